@@ -1,0 +1,33 @@
+#pragma once
+// The game executable's frame loop and its modes: windowed play, headless runs with a fixed frame
+// length, a script or console of automation commands, and a stop after --frames / --seconds.
+#include "app/AppOptions.h"
+#include "app/Console.h"
+
+#include <memory>
+
+namespace tp {
+
+class Scene;
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    // Runs until the mode's end; returns the process exit status.
+    int run();
+
+private:
+    bool setUp(std::string& error);
+    void frame();
+    bool timeIsUp() const;
+    ConsoleHost consoleHost();
+    int runCommands(std::istream& in);
+
+    AppOptions opt_;
+    std::unique_ptr<Scene> scene_;
+    long framesRun_ = 0;
+    double secondsRun_ = 0.0;
+};
+
+} // namespace tp

@@ -1,0 +1,29 @@
+#pragma once
+// Command-line flags of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tp {
+
+struct AppOptions {
+    bool headless = false;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    float dt = 1.0f / 60.0f;       // fixed frame length when headless (or forced with --dt)
+    bool dtGiven = false;
+    std::string prefsDir;          // saved-data folder override
+    std::string scriptFile;
+    bool console = false;
+    bool autoplay = false;
+    std::optional<long> maxFrames;
+    std::optional<double> maxSeconds;
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Parses argv; on Error, error holds one line to print.
+ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string usageText();
+
+} // namespace tp

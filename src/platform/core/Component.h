@@ -1,0 +1,87 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The scene calls the hooks below; see
+// Scene.h for the order within a frame. A component belongs to exactly one object and lives
+// until the object (or the component) is destroyed. Main thread only.
+#include "platform/core/FieldTable.h"
+#include "platform/core/Routine.h"
+
+#include <glm/vec4.hpp>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace tp {
+
+class SceneObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+struct Value;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // Once, when the object is first active after the component was added.
+    virtual void awake() {}
+    // Each time the component becomes active and enabled.
+    virtual void onEnable() {}
+    // Once, before the first update or fixedUpdate, while active and enabled.
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // Physics callbacks, delivered after the physics step (see the physics module).
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    // Declares the fields and operations the console and animation events may use.
+    virtual void expose(FieldTable&) {}
+    // Where an animation track may write a property of this component directly; tracks bind
+    // once and write through the pointer every frame. nullptr when there is no such property.
+    // Names are the component's own ("alpha", "fillAmount", "anchoredPosition.x", "color").
+    virtual float* animatedFloat(std::string_view property) { return nullptr; }
+    virtual glm::vec4* animatedColor(std::string_view property) { return nullptr; }
+
+    SceneObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Runs routine at once up to its first wait; it is stopped when this object is deactivated
+    // or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    // Stops the routine (if still running) and clears the handle.
+    void stopRoutine(RoutineHandle& handle);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineHandle handle) const;
+
+    // The exposed table, built on first use.
+    FieldTable& fields();
+    // Calls an exposed operation by name; false when there is none.
+    bool callOperation(std::string_view name, std::span<const Value> args);
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    std::unique_ptr<FieldTable> fields_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
+};
+
+} // namespace tp

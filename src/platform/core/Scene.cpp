@@ -1,0 +1,231 @@
+#include "platform/core/Scene.h"
+
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+
+namespace tp {
+
+Scene::Scene() {
+    slots_.emplace_back(); // index 0 is "no object"
+    components_.reserve(256);
+    current_ = this;
+    Time::reset();
+    Input::instance().reset();
+}
+
+Scene::~Scene() {
+    // Destroy children before parents so hooks see a consistent tree; components' onDestroy
+    // runs while systems (which outlive the scene) still exist.
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    if (current_ == this) current_ = nullptr;
+}
+
+SceneObject& Scene::createObject(std::string name, SceneObject* parent, bool active) {
+    uint32_t idx;
+    if (!freeSlots_.empty()) {
+        idx = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        idx = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[idx];
+    slot.object = std::make_unique<SceneObject>(*this, std::move(name), ObjectHandle{idx, slot.generation});
+    SceneObject* o = slot.object.get();
+    o->activeSelf_ = active;
+    o->parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = active && parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+        o->activeInHierarchy_ = active;
+    }
+    ++liveObjects_;
+    return *o;
+}
+
+SceneObject* Scene::resolve(ObjectHandle h) const {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.object.get() : nullptr;
+}
+
+void Scene::destroy(SceneObject& object, float delaySeconds) {
+    if (object.pendingDestroy_) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroys_.push_back({object.handle(), Time::time() + delaySeconds});
+        return;
+    }
+    object.pendingDestroy_ = true;
+    destroyQueue_.push_back(object.handle());
+}
+
+void Scene::destroyNow(SceneObject& object) {
+    object.pendingDestroy_ = true;
+    if (object.activeInHierarchy_) {
+        object.activeSelf_ = false;
+        object.refreshActive(false);
+    }
+    while (!object.children_.empty()) destroyNow(*object.children_.back());
+    for (auto& c : object.components_) {
+        c->stopAllRoutines();
+        if (c->awoken_) c->onDestroy();
+        unregisterComponent(c.get());
+    }
+    if (object.parent_) {
+        auto& sib = object.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());
+    } else {
+        rootRemoved(&object);
+    }
+    Slot& slot = slots_[object.handle_.index];
+    slot.object.reset();
+    ++slot.generation;
+    freeSlots_.push_back(object.handle_.index);
+    --liveObjects_;
+}
+
+void Scene::processDestroys() {
+    if (!delayedDestroys_.empty()) {
+        const double now = Time::time();
+        for (size_t i = 0; i < delayedDestroys_.size();) {
+            if (delayedDestroys_[i].at > now) {
+                ++i;
+                continue;
+            }
+            if (SceneObject* o = resolve(delayedDestroys_[i].handle)) destroy(*o);
+            delayedDestroys_[i] = delayedDestroys_.back();
+            delayedDestroys_.pop_back();
+        }
+    }
+    // onDestroy hooks may queue more destruction: keep going until the queue is empty.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
+    destroyQueue_.clear();
+    if (componentsDirty_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        componentsDirty_ = false;
+    }
+}
+
+void Scene::rootAdded(SceneObject* o) { roots_.push_back(o); }
+void Scene::rootRemoved(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+
+void Scene::registerComponent(Component* c) {
+    components_.push_back(c);
+    pendingStart_.push_back(c);
+}
+
+void Scene::unregisterComponent(Component* c) {
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) {
+        *it = nullptr;
+        componentsDirty_ = true;
+    }
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+}
+
+SceneObject* Scene::findByName(std::string_view name) const {
+    for (const Slot& s : slots_)
+        if (s.object && s.object->activeInHierarchy_ && s.object->name_ == name) return s.object.get();
+    return nullptr;
+}
+
+SceneObject* Scene::findByNameIncludingInactive(std::string_view name) const {
+    for (const Slot& s : slots_)
+        if (s.object && s.object->name_ == name) return s.object.get();
+    return nullptr;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    for (const Slot& s : slots_)
+        if (s.object && s.object->activeInHierarchy_ && s.object->tag_ == tag) return s.object.get();
+    return nullptr;
+}
+
+void Scene::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    for (const Slot& s : slots_)
+        if (s.object && s.object->activeInHierarchy_ && s.object->tag_ == tag) out.push_back(s.object.get());
+}
+
+void Scene::addSystem(SceneSystem* system) {
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Scene::removeSystem(SceneSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+void Scene::runStarts() {
+    if (pendingStart_.empty()) return;
+    // start() may add components (appended, started in a later pass) or remove some.
+    const size_t n = pendingStart_.size();
+    size_t keep = 0;
+    for (size_t i = 0; i < n && i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->isActiveAndEnabled() && !c->started_) {
+            c->started_ = true;
+            c->start();
+            continue;
+        }
+        if (!c->started_) pendingStart_[keep++] = c;
+    }
+    // Entries appended during the pass follow the kept ones.
+    size_t tail = n < pendingStart_.size() ? pendingStart_.size() - n : 0;
+    for (size_t i = 0; i < tail; ++i) pendingStart_[keep + i] = pendingStart_[n + i];
+    pendingStart_.resize(keep + tail);
+}
+
+void Scene::dispatch(Pass pass) {
+    const size_t n = components_.size(); // components added during the pass wait for the next
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        switch (pass) {
+        case Pass::FixedUpdate: c->fixedUpdate(); break;
+        case Pass::Update: c->update(); break;
+        case Pass::LateUpdate: c->lateUpdate(); break;
+        }
+    }
+}
+
+void Scene::runFrame(float unscaledDt) {
+    current_ = this;
+    Time::beginFrame(unscaledDt);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+    Input::instance().beginFrame();
+
+    const double step = Time::kFixedDeltaTime;
+    int steps = 0;
+    while (Time::time() - physicsTime_ >= step - 1e-9) {
+        if (steps == maxStepsPerFrame_) {
+            physicsTime_ = Time::time(); // too far behind: drop the backlog rather than spiral
+            break;
+        }
+        physicsTime_ += step;
+        ++steps;
+        ++physicsSteps_;
+        Time::setInFixedStep(true);
+        runStarts();
+        dispatch(Pass::FixedUpdate);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this, float(step));
+        routines_.resumePhysicsStep();
+        Time::setInFixedStep(false);
+    }
+
+    runStarts();
+    dispatch(Pass::Update);
+    routines_.resumeFrameWaits();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(*this, Time::deltaTime());
+    dispatch(Pass::LateUpdate);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render(*this);
+    routines_.resumeEndOfFrame();
+    processDestroys();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
+}
+
+} // namespace tp

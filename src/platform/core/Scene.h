@@ -1,0 +1,96 @@
+#pragma once
+// Owns every scene object and runs the frame. One frame (runFrame):
+//   1. systems' beginFrame (device polling), then input queue -> this frame's input state
+//   2. fixed steps while the scaled clock is ahead of physics by a step (0.02 s): pending starts,
+//      fixedUpdate of every active component, each system's physicsStep (step + contact and
+//      trigger callbacks), routines waiting for a physics step
+//   3. pending starts, update, routines whose wait is over (scaled/real seconds, next frame)
+//   4. systems' animate (animation state machines, UI clips, animation events)
+//   5. lateUpdate
+//   6. systems' render, routines waiting for the end of the frame, delayed and deferred
+//      destruction, systems' endFrame
+// Components are called in the order they were added; a component added during a pass first
+// acts in the next pass. Main thread only; one scene is current at a time.
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SceneSystem.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tp {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene running frames (the last constructed one until another runs a frame).
+    static Scene* current() { return current_; }
+
+    // New object at the root (or under parent). An object created inactive gets its components'
+    // awake only when first activated: build prefabs inactive, set fields, then activate.
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr, bool active = true);
+    // Destroys the object and its children at the end of this frame, or after delay seconds of
+    // scaled time.
+    void destroy(SceneObject& object, float delaySeconds = 0.0f);
+    SceneObject* resolve(ObjectHandle h) const;
+
+    SceneObject* findByName(std::string_view name) const;              // active objects only
+    SceneObject* findByNameIncludingInactive(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;              // first active with tag
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return liveObjects_; }
+
+    void addSystem(SceneSystem* system);
+    void removeSystem(SceneSystem* system);
+
+    void runFrame(float unscaledDt);
+    RoutineScheduler& routines() { return routines_; }
+    uint64_t physicsStepCount() const { return physicsSteps_; }
+    // Most fixed steps one frame may run; a slower frame drops the rest of the backlog.
+    void setMaxStepsPerFrame(int n) { maxStepsPerFrame_ = n; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    enum class Pass { FixedUpdate, Update, LateUpdate };
+    void dispatch(Pass pass);
+    void runStarts();
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    void processDestroys();
+    void destroyNow(SceneObject& object);
+    void rootAdded(SceneObject* o);
+    void rootRemoved(SceneObject* o);
+
+    struct Slot {
+        std::unique_ptr<SceneObject> object;
+        uint32_t generation = 1;
+    };
+    struct DelayedDestroy {
+        ObjectHandle handle;
+        double at;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_; // creation order; nullptr for removed
+    std::vector<Component*> pendingStart_;
+    std::vector<ObjectHandle> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneSystem*> systems_;
+    RoutineScheduler routines_;
+    double physicsTime_ = 0.0;
+    uint64_t physicsSteps_ = 0;
+    size_t liveObjects_ = 0;
+    int maxStepsPerFrame_ = 8;
+    bool componentsDirty_ = false;
+    static inline Scene* current_ = nullptr;
+};
+
+} // namespace tp
