@@ -264,7 +264,8 @@ std::string Console::cmdExpect(std::string_view args) {
     auto actual = read(path, error);
     if (!actual) return fail(error);
     auto holds = compareValues(*actual, op, *expected);
-    if (holds && *holds) return "ok";
+    if (!holds) return fail("cannot compare " + actual->format() + " " + std::string(op) + " " + std::string(trim(rest)));
+    if (*holds) return "ok";
     failed_ = true;
     return "FAIL: " + std::string(path) + " = " + actual->format() + ", expected " + std::string(op) + " " +
            std::string(trim(rest));

@@ -1,0 +1,168 @@
+#include "app/Console.h"
+#include "app/DemoCounter.h"
+#include "platform/core/Automation.h"
+#include "platform/core/FieldTable.h"
+#include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+using namespace tp;
+
+namespace {
+
+// A component with every kind of field the console must read and write.
+class Sample : public Component {
+public:
+    int score = 125;
+    float ratio = 0.1f;
+    bool gameActive = false;
+    std::string current_menu = "home \"main\"\nscreen";
+    glm::vec3 spot{1.5f, 0, -2};
+    std::vector<SceneObject*> politie_active;
+    SceneObject* char_obj = nullptr;
+    int lastAmount = 0;
+    glm::vec3 lastAt{0};
+    void expose(FieldTable& t) override {
+        t.field("score", &score).field("ratio", &ratio).field("gameActive", &gameActive);
+        t.field("current_menu", &current_menu).field("spot", &spot);
+        t.readonly("politie_active", &politie_active).readonly("char_obj", &char_obj);
+        t.op("increaseScore", [this](int amount, glm::vec3 at) {
+            lastAmount = amount;
+            lastAt = at;
+            score += amount;
+        });
+        t.op("half", [this] { return score / 2.0f; });
+    }
+};
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    ConsoleTest() {
+        sample = &scene.createObject("ggc").addComponent<Sample>();
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& p = scene.createObject("politie_" + std::to_string(i));
+            p.setActive(i == 2);
+            sample->politie_active.push_back(&p);
+        }
+        sample->char_obj = &scene.createObject("Character");
+        scene.createObject("counter").addComponent<DemoCounter>();
+        Automation::registerComponent("ggc", sample);
+        Automation::registerTimeRoot();
+        ConsoleHost host;
+        host.runFrame = [this] { scene.runFrame(1.0f / 60.0f); };
+        host.frameLength = [] { return 1.0f / 60.0f; };
+        host.scene = [this] { return &scene; };
+        host.prefsGet = [this](std::string_view kind, const std::string& key) -> std::optional<Value> {
+            if (kind == "int") return Value(int64_t(ints[key]));
+            if (kind == "string") return Value(strings[key]);
+            return std::nullopt;
+        };
+        host.prefsSet = [this](std::string_view kind, const std::string& key, const Value& v) -> std::string {
+            if (kind == "int" && v.asInt()) return ints[key] = int(*v.asInt()), "";
+            if (kind == "string" && v.asString()) return strings[key] = *v.asString(), "";
+            return "bad preference value";
+        };
+        console = std::make_unique<Console>(host);
+    }
+    ~ConsoleTest() override { Automation::clear(); }
+
+    Scene scene;
+    Sample* sample = nullptr;
+    std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
+    std::unique_ptr<Console> console;
+};
+
+TEST_F(ConsoleTest, AnswerFormsOfEveryCommand) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"get ggc.score", "ggc.score = 125"},
+        {"get ggc.ratio", "ggc.ratio = 0.1"},
+        {"get ggc.gameActive", "ggc.gameActive = false"},
+        {"get ggc.current_menu", "ggc.current_menu = \"home \\\"main\\\"\\nscreen\""},
+        {"get ggc.spot", "ggc.spot = (1.5 0 -2)"},
+        {"get ggc.politie_active[2].active", "ggc.politie_active[2].active = true"},
+        {"get ggc.politie_active[0].name", "ggc.politie_active[0].name = \"politie_0\""},
+        {"get ggc.char_obj.active", "ggc.char_obj.active = true"},
+        {"set ggc.gameActive true", "ok"},
+        {"get ggc.gameActive", "ggc.gameActive = true"},
+        {"call ggc.increaseScore(125, (0 0 0))", "ok"},
+        {"call ggc.half()", "ok 125"},
+        {"expect ggc.score == 250", "ok"},
+        {"expect ggc.score >= 250.0", "ok"},
+        {"expect ggc.score < 100", "FAIL: ggc.score = 250, expected < 100"},
+        {"expect ggc.current_menu != \"home\"", "ok"},
+        {"set prefs.int(\"tutorial_completed\") 1", "ok"},
+        {"get prefs.int(\"tutorial_completed\")", "prefs.int(\"tutorial_completed\") = 1"},
+        {"get prefs.string(\"player_name\")", "prefs.string(\"player_name\") = \"\""},
+        {"get object(politie_1).active", "object(politie_1).active = false"},
+        {"get object(\"Character\").name", "object(\"Character\").name = \"Character\""},
+        {"set time.scale 0", "ok"},
+        {"get time.scale", "time.scale = 0"},
+        {"set time.scale 1", "ok"},
+        {"frames 2", "ok"},
+        {"step 0.5", "ok"},
+        {"key tap Space", "ok"},
+        {"key down Left", "ok"},
+        {"touch tap 540 960", "ok"},
+        {"stick 0.5 -1", "ok"},
+        {"log hello from a test", "ok"},
+        {"screenshot /tmp/x.png", "error: no renderer"},
+        {"press ggc.play_btn", "error: no button ggc.play_btn"},
+        {"quit", "ok"},
+    };
+    for (auto& [cmd, answer] : cases) EXPECT_EQ(console->execute(cmd), answer) << cmd;
+    EXPECT_EQ(sample->lastAmount, 125);
+    EXPECT_TRUE(console->quitRequested());
+    EXPECT_TRUE(console->failed()) << "the failing expect and the errors count";
+    EXPECT_FLOAT_EQ(Input::instance().joystickHorizontal(), 0.5f);
+}
+
+TEST_F(ConsoleTest, MalformedLinesGiveErrorsNotCrashes) {
+    const char* bad[] = {
+        "get",
+        "get nowhere.field",
+        "get ggc.nope",
+        "get ggc.politie_active[9].active",
+        "get ggc.politie_active[x]",
+        "set ggc.score \"text\"",
+        "set ggc.char_obj 3",
+        "set ggc.score",
+        "call ggc.increaseScore(1)",
+        "call ggc.increaseScore(1, (0 0))",
+        "call ggc.increaseScore(\"a, (0 0 0))",
+        "call ggc.missing()",
+        "call ggc.increaseScore",
+        "expect ggc.score ~= 1",
+        "expect ggc.score == ",
+        "expect ggc.gameActive < true",
+        "step abc",
+        "step -1",
+        "frames 1.5",
+        "key press Space",
+        "key tap Banana",
+        "touch down 1",
+        "stick 2 0",
+        "dance",
+    };
+    for (const char* line : bad) {
+        std::string answer = console->execute(line);
+        EXPECT_EQ(answer.rfind("error: ", 0), 0u) << line << " -> " << answer;
+    }
+    EXPECT_EQ(sample->score, 125) << "nothing was changed by a bad line";
+    EXPECT_EQ(console->execute("# a comment"), "");
+    EXPECT_EQ(console->execute("   "), "");
+}
+
+TEST_F(ConsoleTest, RunPrintsOneAnswerPerCommandAndStopsAtQuit) {
+    std::istringstream in("get ggc.score\n\n# skipped\nstep 1\nget counter.frames\nquit\nget ggc.score\n");
+    Automation::registerComponent("counter", scene.findByName("counter")->getComponent<DemoCounter>());
+    std::ostringstream out;
+    console->run(in, out);
+    EXPECT_EQ(out.str(), "ggc.score = 125\nok\ncounter.frames = 60\nok\n");
+    EXPECT_FALSE(console->failed());
+}
+
+} // namespace

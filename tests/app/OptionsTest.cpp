@@ -1,0 +1,45 @@
+#include "app/AppOptions.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace tp;
+
+namespace {
+ParseOutcome parse(std::vector<const char*> args, AppOptions& o, std::string& err) {
+    args.insert(args.begin(), "thumpalong");
+    return parseOptions(int(args.size()), const_cast<char**>(args.data()), o, err);
+}
+} // namespace
+
+TEST(AppOptions, ParsesEveryFlag) {
+    AppOptions o;
+    std::string err;
+    ASSERT_EQ(parse({"--headless", "--seed", "7", "--dt", "0.02", "--prefs", "/tmp/p", "--script", "s.txt",
+                     "--autoplay", "--frames", "10", "--seconds", "2.5"},
+                    o, err),
+              ParseOutcome::Run)
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_EQ(o.prefsDir, "/tmp/p");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(*o.maxFrames, 10);
+    EXPECT_DOUBLE_EQ(*o.maxSeconds, 2.5);
+}
+
+TEST(AppOptions, RejectsBadFlagsWithOneLine) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "-1"}, {"--frames", "-3"},
+        {"--seconds", "nan"}, {"--console", "--script", "a"},
+    };
+    for (const auto& args : bad) {
+        AppOptions o;
+        std::string err;
+        EXPECT_EQ(parse(args, o, err), ParseOutcome::Error) << args[0];
+        EXPECT_EQ(err.find('\n'), std::string::npos);
+        EXPECT_FALSE(err.empty());
+    }
+}

@@ -1,0 +1,145 @@
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace tp;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every hook it receives as "name:hook".
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string n) : name(std::move(n)) {}
+    std::string name;
+    std::function<void(Recorder&)> onUpdate;
+    void awake() override { g_log.push_back(name + ":awake"); }
+    void onEnable() override { g_log.push_back(name + ":enable"); }
+    void start() override { g_log.push_back(name + ":start"); }
+    void fixedUpdate() override { g_log.push_back(name + ":fixed"); }
+    void update() override {
+        g_log.push_back(name + ":update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void lateUpdate() override { g_log.push_back(name + ":late"); }
+    void onDisable() override { g_log.push_back(name + ":disable"); }
+    void onDestroy() override { g_log.push_back(name + ":destroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    Scene scene;
+};
+
+TEST_F(LifecycleTest, FirstFrameOrderAndFixedSteps) {
+    scene.createObject("a").addComponent<Recorder>("a");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:awake", "a:enable"}));
+    g_log.clear();
+    scene.runFrame(0.02f); // exactly one fixed step
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:start", "a:fixed", "a:update", "a:late"}));
+    g_log.clear();
+    scene.runFrame(0.01f); // not enough scaled time for another step
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:update", "a:late"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateActsFromTheNextPass) {
+    auto& a = scene.createObject("a").addComponent<Recorder>("a");
+    a.onUpdate = [this](Recorder& self) {
+        if (self.scene().findByName("b")) return;
+        scene.createObject("b").addComponent<Recorder>("b");
+    };
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:update", "b:awake", "b:enable",
+                                               "a:late"}));
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b:start", "a:update", "b:update", "a:late", "b:late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAwakeOnFirstActivationAndPropagateToChildren) {
+    SceneObject& parent = scene.createObject("p", nullptr, false);
+    SceneObject& child = scene.createObject("c", &parent);
+    child.addComponent<Recorder>("c");
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    scene.runFrame(0.001f);
+    EXPECT_TRUE(g_log.empty()) << "inactive components get no start or update";
+    parent.setActive(true);
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:awake", "c:enable", "c:start", "c:update", "c:late"}));
+    g_log.clear();
+    parent.setActive(false);
+    parent.setActive(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:disable", "c:enable"})) << "awake and start run once";
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndDelayedDestroyUsesScaledTime) {
+    SceneObject& a = scene.createObject("a");
+    a.addComponent<Recorder>("a");
+    SceneObject& b = scene.createObject("b", &a);
+    b.addComponent<Recorder>("b");
+    ObjectHandle ha = a.handle(), hb = b.handle();
+    scene.runFrame(0.001f);
+    g_log.clear();
+    scene.destroy(a);
+    EXPECT_EQ(scene.resolve(ha), &a) << "still there until the frame ends";
+    scene.runFrame(0.001f);
+    EXPECT_EQ(scene.resolve(ha), nullptr);
+    EXPECT_EQ(scene.resolve(hb), nullptr);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:update", "b:update", "a:late", "b:late", "a:disable", "b:disable",
+                                               "b:destroy", "a:destroy"}));
+
+    SceneObject& c = scene.createObject("c");
+    ObjectHandle hc = c.handle();
+    scene.destroy(c, 1.0f);
+    Time::setTimeScale(0.0f);
+    for (int i = 0; i < 120; ++i) scene.runFrame(0.02f);
+    EXPECT_NE(scene.resolve(hc), nullptr) << "a frozen clock holds a delayed destroy";
+    Time::setTimeScale(1.0f);
+    for (int i = 0; i < 49; ++i) scene.runFrame(0.02f);
+    EXPECT_NE(scene.resolve(hc), nullptr);
+    scene.runFrame(0.021f);
+    EXPECT_EQ(scene.resolve(hc), nullptr);
+}
+
+TEST_F(LifecycleTest, StaleHandlesNeverResolveToAReusedSlot) {
+    SceneObject& a = scene.createObject("a");
+    ObjectHandle old = a.handle();
+    scene.destroy(a);
+    scene.runFrame(0.001f);
+    SceneObject& b = scene.createObject("b");
+    EXPECT_EQ(b.handle().index, old.index);
+    EXPECT_EQ(scene.resolve(old), nullptr);
+    EXPECT_EQ(scene.resolve(b.handle()), &b);
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsItsObjectActive) {
+    auto& r = scene.createObject("a").addComponent<Recorder>("a");
+    scene.runFrame(0.001f);
+    g_log.clear();
+    r.setEnabled(false);
+    scene.runFrame(0.001f);
+    r.setEnabled(true);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:disable", "a:enable"}));
+}
+
+TEST_F(LifecycleTest, FindByTagAndNameSeeOnlyActiveObjects) {
+    SceneObject& a = scene.createObject("police_1");
+    a.setTag("Politie");
+    SceneObject& b = scene.createObject("police_2");
+    b.setTag("Politie");
+    b.setActive(false);
+    std::vector<SceneObject*> found;
+    scene.findAllWithTag("Politie", found);
+    EXPECT_EQ(found, (std::vector<SceneObject*>{&a}));
+    EXPECT_EQ(scene.findByName("police_2"), nullptr);
+    EXPECT_EQ(scene.findByNameIncludingInactive("police_2"), &b);
+}
+
+} // namespace
