@@ -82,10 +82,11 @@ void Scene::destroyNow(SceneObject& object) {
     } else {
         rootRemoved(&object);
     }
-    Slot& slot = slots_[object.handle_.index];
-    slot.object.reset();
+    const uint32_t index = object.handle_.index;
+    Slot& slot = slots_[index];
     ++slot.generation;
-    freeSlots_.push_back(object.handle_.index);
+    freeSlots_.push_back(index);
+    slot.object.reset(); // last: `object` dies here
     --liveObjects_;
 }
 
