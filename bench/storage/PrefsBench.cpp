@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,13 +35,37 @@ tp::Prefs::Durability durabilityOf(const benchmark::State& state) {
     return state.range(0) ? tp::Prefs::Durability::Power : tp::Prefs::Durability::Process;
 }
 
+// The budget is per write, so the tail matters as much as the mean: checkpoints of the journal
+// land on single writes.
+class Latencies {
+public:
+    void add(std::chrono::steady_clock::duration d) {
+        samples_.push_back(std::chrono::duration<double, std::micro>(d).count());
+    }
+    void report(benchmark::State& state) {
+        if (samples_.empty()) return;
+        std::sort(samples_.begin(), samples_.end());
+        state.counters["p50_us"] = samples_[samples_.size() / 2];
+        state.counters["p99_us"] = samples_[samples_.size() * 99 / 100];
+        state.counters["max_us"] = samples_.back();
+    }
+
+private:
+    std::vector<double> samples_;
+};
+
 void BM_PrefsSetInt(benchmark::State& state) {
     BenchFolder folder;
     tp::Prefs prefs;
     if (!prefs.openFile(folder.file(), durabilityOf(state))) state.SkipWithError("cannot open store");
     std::int32_t value = 0;
-    for (auto _ : state)
+    Latencies latencies;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!prefs.setInt("thumpalong_settings_audio_volume", ++value)) state.SkipWithError("write failed");
+        latencies.add(std::chrono::steady_clock::now() - start);
+    }
+    latencies.report(state);
     state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL");
 }
 BENCHMARK(BM_PrefsSetInt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -49,10 +76,14 @@ void BM_PrefsSetStringNewKeys(benchmark::State& state) {
     tp::Prefs prefs;
     if (!prefs.openFile(folder.file(), durabilityOf(state))) state.SkipWithError("cannot open store");
     int n = 0;
+    Latencies latencies;
     for (auto _ : state) {
         const std::string key = "tp_daily_objective_1_2026/" + std::to_string(++n);
+        const auto start = std::chrono::steady_clock::now();
         if (!prefs.setString(key, "trashcan")) state.SkipWithError("write failed");
+        latencies.add(std::chrono::steady_clock::now() - start);
     }
+    latencies.report(state);
     state.SetLabel(state.range(0) ? "synchronous=FULL" : "synchronous=NORMAL");
 }
 BENCHMARK(BM_PrefsSetStringNewKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

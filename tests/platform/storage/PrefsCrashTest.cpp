@@ -43,7 +43,7 @@ struct RoundResult {
 
 // Starts a writer, lets it report `reportsBeforeKill` steps, kills it and collects every report
 // it managed to send before dying.
-RoundResult runRound(const std::string& file, int round, int reportsBeforeKill) {
+RoundResult runRound(const std::string& file, int round, int reportsBeforeKill, int delayMicros) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t child = fork();
@@ -59,6 +59,8 @@ RoundResult runRound(const std::string& file, int round, int reportsBeforeKill) 
         result.lastReported = step;
         ++reports;
     }
+    // A short random delay spreads the kill over every point of the next step's writes.
+    if (delayMicros > 0) usleep(static_cast<useconds_t>(delayMicros));
     kill(child, SIGKILL);
     waitpid(child, &result.childStatus, 0);
     while (read(fds[0], &step, sizeof step) == sizeof step) result.lastReported = step;
@@ -71,12 +73,13 @@ TEST(PrefsCrashTest, KilledWriterLeavesEveryCompletedWrite) {
     LogCapture log;
     const std::string file = folder / "prefs.db";
     std::mt19937 random(20261222);
-    constexpr int rounds = 30;
+    constexpr int rounds = 80;
     std::vector<std::int32_t> lastByRound;
 
     for (int round = 0; round < rounds; ++round) {
         const int reportsBeforeKill = std::uniform_int_distribution<int>(1, 60)(random);
-        const RoundResult result = runRound(file, round, reportsBeforeKill);
+        const int delayMicros = std::uniform_int_distribution<int>(0, 400)(random);
+        const RoundResult result = runRound(file, round, reportsBeforeKill, delayMicros);
         ASSERT_TRUE(WIFSIGNALED(result.childStatus) && WTERMSIG(result.childStatus) == SIGKILL)
             << "round " << round << ": the writer stopped by itself (status " << result.childStatus << ")";
         ASSERT_GE(result.lastReported, reportsBeforeKill - 1);
