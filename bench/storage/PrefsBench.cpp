@@ -98,7 +98,8 @@ void fill(tp::Prefs& prefs) {
 void BM_PrefsGetInt(benchmark::State& state) {
     BenchFolder folder;
     tp::Prefs prefs;
-    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process)) state.SkipWithError("cannot open store");
+    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process))
+        state.SkipWithError("cannot open store");
     fill(prefs);
     for (auto _ : state) benchmark::DoNotOptimize(prefs.getInt("TP_player_highscore"));
 }
@@ -107,7 +108,8 @@ BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kNanosecond);
 void BM_PrefsGetString(benchmark::State& state) {
     BenchFolder folder;
     tp::Prefs prefs;
-    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process)) state.SkipWithError("cannot open store");
+    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process))
+        state.SkipWithError("cannot open store");
     fill(prefs);
     for (auto _ : state) benchmark::DoNotOptimize(prefs.getString("TP_player_name"));
 }
@@ -116,7 +118,8 @@ BENCHMARK(BM_PrefsGetString)->Unit(benchmark::kNanosecond);
 void BM_PrefsGetMissing(benchmark::State& state) {
     BenchFolder folder;
     tp::Prefs prefs;
-    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process)) state.SkipWithError("cannot open store");
+    if (!prefs.openFile(folder.file(), tp::Prefs::Durability::Process))
+        state.SkipWithError("cannot open store");
     fill(prefs);
     for (auto _ : state) benchmark::DoNotOptimize(prefs.getInt("tp_tutorial_capsule"));
 }

@@ -22,20 +22,20 @@ struct LanguageEntry {
 
 // ISO 639-1 codes (and a few three-letter ones that locales use) by English name.
 constexpr LanguageEntry languages[] = {
-    {"af", "Afrikaans"},  {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"},
-    {"ca", "Catalan"},    {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},
-    {"el", "Greek"},      {"en", "English"},    {"es", "Spanish"},    {"et", "Estonian"},
-    {"eu", "Basque"},     {"fa", "Persian"},    {"fi", "Finnish"},    {"fo", "Faroese"},
-    {"fr", "French"},     {"ga", "Irish"},      {"gl", "Galician"},   {"he", "Hebrew"},
-    {"hi", "Hindi"},      {"hr", "Croatian"},   {"hu", "Hungarian"},  {"id", "Indonesian"},
-    {"is", "Icelandic"},  {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
-    {"lt", "Lithuanian"}, {"lv", "Latvian"},    {"ms", "Malay"},      {"nb", "Norwegian"},
-    {"nl", "Dutch"},      {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},
-    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},    {"sk", "Slovak"},
-    {"sl", "Slovenian"},  {"sq", "Albanian"},   {"sr", "Serbian"},    {"sv", "Swedish"},
-    {"sw", "Swahili"},    {"th", "Thai"},       {"tl", "Filipino"},   {"fil", "Filipino"},
-    {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"ur", "Urdu"},       {"vi", "Vietnamese"},
-    {"zh", "Chinese"},    {"cy", "Welsh"},      {"bn", "Bengali"},    {"ta", "Tamil"},
+    {"af", "Afrikaans"},  {"ar", "Arabic"},    {"be", "Belarusian"}, {"bg", "Bulgarian"},
+    {"ca", "Catalan"},    {"cs", "Czech"},     {"da", "Danish"},     {"de", "German"},
+    {"el", "Greek"},      {"en", "English"},   {"es", "Spanish"},    {"et", "Estonian"},
+    {"eu", "Basque"},     {"fa", "Persian"},   {"fi", "Finnish"},    {"fo", "Faroese"},
+    {"fr", "French"},     {"ga", "Irish"},     {"gl", "Galician"},   {"he", "Hebrew"},
+    {"hi", "Hindi"},      {"hr", "Croatian"},  {"hu", "Hungarian"},  {"id", "Indonesian"},
+    {"is", "Icelandic"},  {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
+    {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"ms", "Malay"},      {"nb", "Norwegian"},
+    {"nl", "Dutch"},      {"nn", "Norwegian"}, {"no", "Norwegian"},  {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},    {"sk", "Slovak"},
+    {"sl", "Slovenian"},  {"sq", "Albanian"},  {"sr", "Serbian"},    {"sv", "Swedish"},
+    {"sw", "Swahili"},    {"th", "Thai"},      {"tl", "Filipino"},   {"fil", "Filipino"},
+    {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"ur", "Urdu"},       {"vi", "Vietnamese"},
+    {"zh", "Chinese"},    {"cy", "Welsh"},     {"bn", "Bengali"},    {"ta", "Tamil"},
 };
 
 constexpr const char* monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -59,7 +59,8 @@ bool isHexId(std::string_view text) {
 }
 
 std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -96,9 +97,12 @@ bool appendField(std::string& out, const std::tm& t, char letter, std::size_t co
     const int month = t.tm_mon; // 0-11
     switch (letter) {
     case 'y':
-        if (count == 1) appendNumber(out, year % 100, 1);
-        else if (count == 2) appendNumber(out, year % 100, 2);
-        else appendNumber(out, year, count);
+        if (count == 1)
+            appendNumber(out, year % 100, 1);
+        else if (count == 2)
+            appendNumber(out, year % 100, 2);
+        else
+            appendNumber(out, year, count);
         return true;
     case 'M':
         if (count >= 3 && month >= 0 && month < 12) {
@@ -108,12 +112,23 @@ bool appendField(std::string& out, const std::tm& t, char letter, std::size_t co
             appendNumber(out, month + 1, count);
         }
         return true;
-    case 'd': appendNumber(out, t.tm_mday, count); return true;
-    case 'H': appendNumber(out, t.tm_hour, count); return true;
-    case 'h': appendNumber(out, t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, count); return true;
-    case 'm': appendNumber(out, t.tm_min, count); return true;
-    case 's': appendNumber(out, t.tm_sec, count); return true;
-    default: return false;
+    case 'd':
+        appendNumber(out, t.tm_mday, count);
+        return true;
+    case 'H':
+        appendNumber(out, t.tm_hour, count);
+        return true;
+    case 'h':
+        appendNumber(out, t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, count);
+        return true;
+    case 'm':
+        appendNumber(out, t.tm_min, count);
+        return true;
+    case 's':
+        appendNumber(out, t.tm_sec, count);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -164,7 +179,9 @@ std::string Device::uniqueId() {
     return cachedId;
 }
 
-std::string Device::languageName() { return languageNameOf(firstLocaleSetting()); }
+std::string Device::languageName() {
+    return languageNameOf(firstLocaleSetting());
+}
 
 std::string Device::languageNameOf(std::string_view locale) {
     const std::size_t end = locale.find_first_of("_.@-");
@@ -194,9 +211,13 @@ std::string Device::platformName() {
 #endif
 }
 
-void Device::setAppVersion(std::string version) { appVersionText() = std::move(version); }
+void Device::setAppVersion(std::string version) {
+    appVersionText() = std::move(version);
+}
 
-const std::string& Device::appVersion() { return appVersionText(); }
+const std::string& Device::appVersion() {
+    return appVersionText();
+}
 
 std::string Device::formatNow(std::string_view pattern) {
     const std::time_t t = now();
@@ -231,8 +252,12 @@ std::string Device::format(const std::tm& local, std::string_view pattern) {
     return out;
 }
 
-std::time_t Device::now() { return fixedNow() ? *fixedNow() : std::time(nullptr); }
+std::time_t Device::now() {
+    return fixedNow() ? *fixedNow() : std::time(nullptr);
+}
 
-void Device::setNowForTests(std::optional<std::time_t> fixed) { fixedNow() = fixed; }
+void Device::setNowForTests(std::optional<std::time_t> fixed) {
+    fixedNow() = fixed;
+}
 
 } // namespace tp

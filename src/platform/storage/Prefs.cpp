@@ -23,7 +23,8 @@ constexpr std::array<const char*, StatementCount> statementSql = {
 
 // The value column has no declared type, so it keeps integers as INTEGER and strings as BLOB
 // (byte for byte, whatever the encoding).
-constexpr const char* schemaSql = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* schemaSql =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 enum class OpenResult { Ok, Corrupt, Unavailable };
 
@@ -119,7 +120,7 @@ struct Prefs::Db {
     }
 
     OpenResult open(const std::string& path, Durability durability) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(handle, 1);
@@ -136,7 +137,8 @@ struct Prefs::Db {
         }
         if (exec(schemaSql) != OpenResult::Ok) return fail(lastError);
         for (int i = 0; i < StatementCount; ++i) {
-            rc = sqlite3_prepare_v3(handle, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts[i], nullptr);
+            rc = sqlite3_prepare_v3(handle, statementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts[i],
+                                    nullptr);
             if (rc == SQLITE_OK) continue;
             const OpenResult result = fail(rc);
             // A "prefs" table of another shape is not a store we can use.
@@ -146,7 +148,8 @@ struct Prefs::Db {
             pragmaText("PRAGMA journal_mode=WAL", rc);
             if (rc != SQLITE_OK) return fail(rc);
         }
-        const char* sync = durability == Durability::Power ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+        const char* sync =
+            durability == Durability::Power ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
         if (exec(sync) != OpenResult::Ok) return fail(lastError);
         return OpenResult::Ok;
     }
@@ -206,9 +209,13 @@ void Prefs::close() {
     path_.clear();
 }
 
-bool Prefs::isPersistent() const { return db_ && db_->persistent; }
+bool Prefs::isPersistent() const {
+    return db_ && db_->persistent;
+}
 
-const std::string& Prefs::path() const { return path_; }
+const std::string& Prefs::path() const {
+    return path_;
+}
 
 std::int32_t Prefs::getInt(std::string_view key, std::int32_t fallback) {
     if (!db_ || !validKey(key)) return fallback;

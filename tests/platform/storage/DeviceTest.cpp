@@ -1,6 +1,6 @@
 #include "platform/storage/Device.h"
-#include "platform/storage/Files.h"
 #include "TempFolder.h"
+#include "platform/storage/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,21 @@ TEST_F(DeviceIdTest, MalformedIdFileIsReplacedByAValidSavedId) {
 
 TEST(DeviceLanguageTest, LocaleNamesMapToEnglishLanguageNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"nl_NL.UTF-8", "Dutch"},     {"de_DE", "German"},         {"fr", "French"},
-        {"pt-BR", "Portuguese"},      {"es_MX.utf8", "Spanish"},   {"sr_RS@latin", "Serbian"},
-        {"zh_CN.GB18030", "Chinese"}, {"nb_NO.UTF-8", "Norwegian"}, {"EN_us", "English"},
-        {"ja_JP.eucJP", "Japanese"},  {"C", "English"},            {"C.UTF-8", "English"},
-        {"POSIX", "English"},         {"", "English"},             {"xx_YY", "English"},
+        {"nl_NL.UTF-8", "Dutch"},
+        {"de_DE", "German"},
+        {"fr", "French"},
+        {"pt-BR", "Portuguese"},
+        {"es_MX.utf8", "Spanish"},
+        {"sr_RS@latin", "Serbian"},
+        {"zh_CN.GB18030", "Chinese"},
+        {"nb_NO.UTF-8", "Norwegian"},
+        {"EN_us", "English"},
+        {"ja_JP.eucJP", "Japanese"},
+        {"C", "English"},
+        {"C.UTF-8", "English"},
+        {"POSIX", "English"},
+        {"", "English"},
+        {"xx_YY", "English"},
     };
     for (const auto& [locale, name] : cases) EXPECT_EQ(Device::languageNameOf(locale), name) << locale;
 }
@@ -111,12 +121,9 @@ TEST(DeviceLanguageTest, EnvironmentPrecedence) {
         const char* expected;
     };
     const Case cases[] = {
-        {"de:en", "fr_FR", "it_IT", "nl_NL", "German"},
-        {":de", "fr_FR", "it_IT", "nl_NL", "French"},
-        {nullptr, "fr_FR", "it_IT", "nl_NL", "French"},
-        {"", "", "it_IT", "nl_NL", "Italian"},
-        {nullptr, nullptr, nullptr, "nl_NL.UTF-8", "Dutch"},
-        {nullptr, nullptr, nullptr, nullptr, "English"},
+        {"de:en", "fr_FR", "it_IT", "nl_NL", "German"},      {":de", "fr_FR", "it_IT", "nl_NL", "French"},
+        {nullptr, "fr_FR", "it_IT", "nl_NL", "French"},      {"", "", "it_IT", "nl_NL", "Italian"},
+        {nullptr, nullptr, nullptr, "nl_NL.UTF-8", "Dutch"}, {nullptr, nullptr, nullptr, nullptr, "English"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -1,8 +1,8 @@
 // A writer process killed at a random instant must leave a readable store holding every write it
 // had completed. The child reports a step only after all its writes returned true, so anything the
 // parent heard of must be in the store, whatever the instant of the kill.
-#include "platform/storage/Prefs.h"
 #include "TempFolder.h"
+#include "platform/storage/Prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@ std::string roundKey(int round, const char* kind, std::int32_t step) {
     return "r" + std::to_string(round) + "_" + kind + std::to_string(step);
 }
 
-std::string payload(std::int32_t step) { return "value-" + std::to_string(step) + std::string(step % 300, '#'); }
+std::string payload(std::int32_t step) {
+    return "value-" + std::to_string(step) + std::string(step % 300, '#');
+}
 
 [[noreturn]] void runWriter(const std::string& file, int round, int reportFd) {
     Prefs prefs;

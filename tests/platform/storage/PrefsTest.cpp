@@ -1,6 +1,6 @@
-#include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "TempFolder.h"
+#include "platform/storage/Files.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -165,8 +165,8 @@ TEST_F(PrefsTest, OutOfRangeIntegerEditedIntoTheFileReadsDefault) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('big', 5000000000), ('text', 'typed by hand')", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('big', 5000000000), ('text', 'typed by hand')",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 
@@ -242,9 +242,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefsCorruptTest,
 
 TEST_F(PrefsTest, SecondCorruptionInTheSameSecondKeepsBothCopies) {
     garbage(file);
-    { Prefs prefs; ASSERT_TRUE(prefs.openFile(file)); }
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.openFile(file));
+    }
     garbage(file);
-    { Prefs prefs; ASSERT_TRUE(prefs.openFile(file)); }
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.openFile(file));
+    }
     int copies = 0;
     for (const auto& name : folder.entries()) copies += name.rfind("prefs.db.corrupt-", 0) == 0;
     EXPECT_EQ(copies, 2);
