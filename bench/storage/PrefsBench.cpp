@@ -1,6 +1,6 @@
 // Preference store costs: a durable write at each durability level, and reads. The store lives in
 // a folder on the same disk as the working directory (not a RAM disk), so flushes are real.
-#include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 
 #include <benchmark/benchmark.h>
@@ -139,5 +139,20 @@ void BM_PrefsOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefsOpen)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// Saving the character picture for sharing: an atomic replace of a file of typical PNG size.
+void BM_FilesWriteAtomic(benchmark::State& state) {
+    BenchFolder folder;
+    const std::string bytes(static_cast<std::size_t>(state.range(0)), 'p');
+    const std::string path = folder.file() + ".png";
+    for (auto _ : state)
+        if (!tp::Files::writeFileAtomic(path, bytes)) state.SkipWithError("write failed");
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FilesWriteAtomic)->Arg(200 << 10)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
