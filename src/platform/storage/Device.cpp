@@ -170,6 +170,12 @@ std::string Device::uniqueId() {
             return cachedId;
         }
         Log::line("Device: the stored device id is malformed; making a new one");
+    } else if (Files::exists(file)) {
+        // Present but unreadable: never replace what may be the player's identity on the server.
+        Log::once("Device: cannot read the device id in " + folder + "; using a temporary one");
+        cachedFolder = folder;
+        cachedId = randomHexId();
+        return cachedId;
     }
     std::string id = randomHexId();
     if (!Files::createFolder(folder) || !Files::writeFileAtomic(file, id + "\n"))

@@ -12,8 +12,9 @@ class Device {
 public:
     // 32 lowercase hex digits (128 random bits) made on the first call of the first start and kept
     // in the file "device-id" in the saved-data folder; every later call and start returns the
-    // same. A missing or malformed file gets a new id. When the id cannot be saved it still stays
-    // the same for the rest of this run. Separate from the preference store, so clearing the
+    // same. A missing or malformed file gets a new id. A file that exists but cannot be read is
+    // left alone and a temporary id is used. Whatever happens, the id stays the same for the rest
+    // of this run. Separate from the preference store, so clearing the
     // preferences keeps the identity on the high-score server.
     static std::string uniqueId();
 

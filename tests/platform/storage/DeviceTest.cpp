@@ -91,6 +91,19 @@ TEST_F(DeviceIdTest, MalformedIdFileIsReplacedByAValidSavedId) {
     }
 }
 
+TEST_F(DeviceIdTest, UnreadableIdFileIsNeverReplaced) {
+    // A folder in place of the file cannot be read, like a file the player has no rights to.
+    ASSERT_TRUE(Files::createFolder(first / "device-id"));
+    Files::setDataFolderOverride(first.path());
+    const std::string id = Device::uniqueId();
+    EXPECT_TRUE(isHexId(id)) << id;
+    EXPECT_EQ(Device::uniqueId(), id) << "the temporary id holds for the whole run";
+    std::string text;
+    EXPECT_FALSE(Files::readFile(first / "device-id", text));
+    EXPECT_TRUE(Files::exists(first / "device-id"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(DeviceLanguageTest, LocaleNamesMapToEnglishLanguageNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"nl_NL.UTF-8", "Dutch"},
