@@ -14,8 +14,8 @@ public:
     // in the file "device-id" in the saved-data folder; every later call and start returns the
     // same. A missing or malformed file gets a new id. A file that exists but cannot be read is
     // left alone and a temporary id is used. Whatever happens, the id stays the same for the rest
-    // of this run. Separate from the preference store, so clearing the
-    // preferences keeps the identity on the high-score server.
+    // of this run. Kept apart from the preference store, so clearing the preferences keeps the
+    // identity on the high-score server.
     static std::string uniqueId();
 
     // The system language by its English name ("English", "Dutch", "German", ...), taken from
