@@ -5,8 +5,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/Device.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Prefs.h"
 
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <iostream>
 
@@ -17,9 +21,20 @@ App::App(AppOptions options) : opt_(std::move(options)) {}
 App::~App() {
     scene_.reset();
     Automation::clear();
+    Prefs::instance().close();
+    Log::openFile("");
 }
 
 bool App::setUp(std::string& error) {
+    Device::setAppVersion(TP_VERSION);
+    if (!opt_.prefsDir.empty()) Files::setDataFolderOverride(opt_.prefsDir);
+    const std::string folder = Files::dataFolder();
+    if (!Files::createFolder(folder)) {
+        error = "cannot create the saved-data folder " + folder;
+        return false;
+    }
+    Log::openFile(Files::inDataFolder("thumpalong.log"));
+    Prefs::instance().open(); // falls back to memory (and says so) when the store cannot be used
     Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     scene_ = std::make_unique<Scene>();
     Automation::registerTimeRoot();
@@ -45,6 +60,25 @@ ConsoleHost App::consoleHost() {
     h.runFrame = [this] { frame(); };
     h.frameLength = [this] { return opt_.dt; };
     h.scene = [this] { return scene_.get(); };
+    h.prefsGet = [](std::string_view kind, const std::string& key) -> std::optional<Value> {
+        if (kind == "int") return Value(int64_t(Prefs::instance().getInt(key)));
+        if (kind == "string") return Value(Prefs::instance().getString(key));
+        return std::nullopt;
+    };
+    h.prefsSet = [](std::string_view kind, const std::string& key, const Value& v) -> std::string {
+        bool written = false;
+        if (kind == "int") {
+            auto i = v.asInt();
+            if (!i || *i < INT32_MIN || *i > INT32_MAX) return "prefs.int takes a 32-bit integer";
+            written = Prefs::instance().setInt(key, int32_t(*i));
+        } else if (kind == "string") {
+            if (!v.asString()) return "prefs.string takes a quoted string";
+            written = Prefs::instance().setString(key, *v.asString());
+        } else {
+            return "no preference kind " + std::string(kind);
+        }
+        return written ? "" : "preference not saved";
+    };
     return h;
 }
 

@@ -284,4 +284,9 @@ bool Prefs::deleteAll() {
     return db_->write(use.get());
 }
 
+Prefs& Prefs::instance() {
+    static Prefs prefs;
+    return prefs;
+}
+
 } // namespace tp

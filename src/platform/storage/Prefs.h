@@ -39,6 +39,8 @@ public:
 
     Prefs();
     ~Prefs();
+    // The game's one store (opened by the app at start-up).
+    static Prefs& instance();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
