@@ -1,0 +1,62 @@
+#pragma once
+// The high-score HTTP service: the four game endpoints under /games/thumpalong/hs/ and a health
+// check, on cpp-httplib's thread pool. Thread-safe; stop() may be called from any thread.
+#include "RateLimiter.h"
+#include "ScoreStore.h"
+#include "Validation.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace tp::hs {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0; // 0 picks a free port
+    std::string certFile, keyFile; // both set: HTTPS
+    int topCount = 10;
+    std::size_t maxBodyBytes = 64 * 1024;
+    double ratePerSecond = 20; // per client address; 0 turns the limit off
+    double rateBurst = 100;
+    std::string clientIpHeader; // e.g. X-Forwarded-For, when behind a trusted proxy
+    std::int64_t maxScore = kMaxScore;
+    int threads = 16;
+    bool accessLog = true;
+};
+
+class HsServer {
+public:
+    HsServer(ScoreStore& store, ServerOptions options);
+    ~HsServer();
+    HsServer(const HsServer&) = delete;
+    HsServer& operator=(const HsServer&) = delete;
+
+    // Binds the listening socket. Plain HTTP is refused on any address but loopback.
+    bool bind(std::string& error);
+    int port() const { return port_; }
+    // Serves until stop(); requests in flight finish first.
+    void run();
+    void stop();
+
+private:
+    void routes();
+    std::string clientOf(const void* request) const;
+
+    ScoreStore& store_;
+    ServerOptions opts_;
+    RateLimiter limiter_;
+    std::unique_ptr<httplib::Server> http_;
+    int port_ = 0;
+};
+
+// One log line to standard error, prefixed with the UTC time; safe from any thread.
+void logLine(const std::string& text);
+// Makes outside text safe for a single log line (escapes control bytes, caps the length).
+std::string printable(std::string_view text, std::size_t cap = 200);
+
+} // namespace tp::hs

@@ -1,0 +1,48 @@
+#pragma once
+// The scale-out store: Redis sorted sets. One sorted set holds every player's best score; the
+// member is "<inverted reached order, 15 digits>:<uid>", so among equal scores ZREVRANK puts the
+// player who reached the score first ahead (ties in a sorted set fall back to member order).
+// A hash per player holds the name, the member and the other fields. Each operation is one Lua
+// script, so it is atomic on the server and costs one round trip. Connections come from a pool.
+#include "ScoreStore.h"
+
+#include <mutex>
+
+struct redisContext;
+
+namespace tp::hs {
+
+class RedisStore final : public ScoreStore {
+public:
+    // `db` selects the Redis database; `prefix` starts every key.
+    static std::unique_ptr<RedisStore> open(const std::string& host, int port, int db, std::string& error,
+                                            std::string prefix = "thumpalong:hs:");
+    ~RedisStore() override;
+
+    bool submit(const Submission& s) override;
+    bool submitMany(const std::vector<Submission>& batch) override;
+    std::optional<std::int64_t> rank(std::string_view uid) override;
+    std::optional<std::int64_t> playerCount() override;
+    std::optional<std::vector<TableRow>> top(int n) override;
+    bool healthy() override;
+    std::int64_t storageBytes() override;
+
+private:
+    struct Conn {
+        std::mutex mutex;
+        redisContext* ctx = nullptr;
+    };
+    RedisStore(std::string host, int port, int db, std::string prefix);
+    bool connect(Conn& c, std::string& error);
+    Conn& conn();
+    template <class F> bool withConn(F&& f);
+
+    std::string host_;
+    int port_ = 0;
+    int db_ = 0;
+    std::string prefix_, boardKey_, seqKey_;
+    std::string submitSha_, rankSha_, topSha_;
+    std::vector<std::unique_ptr<Conn>> pool_;
+};
+
+} // namespace tp::hs
