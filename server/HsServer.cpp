@@ -30,14 +30,15 @@ void fail(httplib::Response& res, int status, const std::string& reason, bool wi
     res.set_content(withBody ? reason + "\n" : std::string(), kText);
 }
 
-std::optional<Form> readForm(const httplib::Request& req, httplib::Response& res, bool withBody) {
+std::optional<Form> readForm(const httplib::Request& req, const std::string& body, httplib::Response& res,
+                             bool withBody) {
     const std::string type = req.get_header_value("Content-Type");
-    if (!req.body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+    if (!body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0) {
         fail(res, 415, "expected an application/x-www-form-urlencoded form", withBody);
         return std::nullopt;
     }
     std::string error;
-    auto form = Form::parse(req.body, error);
+    auto form = Form::parse(body, error);
     if (!form) fail(res, 400, error, withBody);
     return form;
 }
@@ -110,6 +111,7 @@ bool HsServer::bind(std::string& error) {
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_max_count(1000);
+    http_->set_tcp_nodelay(true); // replies are small; waiting to batch them only adds latency
     routes();
     if (opts_.port == 0) {
         port_ = http_->bind_to_any_port(opts_.host);
@@ -139,6 +141,23 @@ std::string HsServer::clientOf(const void* request) const {
     std::string ip = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
     ip.erase(0, ip.find_first_not_of(' '));
     return ip.substr(0, 64);
+}
+
+// Form endpoints read their body through a content reader: the library's own form parsing would
+// refuse any form over 8 KB, and the game sends names of any length (they are cleaned here).
+void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler handler) {
+    const std::size_t limit = opts_.maxBodyBytes;
+    http_->Post(path, [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+        std::string body;
+        const bool complete = read([&](const char* data, size_t n) {
+            if (body.size() + n > limit) return false;
+            body.append(data, n);
+            return true;
+        });
+        if (!complete) return fail(res, 413, "request too large", replyWithBody);
+        const auto form = readForm(req, body, res, replyWithBody);
+        if (form) handler(&*form, res);
+    });
 }
 
 void HsServer::routes() {
@@ -178,9 +197,7 @@ void HsServer::routes() {
         res.set_content(body, kText);
     });
 
-    http.Post(base + "getRank.php", [this](const Request& req, Response& res) {
-        const auto form = readForm(req, res, false);
-        if (!form) return;
+    postForm(base + "getRank.php", false, [this](const Form* form, Response& res) {
         const auto uid = form->get("player_uid");
         if (!uid || !validUid(*uid)) return fail(res, 400, "missing or invalid player_uid", false);
         const auto rank = store_.rank(*uid);
@@ -188,16 +205,13 @@ void HsServer::routes() {
         res.set_content(std::to_string(*rank), kText);
     });
 
-    http.Post(base + "getPlayerCount.php", [this](const Request& req, Response& res) {
-        if (!readForm(req, res, false)) return;
+    postForm(base + "getPlayerCount.php", false, [this](const Form*, Response& res) {
         const auto count = store_.playerCount();
         if (!count) return fail(res, 503, "store unavailable", false);
         res.set_content(std::to_string(*count), kText);
     });
 
-    http.Post(base + "submitHighScore.php", [this](const Request& req, Response& res) {
-        const auto form = readForm(req, res, true);
-        if (!form) return;
+    postForm(base + "submitHighScore.php", true, [this](const Form* form, Response& res) {
         Submission s;
         s.uid = field(*form, "player_uid");
         if (!validUid(s.uid)) return fail(res, 400, "missing or invalid player_uid", true);

@@ -5,15 +5,18 @@
 #include "ScoreStore.h"
 #include "Validation.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace httplib {
 class Server;
-}
+struct Response;
+} // namespace httplib
 
 namespace tp::hs {
+
+class Form;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -44,7 +47,9 @@ public:
     void stop();
 
 private:
+    using FormHandler = std::function<void(const Form*, httplib::Response&)>;
     void routes();
+    void postForm(const std::string& path, bool replyWithBody, FormHandler handler);
     std::string clientOf(const void* request) const;
 
     ScoreStore& store_;
