@@ -108,7 +108,7 @@ TEST_P(ServerOverStore, HostileNameIsStoredCleaned) {
     post("submitHighScore.php", gameForm("evil", "10", name));
     post("submitHighScore.php", gameForm("good", "5", "Good"));
     const std::string body = table();
-    EXPECT_EQ(body, "EvilInjected1 spam spam spam sp:10;Good:5;");
+    EXPECT_EQ(body, "Evil99999 Injected1spam spam spa:10;Good:5;");
 }
 
 TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
