@@ -8,6 +8,7 @@
 #include <ctime>
 #include <httplib.h>
 #include <mutex>
+#include <thread>
 
 namespace tp::hs {
 namespace {
@@ -125,10 +126,18 @@ bool HsServer::bind(std::string& error) {
     return true;
 }
 
-void HsServer::run() { http_->listen_after_bind(); }
+void HsServer::run() {
+    runStarted_ = true;
+    if (!stopRequested_) http_->listen_after_bind();
+}
 
 void HsServer::stop() {
-    if (http_) http_->stop();
+    stopRequested_ = true;
+    if (!http_) return;
+    // A stop that lands while run() is still entering the listen loop would be lost: wait for it.
+    for (int i = 0; i < 5000 && runStarted_ && !http_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
 }
 
 std::string HsServer::clientOf(const void* request) const {

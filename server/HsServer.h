@@ -5,6 +5,7 @@
 #include "ScoreStore.h"
 #include "Validation.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,7 @@ private:
     RateLimiter limiter_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
+    std::atomic<bool> runStarted_{false}, stopRequested_{false};
 };
 
 // One log line to standard error, prefixed with the UTC time; safe from any thread.

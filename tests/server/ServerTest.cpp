@@ -1,5 +1,6 @@
 // The real server on a loopback port, spoken to over HTTP the way the game speaks to it.
 #include "HsServer.h"
+#include "support/RunningServer.h"
 #include "StoreFixture.h"
 
 #include <atomic>
@@ -21,38 +22,6 @@ httplib::Params gameForm(const std::string& uid, const std::string& score, const
             {"player_display_name", name}, {"language", "English"}, {"platform", "Linux"},
             {"build", "0.1.0"}};
 }
-
-// Runs an HsServer on its own thread for the life of the object.
-class RunningServer {
-public:
-    RunningServer(ScoreStore& store, ServerOptions options = quietOptions()) : server_(store, options) {
-        std::string error;
-        bound_ = server_.bind(error);
-        EXPECT_TRUE(bound_) << error;
-        if (bound_) thread_ = std::thread([this] { server_.run(); });
-    }
-    ~RunningServer() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    static ServerOptions quietOptions() {
-        ServerOptions o;
-        o.accessLog = false;
-        o.ratePerSecond = 0;
-        return o;
-    }
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", server_.port());
-        c.set_read_timeout(10, 0);
-        c.set_tcp_nodelay(true);
-        return c;
-    }
-
-private:
-    HsServer server_;
-    bool bound_ = false;
-    std::thread thread_;
-};
 
 class ServerOverStore : public ::testing::TestWithParam<std::string> {
 protected:
