@@ -3,6 +3,7 @@
 #include "FormParser.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -113,6 +114,13 @@ bool HsServer::bind(std::string& error) {
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_max_count(1000);
     http_->set_tcp_nodelay(true); // replies are small; waiting to batch them only adds latency
+    // The library listens with a backlog of 5: a burst of new connections would see dropped SYNs
+    // and a one-second retry. Catch the socket so the backlog can be raised once it is bound.
+    int listenFd = -1;
+    http_->set_socket_options([&listenFd](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listenFd = sock;
+    });
     routes();
     if (opts_.port == 0) {
         port_ = http_->bind_to_any_port(opts_.host);
@@ -123,6 +131,8 @@ bool HsServer::bind(std::string& error) {
         error = "cannot listen on " + opts_.host + ":" + std::to_string(opts_.port);
         return false;
     }
+    if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
+    http_->set_socket_options(httplib::default_socket_options);
     return true;
 }
 
