@@ -38,6 +38,14 @@ if not r then return 0 end
 return r + 1
 )lua";
 
+// KEYS: board, player hash.
+const char* kRemoveScript = R"lua(
+local member = redis.call('HGET', KEYS[2], 'member')
+if member then redis.call('ZREM', KEYS[1], member) end
+redis.call('DEL', KEYS[2])
+return 1
+)lua";
+
 // KEYS: board. ARGV: count, player key prefix. Returns name, score, name, score, ...
 const char* kTopScript = R"lua(
 local rows = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
@@ -127,7 +135,7 @@ bool RedisStore::connect(Conn& c, std::string& error) {
         }
     }
     return loadScript(c.ctx, kSubmitScript, submitSha_, error) && loadScript(c.ctx, kRankScript, rankSha_, error) &&
-           loadScript(c.ctx, kTopScript, topSha_, error);
+           loadScript(c.ctx, kTopScript, topSha_, error) && loadScript(c.ctx, kRemoveScript, removeSha_, error);
 }
 
 RedisStore::Conn& RedisStore::conn() {
@@ -177,11 +185,19 @@ bool RedisStore::submitMany(const std::vector<Submission>& batch) {
     return true;
 }
 
+bool RedisStore::remove(std::string_view uid) {
+    const std::string key = prefix_ + "p:" + std::string(uid);
+    return withConn([&](redisContext* ctx) {
+        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", removeSha_.c_str(), boardKey_.c_str(), key.data(), key.size()));
+        return !rep.isError();
+    });
+}
+
 std::optional<std::int64_t> RedisStore::rank(std::string_view uid) {
     const std::string key = prefix_ + "p:" + std::string(uid);
     std::int64_t result = 0;
     const bool ok = withConn([&](redisContext* ctx) {
-        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %s", rankSha_.c_str(), boardKey_.c_str(), key.c_str()));
+        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", rankSha_.c_str(), boardKey_.c_str(), key.data(), key.size()));
         if (rep.isError() || rep.r->type != REDIS_REPLY_INTEGER) return false;
         result = rep.r->integer;
         return true;

@@ -21,6 +21,7 @@ public:
 
     bool submit(const Submission& s) override;
     bool submitMany(const std::vector<Submission>& batch) override;
+    bool remove(std::string_view uid) override;
     std::optional<std::int64_t> rank(std::string_view uid) override;
     std::optional<std::int64_t> playerCount() override;
     std::optional<std::vector<TableRow>> top(int n) override;
@@ -41,7 +42,7 @@ private:
     int port_ = 0;
     int db_ = 0;
     std::string prefix_, boardKey_, seqKey_;
-    std::string submitSha_, rankSha_, topSha_;
+    std::string submitSha_, rankSha_, topSha_, removeSha_;
     std::vector<std::unique_ptr<Conn>> pool_;
 };
 

@@ -37,6 +37,9 @@ public:
     virtual bool submit(const Submission& s) = 0;
     // The same for many submissions, in order, committed in large batches (bulk loads).
     virtual bool submitMany(const std::vector<Submission>& batch) = 0;
+    // Takes a player off the table (moderation of forged scores). False on a store failure;
+    // removing an unknown player succeeds.
+    virtual bool remove(std::string_view uid) = 0;
     // 1 for the best player; 0 for a player not in the table; nothing on a store failure.
     virtual std::optional<std::int64_t> rank(std::string_view uid) = 0;
     virtual std::optional<std::int64_t> playerCount() = 0;

@@ -88,7 +88,7 @@ struct Connection {
 struct SqliteStore::Writer {
     Connection conn;
     sqlite3*& db = conn.db;
-    Stmt begin, commit, rollback, select, insert, updateBest, updateInfo;
+    Stmt begin, commit, rollback, select, insert, updateBest, updateInfo, remove;
 };
 
 struct SqliteStore::Reader {
@@ -142,7 +142,8 @@ bool SqliteStore::openAll(std::string& error) {
                                    "recent_score = ?6, language = ?7, platform = ?8, build = ?9, updated_at = ?10 "
                                    "WHERE uid = ?1") &&
         w.updateInfo.prepare(w.db, "UPDATE players SET name = ?2, recent_score = ?6, language = ?7, platform = ?8, "
-                                   "build = ?9, updated_at = ?10 WHERE uid = ?1");
+                                   "build = ?9, updated_at = ?10 WHERE uid = ?1") &&
+        w.remove.prepare(w.db, "DELETE FROM players WHERE uid = ?1");
     if (!prepared) {
         error = sqlite3_errmsg(w.db);
         return false;
@@ -190,8 +191,20 @@ bool SqliteStore::submitMany(const std::vector<Submission>& batch) {
     return true;
 }
 
+bool SqliteStore::remove(std::string_view uid) {
+    Job job;
+    job.removeUid = &uid;
+    return enqueue(job);
+}
+
 bool SqliteStore::enqueue(const Submission* items, std::size_t count) {
-    Job job{items, count};
+    Job job;
+    job.items = items;
+    job.count = count;
+    return enqueue(job);
+}
+
+bool SqliteStore::enqueue(Job& job) {
     std::unique_lock lock(queueMutex_);
     if (stopping_) return false;
     queue_.push_back(&job);
@@ -217,7 +230,7 @@ void SqliteStore::writerLoop() {
             std::unique_lock lock(indexMutex_);
             for (const IndexChange& c : changes) {
                 if (c.hadOld) index_.erase(c.oldKey);
-                index_.insert(c.newKey);
+                if (!c.removed) index_.insert(c.newKey);
             }
         }
         {
@@ -237,6 +250,10 @@ bool SqliteStore::commitJobs(const std::vector<Job*>& jobs, std::vector<IndexCha
     };
     if (!stepOnce(w.begin)) return false;
     for (const Job* j : jobs) {
+        if (j->removeUid && !applyRemove(*j->removeUid, changes)) {
+            stepOnce(w.rollback);
+            return false;
+        }
         for (std::size_t i = 0; i < j->count; ++i) {
             if (!apply(j->items[i], changes)) {
                 stepOnce(w.rollback);
@@ -283,6 +300,25 @@ bool SqliteStore::apply(const Submission& s, std::vector<IndexChange>& changes) 
         change.newKey = {s.score, seq};
         changes.push_back(change);
     }
+    return true;
+}
+
+bool SqliteStore::applyRemove(std::string_view uid, std::vector<IndexChange>& changes) {
+    Writer& w = *writer_;
+    w.select.text(1, uid);
+    const int rc = w.select.step();
+    IndexChange change;
+    change.removed = true;
+    change.hadOld = rc == SQLITE_ROW;
+    if (change.hadOld)
+        change.oldKey = {sqlite3_column_int64(w.select.get(), 0), sqlite3_column_int64(w.select.get(), 1)};
+    w.select.reset();
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE;
+    w.remove.text(1, uid);
+    const int del = w.remove.step();
+    w.remove.reset();
+    if (del != SQLITE_DONE) return false;
+    changes.push_back(change);
     return true;
 }
 

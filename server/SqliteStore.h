@@ -26,6 +26,7 @@ public:
 
     bool submit(const Submission& s) override;
     bool submitMany(const std::vector<Submission>& batch) override;
+    bool remove(std::string_view uid) override;
     std::optional<std::int64_t> rank(std::string_view uid) override;
     std::optional<std::int64_t> playerCount() override;
     std::optional<std::vector<TableRow>> top(int n) override;
@@ -38,21 +39,25 @@ private:
     struct Job {
         const Submission* items = nullptr;
         std::size_t count = 0;
+        const std::string_view* removeUid = nullptr; // set: a removal instead of submissions
         bool done = false;
         bool ok = false;
     };
     struct IndexChange {
         bool hadOld = false;
+        bool removed = false;
         RankKey oldKey, newKey;
     };
 
     explicit SqliteStore(std::string path);
     bool openAll(std::string& error);
     bool loadIndex(std::string& error);
+    bool enqueue(Job& job);
     bool enqueue(const Submission* items, std::size_t count);
     void writerLoop();
     bool commitJobs(const std::vector<Job*>& jobs, std::vector<IndexChange>& changes);
     bool apply(const Submission& s, std::vector<IndexChange>& changes);
+    bool applyRemove(std::string_view uid, std::vector<IndexChange>& changes);
     Reader& reader();
 
     std::string path_;

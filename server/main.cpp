@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace tp::hs;
 
@@ -29,6 +30,8 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
                        a trusted reverse proxy, e.g. X-Forwarded-For
   --threads N          worker threads (default 16)
   --no-access-log      do not log one line per request
+  --remove-player UID  take a player off the table (a forged score) and exit; with a sqlite
+                       store, stop the server first
   --help               this text
   --version            the server's version
 )";
@@ -36,6 +39,7 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
 struct Args {
     ServerOptions server;
     std::string store = "sqlite:thumpalong-hs.db";
+    std::vector<std::string> remove;
 };
 
 template <class T> bool number(const char* text, T& out, T lo, T hi) {
@@ -80,6 +84,7 @@ int parseArgs(int argc, char** argv, Args& a) {
         else if (flag == "--burst") ok = number(v, a.server.rateBurst, 1.0, 1e9);
         else if (flag == "--client-ip-header") a.server.clientIpHeader = v;
         else if (flag == "--threads") ok = number(v, a.server.threads, 1, 1024);
+        else if (flag == "--remove-player") a.remove.emplace_back(v), ok = validUid(v);
         else return std::fprintf(stderr, "thumpalong-hs: unknown flag %s (see --help)\n", flag.c_str()), 3;
         if (!ok) return std::fprintf(stderr, "thumpalong-hs: bad value for %s: %s\n", flag.c_str(), v), 3;
     }
@@ -88,9 +93,27 @@ int parseArgs(int argc, char** argv, Args& a) {
 
 } // namespace
 
+int removePlayers(const Args& args) {
+    std::string error;
+    auto store = openStore(args.store, error);
+    if (!store) {
+        logLine("thumpalong-hs: " + error);
+        return 1;
+    }
+    for (const std::string& uid : args.remove) {
+        if (!store->remove(uid)) {
+            logLine("thumpalong-hs: could not remove player " + uid);
+            return 1;
+        }
+        logLine("thumpalong-hs: removed player " + uid);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     Args args;
     if (const int r = parseArgs(argc, argv, args)) return r - 1;
+    if (!args.remove.empty()) return removePlayers(args);
 
     // Signals are taken by one thread with sigwait, so every other thread (the HTTP pool, the
     // store's writer) starts with them blocked and a request is never cut off mid-way.

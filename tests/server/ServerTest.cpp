@@ -228,12 +228,33 @@ TEST(ServerExecutable, HelpListsEveryFlagAndVersionPrints) {
     std::string out;
     ASSERT_EQ(runProgram({TP_HS_EXE, "--help"}, out, dir.file("help.txt")), 0);
     for (const char* flag : {"--listen", "--store", "--cert", "--key", "--top", "--max-score", "--max-body", "--rate",
-                             "--burst", "--client-ip-header", "--threads", "--no-access-log", "--help", "--version"})
+                             "--burst", "--client-ip-header", "--threads", "--no-access-log", "--remove-player", "--help",
+                             "--version"})
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     ASSERT_EQ(runProgram({TP_HS_EXE, "--version"}, out, dir.file("version.txt")), 0);
     EXPECT_EQ(out.rfind("thumpalong-hs ", 0), 0u) << out;
     EXPECT_NE(runProgram({TP_HS_EXE, "--bogus"}, out, dir.file("bogus.txt")), 0);
     EXPECT_NE(runProgram({TP_HS_EXE, "--listen", "127.0.0.1:99999"}, out, dir.file("port.txt")), 0);
+}
+
+TEST(ServerExecutable, RemovePlayerTakesAForgedScoreOff) {
+    TempDir dir;
+    const std::string url = "sqlite:" + dir.file("hs.db");
+    {
+        std::string error;
+        auto store = openStore(url, error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->submit(sub("forged", 2000000000)));
+        ASSERT_TRUE(store->submit(sub("honest", 1234)));
+    }
+    std::string out;
+    ASSERT_EQ(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "forged"}, out, dir.file("rm.txt")), 0) << out;
+    EXPECT_NE(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "bad uid"}, out, dir.file("bad.txt")), 0);
+    std::string error;
+    auto store = openStore(url, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->rank("forged"), 0);
+    EXPECT_EQ(store->rank("honest"), 1);
 }
 
 // Submissions stream in while the server is stopped (cleanly, or killed outright); after a

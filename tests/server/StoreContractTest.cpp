@@ -158,6 +158,20 @@ TEST_P(StoreContract, ConcurrentSubmissionsLoseNothing) {
     for (const TableRow& r : *top) EXPECT_EQ(r.score, kEach - 1);
 }
 
+TEST_P(StoreContract, RemovedPlayerLeavesTheTable) {
+    auto store = fixture.openFresh();
+    for (const auto& s : {sub("cheat", kMaxScore, "Cheater"), sub("a", 50), sub("b", 40)}) ASSERT_TRUE(store->submit(s));
+    ASSERT_TRUE(store->remove("cheat"));
+    ASSERT_TRUE(store->remove("never-seen"));
+    EXPECT_EQ(store->rank("cheat"), 0);
+    EXPECT_EQ(store->rank("a"), 1);
+    EXPECT_EQ(store->playerCount(), 2);
+    EXPECT_EQ(store->top(10), (std::vector<TableRow>{{"Na", 50}, {"Nb", 40}}));
+    // A removed player who plays again starts over.
+    ASSERT_TRUE(store->submit(sub("cheat", 10)));
+    EXPECT_EQ(store->rank("cheat"), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values("sqlite", "redis"),
                          [](const auto& info) { return info.param; });
 
