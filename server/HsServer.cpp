@@ -179,6 +179,30 @@ void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler
     });
 }
 
+std::optional<std::string> HsServer::tableReply() {
+    std::lock_guard lock(tableMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t generation = generation_.load();
+    if (opts_.tableCacheMs > 0 && tableGeneration_ == generation &&
+        now - tableTime_ < std::chrono::milliseconds(opts_.tableCacheMs))
+        return table_;
+    const auto rows = store_.top(opts_.topCount);
+    if (!rows) return std::nullopt;
+    table_.clear();
+    for (const TableRow& r : *rows) table_ += r.name + ":" + std::to_string(r.score) + ";";
+    tableLowest_ = static_cast<int>(rows->size()) < opts_.topCount ? 0 : rows->back().score;
+    tableGeneration_ = generation;
+    tableTime_ = now;
+    return table_;
+}
+
+// A submission below the lowest row cannot change the table (the game always sends its best, so a
+// name change of a listed player arrives with a score in the table's range).
+void HsServer::submitted(std::int64_t score) {
+    std::lock_guard lock(tableMutex_);
+    if (score >= tableLowest_) ++generation_;
+}
+
 void HsServer::routes() {
     using httplib::Request;
     using httplib::Response;
@@ -209,11 +233,9 @@ void HsServer::routes() {
     });
 
     http.Get(base + "getHighScores.php", [this](const Request&, Response& res) {
-        const auto rows = store_.top(opts_.topCount);
-        if (!rows) return fail(res, 503, "store unavailable", false);
-        std::string body;
-        for (const TableRow& r : *rows) body += r.name + ":" + std::to_string(r.score) + ";";
-        res.set_content(body, kText);
+        const auto body = tableReply();
+        if (!body) return fail(res, 503, "store unavailable", false);
+        res.set_content(*body, kText);
     });
 
     postForm(base + "getRank.php", false, [this](const Form* form, Response& res) {
@@ -251,6 +273,7 @@ void HsServer::routes() {
         s.platform = cleanText(field(*form, "platform"), kMaxInfoChars);
         s.build = cleanText(field(*form, "build"), kMaxInfoChars);
         if (!store_.submit(s)) return fail(res, 503, "store unavailable", true);
+        submitted(s.score);
         res.set_content("ok\n", kText);
     });
 

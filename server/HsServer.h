@@ -6,6 +6,9 @@
 #include "Validation.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +34,9 @@ struct ServerOptions {
     std::int64_t maxScore = kMaxScore;
     int threads = 16;
     bool accessLog = true;
+    // How long a table reply may be reused while no submission here could have changed it; it
+    // bounds how stale the table is when other servers share the store. 0 turns caching off.
+    int tableCacheMs = 1000;
 };
 
 class HsServer {
@@ -52,6 +58,8 @@ private:
     void routes();
     void postForm(const std::string& path, bool replyWithBody, FormHandler handler);
     std::string clientOf(const void* request) const;
+    std::optional<std::string> tableReply();
+    void submitted(std::int64_t score);
 
     ScoreStore& store_;
     ServerOptions opts_;
@@ -59,6 +67,13 @@ private:
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
     std::atomic<bool> runStarted_{false}, stopRequested_{false};
+
+    std::mutex tableMutex_;
+    std::string table_;
+    std::int64_t tableLowest_ = 0;     // lowest score shown, or 0 while the table has free rows
+    std::uint64_t tableGeneration_ = 0; // generation the cached reply was read at
+    std::chrono::steady_clock::time_point tableTime_{};
+    std::atomic<std::uint64_t> generation_{1}; // bumped by submissions that may change the table
 };
 
 // One log line to standard error, prefixed with the UTC time; safe from any thread.

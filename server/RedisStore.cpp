@@ -9,7 +9,7 @@
 namespace tp::hs {
 namespace {
 
-constexpr int kPoolSize = 8;
+constexpr int kPoolSize = 16;
 constexpr std::size_t kPipeline = 2000;
 
 // KEYS: board, seq, player hash. ARGV: uid, score, name, recent, language, platform, build, now.
@@ -138,16 +138,24 @@ bool RedisStore::connect(Conn& c, std::string& error) {
            loadScript(c.ctx, kTopScript, topSha_, error) && loadScript(c.ctx, kRemoveScript, removeSha_, error);
 }
 
-RedisStore::Conn& RedisStore::conn() {
-    const std::size_t h = std::hash<std::thread::id>{}(std::this_thread::get_id());
-    return *pool_[h % pool_.size()];
+// Takes the first idle connection, starting from a rotating point; waits only when all are busy.
+std::unique_lock<std::mutex> RedisStore::acquire(Conn*& c) {
+    const unsigned start = nextConn_++;
+    for (std::size_t i = 0; i < pool_.size(); ++i) {
+        c = pool_[(start + i) % pool_.size()].get();
+        std::unique_lock lock(c->mutex, std::try_to_lock);
+        if (lock.owns_lock()) return lock;
+    }
+    c = pool_[start % pool_.size()].get();
+    return std::unique_lock(c->mutex);
 }
 
 // Runs `f(ctx)` on a pooled connection; after a connection fault it reconnects (which also reloads
 // the scripts, in case Redis restarted) and tries once more. Every operation here is idempotent.
 template <class F> bool RedisStore::withConn(F&& f) {
-    Conn& c = conn();
-    std::lock_guard lock(c.mutex);
+    Conn* conn = nullptr;
+    const auto lock = acquire(conn);
+    Conn& c = *conn;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string error;
         if ((!c.ctx || c.ctx->err) && !connect(c, error)) continue;

@@ -6,6 +6,7 @@
 // script, so it is atomic on the server and costs one round trip. Connections come from a pool.
 #include "ScoreStore.h"
 
+#include <atomic>
 #include <mutex>
 
 struct redisContext;
@@ -35,7 +36,7 @@ private:
     };
     RedisStore(std::string host, int port, int db, std::string prefix);
     bool connect(Conn& c, std::string& error);
-    Conn& conn();
+    std::unique_lock<std::mutex> acquire(Conn*& c);
     template <class F> bool withConn(F&& f);
 
     std::string host_;
@@ -44,6 +45,7 @@ private:
     std::string prefix_, boardKey_, seqKey_;
     std::string submitSha_, rankSha_, topSha_, removeSha_;
     std::vector<std::unique_ptr<Conn>> pool_;
+    std::atomic<unsigned> nextConn_{0};
 };
 
 } // namespace tp::hs

@@ -181,6 +181,37 @@ TEST(Server, TopCountSettingLimitsTheTable) {
     }
 }
 
+// The table reply is reused until a submission here could change it; a change made by another
+// server sharing the store shows once the cache time is over.
+TEST(Server, TableCacheFollowsSubmissionsThatCanChangeIt) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    for (int i = 1; i <= 10; ++i) store->submit(sub("p" + std::to_string(i), i * 100));
+    ServerOptions o = RunningServer::quietOptions();
+    o.tableCacheMs = 60000;
+    RunningServer server(*store, o);
+    auto cli = server.client();
+    const auto table = [&] { return cli.Get((kBase + "getHighScores.php").c_str())->body; };
+    const std::string before = table();
+    ASSERT_EQ(before.substr(0, 9), "Np10:1000");
+
+    store->submit(sub("elsewhere", 5000)); // another server's submission
+    EXPECT_EQ(table(), before);
+    auto low = cli.Post((kBase + "submitHighScore.php").c_str(), gameForm("low", "50", "Low"));
+    ASSERT_TRUE(low && low->status == 200);
+    EXPECT_EQ(table(), before); // below the lowest row: the table cannot have changed
+    auto high = cli.Post((kBase + "submitHighScore.php").c_str(), gameForm("p1", "100", "Renamed"));
+    ASSERT_TRUE(high && high->status == 200);
+    const std::string after = table();
+    EXPECT_EQ(after.substr(0, 15), "Nelsewhere:5000");
+    EXPECT_EQ(std::count(after.begin(), after.end(), ';'), 10);
+
+    o.tableCacheMs = 0;
+    RunningServer uncached(*store, o);
+    store->submit(sub("newest", 9000));
+    EXPECT_EQ(uncached.client().Get((kBase + "getHighScores.php").c_str())->body.substr(0, 12), "Nnewest:9000");
+}
+
 TEST(Server, PlainHttpOnlyOnLoopback) {
     StoreFixture fixture("sqlite");
     auto store = fixture.openFresh();
