@@ -10,13 +10,13 @@
 namespace tp::hs {
 
 class Form {
-public:
+  public:
     // Nothing when the body is not a well-formed form; `error` then says why.
     static std::optional<Form> parse(std::string_view body, std::string& error);
     // The field's value, or nothing when it is absent.
     std::optional<std::string_view> get(std::string_view name) const;
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> fields_;
 };
 

@@ -3,12 +3,12 @@
 #include "FormParser.h"
 
 #include <arpa/inet.h>
-#include <sys/socket.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <httplib.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 
 namespace tp::hs {
@@ -77,8 +77,8 @@ void logLine(const std::string& text) {
     std::tm tm{};
     gmtime_r(&t, &tm);
     char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
     std::lock_guard lock(mutex);
     std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
 }
@@ -166,17 +166,18 @@ std::string HsServer::clientOf(const void* request) const {
 // refuse any form over 8 KB, and the game sends names of any length (they are cleaned here).
 void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler handler) {
     const std::size_t limit = opts_.maxBodyBytes;
-    http_->Post(path, [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
-        std::string body;
-        const bool complete = read([&](const char* data, size_t n) {
-            if (body.size() + n > limit) return false;
-            body.append(data, n);
-            return true;
-        });
-        if (!complete) return fail(res, 413, "request too large", replyWithBody);
-        const auto form = readForm(req, body, res, replyWithBody);
-        if (form) handler(&*form, res);
-    });
+    http_->Post(path,
+                [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                    std::string body;
+                    const bool complete = read([&](const char* data, size_t n) {
+                        if (body.size() + n > limit) return false;
+                        body.append(data, n);
+                        return true;
+                    });
+                    if (!complete) return fail(res, 413, "request too large", replyWithBody);
+                    const auto form = readForm(req, body, res, replyWithBody);
+                    if (form) handler(&*form, res);
+                });
 }
 
 std::optional<std::string> HsServer::tableReply() {
@@ -210,7 +211,8 @@ void HsServer::routes() {
     const std::string base = kBase;
 
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
-        if (req.path == "/healthz" || limiter_.allow(clientOf(&req))) return httplib::Server::HandlerResponse::Unhandled;
+        if (req.path == "/healthz" || limiter_.allow(clientOf(&req)))
+            return httplib::Server::HandlerResponse::Unhandled;
         fail(res, 429, "too many requests", req.path.ends_with("submitHighScore.php"));
         res.set_header("Retry-After", "1");
         return httplib::Server::HandlerResponse::Handled;

@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -24,7 +24,7 @@ class Form;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0; // 0 picks a free port
+    int port = 0;                  // 0 picks a free port
     std::string certFile, keyFile; // both set: HTTPS
     int topCount = 10;
     std::size_t maxBodyBytes = 64 * 1024;
@@ -40,7 +40,7 @@ struct ServerOptions {
 };
 
 class HsServer {
-public:
+  public:
     HsServer(ScoreStore& store, ServerOptions options);
     ~HsServer();
     HsServer(const HsServer&) = delete;
@@ -53,7 +53,7 @@ public:
     void run();
     void stop();
 
-private:
+  private:
     using FormHandler = std::function<void(const Form*, httplib::Response&)>;
     void routes();
     void postForm(const std::string& path, bool replyWithBody, FormHandler handler);
@@ -70,7 +70,7 @@ private:
 
     std::mutex tableMutex_;
     std::string table_;
-    std::int64_t tableLowest_ = 0;     // lowest score shown, or 0 while the table has free rows
+    std::int64_t tableLowest_ = 0;      // lowest score shown, or 0 while the table has free rows
     std::uint64_t tableGeneration_ = 0; // generation the cached reply was read at
     std::chrono::steady_clock::time_point tableTime_{};
     std::atomic<std::uint64_t> generation_{1}; // bumped by submissions that may change the table

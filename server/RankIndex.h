@@ -19,15 +19,17 @@ struct BetterFirst {
 };
 
 class RankIndex {
-public:
+  public:
     void insert(const RankKey& k) { tree_.insert(k); }
     void erase(const RankKey& k) { tree_.erase(k); }
     // 1 + the number of keys ranked above `k`.
-    std::int64_t rankOf(const RankKey& k) const { return static_cast<std::int64_t>(tree_.order_of_key(k)) + 1; }
+    std::int64_t rankOf(const RankKey& k) const {
+        return static_cast<std::int64_t>(tree_.order_of_key(k)) + 1;
+    }
     std::int64_t size() const { return static_cast<std::int64_t>(tree_.size()); }
     void clear() { tree_.clear(); }
 
-private:
+  private:
     __gnu_pbds::tree<RankKey, __gnu_pbds::null_type, BetterFirst, __gnu_pbds::rb_tree_tag,
                      __gnu_pbds::tree_order_statistics_node_update>
         tree_;

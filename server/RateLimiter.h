@@ -9,13 +9,13 @@
 namespace tp::hs {
 
 class RateLimiter {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     // perSecond <= 0 turns the limit off.
     RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(burst < 1 ? 1 : burst) {}
     bool allow(const std::string& client, Clock::time_point now = Clock::now());
 
-private:
+  private:
     struct Bucket {
         double tokens = 0;
         Clock::time_point last;

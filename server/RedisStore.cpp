@@ -85,9 +85,20 @@ bool loadScript(redisContext* ctx, const char* script, std::string& sha, std::st
 void appendSubmit(redisContext* ctx, const std::string& sha, const std::string& board, const std::string& seq,
                   const std::string& playerKey, const Submission& s, const std::string& now) {
     const std::string score = std::to_string(s.score);
-    const char* argv[] = {"EVALSHA", sha.c_str(), "3", board.c_str(), seq.c_str(), playerKey.c_str(),
-                          s.uid.c_str(), score.c_str(), s.name.c_str(), s.recentScore.c_str(),
-                          s.language.c_str(), s.platform.c_str(), s.build.c_str(), now.c_str()};
+    const char* argv[] = {"EVALSHA",
+                          sha.c_str(),
+                          "3",
+                          board.c_str(),
+                          seq.c_str(),
+                          playerKey.c_str(),
+                          s.uid.c_str(),
+                          score.c_str(),
+                          s.name.c_str(),
+                          s.recentScore.c_str(),
+                          s.language.c_str(),
+                          s.platform.c_str(),
+                          s.build.c_str(),
+                          now.c_str()};
     size_t lens[14];
     for (int i = 0; i < 14; ++i) lens[i] = std::strlen(argv[i]);
     lens[8] = s.name.size(); // names are cleaned text, but keep exact byte lengths anyway
@@ -134,8 +145,9 @@ bool RedisStore::connect(Conn& c, std::string& error) {
             return false;
         }
     }
-    return loadScript(c.ctx, kSubmitScript, submitSha_, error) && loadScript(c.ctx, kRankScript, rankSha_, error) &&
-           loadScript(c.ctx, kTopScript, topSha_, error) && loadScript(c.ctx, kRemoveScript, removeSha_, error);
+    return loadScript(c.ctx, kSubmitScript, submitSha_, error) &&
+           loadScript(c.ctx, kRankScript, rankSha_, error) && loadScript(c.ctx, kTopScript, topSha_, error) &&
+           loadScript(c.ctx, kRemoveScript, removeSha_, error);
 }
 
 // Takes the first idle connection, starting from a rotating point; waits only when all are busy.
@@ -178,7 +190,8 @@ bool RedisStore::submitMany(const std::vector<Submission>& batch) {
         const std::size_t end = std::min(batch.size(), start + kPipeline);
         const bool ok = withConn([&](redisContext* ctx) {
             for (std::size_t i = start; i < end; ++i)
-                appendSubmit(ctx, submitSha_, boardKey_, seqKey_, prefix_ + "p:" + batch[i].uid, batch[i], now);
+                appendSubmit(ctx, submitSha_, boardKey_, seqKey_, prefix_ + "p:" + batch[i].uid, batch[i],
+                             now);
             bool allOk = true;
             for (std::size_t i = start; i < end; ++i) {
                 void* raw = nullptr;
@@ -196,7 +209,8 @@ bool RedisStore::submitMany(const std::vector<Submission>& batch) {
 bool RedisStore::remove(std::string_view uid) {
     const std::string key = prefix_ + "p:" + std::string(uid);
     return withConn([&](redisContext* ctx) {
-        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", removeSha_.c_str(), boardKey_.c_str(), key.data(), key.size()));
+        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", removeSha_.c_str(), boardKey_.c_str(), key.data(),
+                               key.size()));
         return !rep.isError();
     });
 }
@@ -205,7 +219,8 @@ std::optional<std::int64_t> RedisStore::rank(std::string_view uid) {
     const std::string key = prefix_ + "p:" + std::string(uid);
     std::int64_t result = 0;
     const bool ok = withConn([&](redisContext* ctx) {
-        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", rankSha_.c_str(), boardKey_.c_str(), key.data(), key.size()));
+        Reply rep(redisCommand(ctx, "EVALSHA %s 2 %s %b", rankSha_.c_str(), boardKey_.c_str(), key.data(),
+                               key.size()));
         if (rep.isError() || rep.r->type != REDIS_REPLY_INTEGER) return false;
         result = rep.r->integer;
         return true;
@@ -231,7 +246,8 @@ std::optional<std::vector<TableRow>> RedisStore::top(int n) {
     const std::string prefix = prefix_ + "p:";
     const bool ok = withConn([&](redisContext* ctx) {
         rows.clear();
-        Reply rep(redisCommand(ctx, "EVALSHA %s 1 %s %d %s", topSha_.c_str(), boardKey_.c_str(), n, prefix.c_str()));
+        Reply rep(redisCommand(ctx, "EVALSHA %s 1 %s %d %s", topSha_.c_str(), boardKey_.c_str(), n,
+                               prefix.c_str()));
         if (rep.isError() || rep.r->type != REDIS_REPLY_ARRAY) return false;
         for (size_t i = 0; i + 1 < rep.r->elements; i += 2) {
             const redisReply* name = rep.r->element[i];

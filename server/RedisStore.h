@@ -14,7 +14,7 @@ struct redisContext;
 namespace tp::hs {
 
 class RedisStore final : public ScoreStore {
-public:
+  public:
     // `db` selects the Redis database; `prefix` starts every key.
     static std::unique_ptr<RedisStore> open(const std::string& host, int port, int db, std::string& error,
                                             std::string prefix = "thumpalong:hs:");
@@ -29,7 +29,7 @@ public:
     bool healthy() override;
     std::int64_t storageBytes() override;
 
-private:
+  private:
     struct Conn {
         std::mutex mutex;
         redisContext* ctx = nullptr;

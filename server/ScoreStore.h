@@ -28,7 +28,7 @@ struct TableRow {
 };
 
 class ScoreStore {
-public:
+  public:
     virtual ~ScoreStore() = default;
 
     // Keeps the higher of the stored and the sent score; a player who reaches a score keeps the

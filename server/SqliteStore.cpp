@@ -37,15 +37,21 @@ std::int64_t nowMs() {
 }
 
 class Stmt {
-public:
+  public:
     Stmt() = default;
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     ~Stmt() { sqlite3_finalize(s_); }
-    bool prepare(sqlite3* db, const char* sql) { return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK; }
+    bool prepare(sqlite3* db, const char* sql) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK;
+    }
     sqlite3_stmt* get() { return s_; }
-    void text(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-    void text(int i, std::string_view v) { sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+    void text(int i, const std::string& v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    void text(int i, std::string_view v) {
+        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
     void integer(int i, std::int64_t v) { sqlite3_bind_int64(s_, i, v); }
     int step() { return sqlite3_step(s_); }
     void reset() {
@@ -53,7 +59,7 @@ public:
         sqlite3_clear_bindings(s_);
     }
 
-private:
+  private:
     sqlite3_stmt* s_ = nullptr;
 };
 
@@ -136,13 +142,16 @@ bool SqliteStore::openAll(std::string& error) {
         w.begin.prepare(w.db, "BEGIN IMMEDIATE") && w.commit.prepare(w.db, "COMMIT") &&
         w.rollback.prepare(w.db, "ROLLBACK") &&
         w.select.prepare(w.db, "SELECT score, reached_seq FROM players WHERE uid = ?1") &&
-        w.insert.prepare(w.db, "INSERT INTO players(uid, name, score, reached_seq, reached_at, recent_score, "
-                               "language, platform, build, updated_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)") &&
-        w.updateBest.prepare(w.db, "UPDATE players SET name = ?2, score = ?3, reached_seq = ?4, reached_at = ?5, "
-                                   "recent_score = ?6, language = ?7, platform = ?8, build = ?9, updated_at = ?10 "
-                                   "WHERE uid = ?1") &&
-        w.updateInfo.prepare(w.db, "UPDATE players SET name = ?2, recent_score = ?6, language = ?7, platform = ?8, "
-                                   "build = ?9, updated_at = ?10 WHERE uid = ?1") &&
+        w.insert.prepare(
+            w.db, "INSERT INTO players(uid, name, score, reached_seq, reached_at, recent_score, "
+                  "language, platform, build, updated_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)") &&
+        w.updateBest.prepare(w.db,
+                             "UPDATE players SET name = ?2, score = ?3, reached_seq = ?4, reached_at = ?5, "
+                             "recent_score = ?6, language = ?7, platform = ?8, build = ?9, updated_at = ?10 "
+                             "WHERE uid = ?1") &&
+        w.updateInfo.prepare(w.db,
+                             "UPDATE players SET name = ?2, recent_score = ?6, language = ?7, platform = ?8, "
+                             "build = ?9, updated_at = ?10 WHERE uid = ?1") &&
         w.remove.prepare(w.db, "DELETE FROM players WHERE uid = ?1");
     if (!prepared) {
         error = sqlite3_errmsg(w.db);
@@ -153,7 +162,8 @@ bool SqliteStore::openAll(std::string& error) {
         r->db = openDb(path_, error);
         if (!r->db) return false;
         if (!r->key.prepare(r->db, "SELECT score, reached_seq FROM players WHERE uid = ?1") ||
-            !r->top.prepare(r->db, "SELECT name, score FROM players ORDER BY score DESC, reached_seq LIMIT ?1") ||
+            !r->top.prepare(r->db,
+                            "SELECT name, score FROM players ORDER BY score DESC, reached_seq LIMIT ?1") ||
             !r->ping.prepare(r->db, "SELECT 1")) {
             error = sqlite3_errmsg(r->db);
             return false;
@@ -182,7 +192,9 @@ bool SqliteStore::loadIndex(std::string& error) {
     return true;
 }
 
-bool SqliteStore::submit(const Submission& s) { return enqueue(&s, 1); }
+bool SqliteStore::submit(const Submission& s) {
+    return enqueue(&s, 1);
+}
 
 bool SqliteStore::submitMany(const std::vector<Submission>& batch) {
     for (std::size_t i = 0; i < batch.size(); i += kChunk) {
@@ -334,7 +346,8 @@ std::optional<std::int64_t> SqliteStore::rank(std::string_view uid) {
         std::lock_guard lock(r.mutex);
         r.key.text(1, uid);
         const int rc = r.key.step();
-        if (rc == SQLITE_ROW) key = {sqlite3_column_int64(r.key.get(), 0), sqlite3_column_int64(r.key.get(), 1)};
+        if (rc == SQLITE_ROW)
+            key = {sqlite3_column_int64(r.key.get(), 0), sqlite3_column_int64(r.key.get(), 1)};
         r.key.reset();
         if (rc == SQLITE_DONE) return 0;
         if (rc != SQLITE_ROW) return std::nullopt;

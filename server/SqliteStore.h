@@ -20,7 +20,7 @@ struct sqlite3_stmt;
 namespace tp::hs {
 
 class SqliteStore final : public ScoreStore {
-public:
+  public:
     static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
     ~SqliteStore() override;
 
@@ -33,7 +33,7 @@ public:
     bool healthy() override;
     std::int64_t storageBytes() override;
 
-private:
+  private:
     struct Reader;
     struct Writer;
     struct Job {

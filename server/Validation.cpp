@@ -6,8 +6,8 @@ namespace tp::hs {
 namespace {
 
 bool uidChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
 // Decodes one UTF-8 code point at `i`; returns 0 length for an invalid or overlong sequence.
@@ -45,7 +45,9 @@ bool droppedCodePoint(char32_t cp) {
     return cp == ':' || cp == ';' || cp == '<' || cp == '>';
 }
 
-bool spaceCodePoint(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000; }
+bool spaceCodePoint(char32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x3000;
+}
 
 } // namespace
 

@@ -73,19 +73,32 @@ int parseArgs(int argc, char** argv, Args& a) {
         if (i + 1 >= argc) return std::fprintf(stderr, "thumpalong-hs: %s needs a value\n", flag.c_str()), 3;
         const char* v = argv[++i];
         bool ok = true;
-        if (flag == "--listen") ok = parseListen(v, a.server);
-        else if (flag == "--store") a.store = v;
-        else if (flag == "--cert") a.server.certFile = v;
-        else if (flag == "--key") a.server.keyFile = v;
-        else if (flag == "--top") ok = number(v, a.server.topCount, 1, 1000);
-        else if (flag == "--max-score") ok = number<std::int64_t>(v, a.server.maxScore, 0, kMaxScore);
-        else if (flag == "--max-body") ok = number<std::size_t>(v, a.server.maxBodyBytes, 1024, 1 << 24);
-        else if (flag == "--rate") ok = number(v, a.server.ratePerSecond, 0.0, 1e9);
-        else if (flag == "--burst") ok = number(v, a.server.rateBurst, 1.0, 1e9);
-        else if (flag == "--client-ip-header") a.server.clientIpHeader = v;
-        else if (flag == "--threads") ok = number(v, a.server.threads, 1, 1024);
-        else if (flag == "--remove-player") a.remove.emplace_back(v), ok = validUid(v);
-        else return std::fprintf(stderr, "thumpalong-hs: unknown flag %s (see --help)\n", flag.c_str()), 3;
+        if (flag == "--listen")
+            ok = parseListen(v, a.server);
+        else if (flag == "--store")
+            a.store = v;
+        else if (flag == "--cert")
+            a.server.certFile = v;
+        else if (flag == "--key")
+            a.server.keyFile = v;
+        else if (flag == "--top")
+            ok = number(v, a.server.topCount, 1, 1000);
+        else if (flag == "--max-score")
+            ok = number<std::int64_t>(v, a.server.maxScore, 0, kMaxScore);
+        else if (flag == "--max-body")
+            ok = number<std::size_t>(v, a.server.maxBodyBytes, 1024, 1 << 24);
+        else if (flag == "--rate")
+            ok = number(v, a.server.ratePerSecond, 0.0, 1e9);
+        else if (flag == "--burst")
+            ok = number(v, a.server.rateBurst, 1.0, 1e9);
+        else if (flag == "--client-ip-header")
+            a.server.clientIpHeader = v;
+        else if (flag == "--threads")
+            ok = number(v, a.server.threads, 1, 1024);
+        else if (flag == "--remove-player")
+            a.remove.emplace_back(v), ok = validUid(v);
+        else
+            return std::fprintf(stderr, "thumpalong-hs: unknown flag %s (see --help)\n", flag.c_str()), 3;
         if (!ok) return std::fprintf(stderr, "thumpalong-hs: bad value for %s: %s\n", flag.c_str(), v), 3;
     }
     return 0;

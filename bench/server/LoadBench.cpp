@@ -29,7 +29,9 @@ struct Options {
     int threads = 8;
 };
 
-std::string uidOf(int i) { return "bench-" + std::to_string(i); }
+std::string uidOf(int i) {
+    return "bench-" + std::to_string(i);
+}
 
 // Scores fall off like a real table: many low scores (lots of ties), few high ones.
 std::int64_t scoreOf(std::mt19937_64& rng) {
@@ -141,7 +143,8 @@ void storeQueries(ScoreStore& store, const Options& o, const std::string& kind) 
                return store.playerCount().value_or(0) >= o.players;
            }));
     std::atomic<int> next{o.players};
-    report(kind, "store submit (new players)", measure(o.threads * 2, o.seconds, [&](int, std::mt19937_64& rng) {
+    report(kind, "store submit (new players)",
+           measure(o.threads * 2, o.seconds, [&](int, std::mt19937_64& rng) {
                Submission s;
                s.uid = uidOf(next++);
                s.score = scoreOf(rng);
@@ -185,11 +188,12 @@ void httpQueries(ScoreStore& store, const Options& o, const std::string& kind) {
                return r && r->status == 200;
            }));
     report(kind, "http submitHighScore.php", measure(clients, o.seconds, [&](int t, std::mt19937_64& rng) {
-               const std::string body = "player_uid=" + uidOf(rng() % o.players) + "&score=" +
-                                        std::to_string(scoreOf(rng)) +
+               const std::string body = "player_uid=" + uidOf(rng() % o.players) +
+                                        "&score=" + std::to_string(scoreOf(rng)) +
                                         "&recent_score=1&player_display_name=Bench&language=English"
                                         "&platform=Android&build=1.0.0";
-               auto r = cli[t]->Post((base + "submitHighScore.php").c_str(), body, "application/x-www-form-urlencoded");
+               auto r = cli[t]->Post((base + "submitHighScore.php").c_str(), body,
+                                     "application/x-www-form-urlencoded");
                return r && r->status == 200;
            }));
     server.stop();
@@ -204,8 +208,9 @@ void sqlCountRank(const std::string& path, const Options& o) {
     sqlite3_stmt* key = nullptr;
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(db, "SELECT score, reached_seq FROM players WHERE uid = ?1", -1, &key, nullptr);
-    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM players WHERE score > ?1 OR (score = ?1 AND reached_seq < ?2)", -1,
-                       &count, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT COUNT(*) FROM players WHERE score > ?1 OR (score = ?1 AND reached_seq < ?2)",
+                       -1, &count, nullptr);
     const Stats s = measure(1, o.seconds, [&](int, std::mt19937_64& rng) {
         const std::string uid = uidOf(rng() % o.players);
         sqlite3_bind_text(key, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
@@ -223,7 +228,8 @@ void sqlCountRank(const std::string& path, const Options& o) {
     sqlite3_close(db);
 }
 
-void runStore(const std::string& kind, const std::string& url, const Options& o, const std::string& sqlitePath) {
+void runStore(const std::string& kind, const std::string& url, const Options& o,
+              const std::string& sqlitePath) {
     std::string error;
     auto store = openStore(url, error);
     if (!store) {
@@ -242,15 +248,20 @@ int main(int argc, char** argv) {
     Options o;
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--players")) o.players = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--threads")) o.threads = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--store")) only = argv[i + 1];
+        if (!std::strcmp(argv[i], "--players"))
+            o.players = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seconds"))
+            o.seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--threads"))
+            o.threads = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--store"))
+            only = argv[i + 1];
     }
-    std::printf("high-score load: %d players, %d threads, %.1f s per figure, %u cores\n", o.players, o.threads,
-                o.seconds, std::thread::hardware_concurrency());
+    std::printf("high-score load: %d players, %d threads, %.1f s per figure, %u cores\n", o.players,
+                o.threads, o.seconds, std::thread::hardware_concurrency());
     TempDir dir;
-    if (only.empty() || only == "sqlite") runStore("sqlite", "sqlite:" + dir.file("hs.db"), o, dir.file("hs.db"));
+    if (only.empty() || only == "sqlite")
+        runStore("sqlite", "sqlite:" + dir.file("hs.db"), o, dir.file("hs.db"));
     if (only.empty() || only == "redis") {
         RedisServer redis;
         if (!redis.start()) {

@@ -1,7 +1,7 @@
 // The real server on a loopback port, spoken to over HTTP the way the game speaks to it.
 #include "HsServer.h"
-#include "support/RunningServer.h"
 #include "StoreFixture.h"
+#include "support/RunningServer.h"
 
 #include <atomic>
 #include <httplib.h>
@@ -18,13 +18,17 @@ const std::string kBase = "/games/thumpalong/hs/";
 
 httplib::Params gameForm(const std::string& uid, const std::string& score, const std::string& name,
                          const std::string& recent = "") {
-    return {{"player_uid", uid},         {"score", score},        {"recent_score", recent.empty() ? score : recent},
-            {"player_display_name", name}, {"language", "English"}, {"platform", "Linux"},
+    return {{"player_uid", uid},
+            {"score", score},
+            {"recent_score", recent.empty() ? score : recent},
+            {"player_display_name", name},
+            {"language", "English"},
+            {"platform", "Linux"},
             {"build", "0.1.0"}};
 }
 
 class ServerOverStore : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         store = fixture.openFresh();
         ASSERT_TRUE(store);
@@ -87,9 +91,12 @@ TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
         int status;
     } rows[] = {
         {"no uid", "submitHighScore.php", "score=5", "application/x-www-form-urlencoded", 400},
-        {"uid with a colon", "submitHighScore.php", "player_uid=a%3Ab&score=5", "application/x-www-form-urlencoded", 400},
-        {"negative score", "submitHighScore.php", "player_uid=a&score=-5", "application/x-www-form-urlencoded", 400},
-        {"fractional score", "submitHighScore.php", "player_uid=a&score=5.5", "application/x-www-form-urlencoded", 400},
+        {"uid with a colon", "submitHighScore.php", "player_uid=a%3Ab&score=5",
+         "application/x-www-form-urlencoded", 400},
+        {"negative score", "submitHighScore.php", "player_uid=a&score=-5",
+         "application/x-www-form-urlencoded", 400},
+        {"fractional score", "submitHighScore.php", "player_uid=a&score=5.5",
+         "application/x-www-form-urlencoded", 400},
         {"no score", "submitHighScore.php", "player_uid=a", "application/x-www-form-urlencoded", 400},
         {"score above the limit", "submitHighScore.php", "player_uid=a&score=2147483648",
          "application/x-www-form-urlencoded", 422},
@@ -97,10 +104,11 @@ TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
          "application/x-www-form-urlencoded", 422},
         {"broken escape", "submitHighScore.php", "player_uid=a&score=5&player_display_name=%G1",
          "application/x-www-form-urlencoded", 400},
-        {"repeated field", "submitHighScore.php", "player_uid=a&score=5&score=6", "application/x-www-form-urlencoded",
-         400},
+        {"repeated field", "submitHighScore.php", "player_uid=a&score=5&score=6",
+         "application/x-www-form-urlencoded", 400},
         {"not a form", "submitHighScore.php", "{\"player_uid\":\"a\"}", "application/json", 415},
-        {"oversized form", "submitHighScore.php", "player_uid=a&score=5&player_display_name=" + std::string(100000, 'x'),
+        {"oversized form", "submitHighScore.php",
+         "player_uid=a&score=5&player_display_name=" + std::string(100000, 'x'),
          "application/x-www-form-urlencoded", 413},
         {"rank without uid", "getRank.php", "", "application/x-www-form-urlencoded", 400},
         {"rank with bad uid", "getRank.php", "player_uid=%0A", "application/x-www-form-urlencoded", 400},
@@ -160,7 +168,8 @@ TEST(Server, RateLimitAnswers429ButHealthStaysUp) {
     o.rateBurst = 3;
     RunningServer server(*store, o);
     auto cli = server.client();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(cli.Post((kBase + "getPlayerCount.php").c_str(), "", "")->status, 200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cli.Post((kBase + "getPlayerCount.php").c_str(), "", "")->status, 200);
     auto limited = cli.Post((kBase + "getPlayerCount.php").c_str(), "", "");
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->status, 429);
@@ -209,7 +218,8 @@ TEST(Server, TableCacheFollowsSubmissionsThatCanChangeIt) {
     o.tableCacheMs = 0;
     RunningServer uncached(*store, o);
     store->submit(sub("newest", 9000));
-    EXPECT_EQ(uncached.client().Get((kBase + "getHighScores.php").c_str())->body.substr(0, 12), "Nnewest:9000");
+    EXPECT_EQ(uncached.client().Get((kBase + "getHighScores.php").c_str())->body.substr(0, 12),
+              "Nnewest:9000");
 }
 
 TEST(Server, PlainHttpOnlyOnLoopback) {
@@ -230,7 +240,7 @@ TEST(Server, PlainHttpOnlyOnLoopback) {
 // --- the executable itself ---
 
 class ServerProcess {
-public:
+  public:
     explicit ServerProcess(const TempDir& dir) : dir_(dir) {}
     bool start(const std::string& db) {
         port_ = freePort();
@@ -248,7 +258,7 @@ public:
     int port() const { return port_; }
     ChildProcess& proc() { return proc_; }
 
-private:
+  private:
     const TempDir& dir_;
     ChildProcess proc_;
     int port_ = 0;
@@ -258,9 +268,9 @@ TEST(ServerExecutable, HelpListsEveryFlagAndVersionPrints) {
     TempDir dir;
     std::string out;
     ASSERT_EQ(runProgram({TP_HS_EXE, "--help"}, out, dir.file("help.txt")), 0);
-    for (const char* flag : {"--listen", "--store", "--cert", "--key", "--top", "--max-score", "--max-body", "--rate",
-                             "--burst", "--client-ip-header", "--threads", "--no-access-log", "--remove-player", "--help",
-                             "--version"})
+    for (const char* flag :
+         {"--listen", "--store", "--cert", "--key", "--top", "--max-score", "--max-body", "--rate", "--burst",
+          "--client-ip-header", "--threads", "--no-access-log", "--remove-player", "--help", "--version"})
         EXPECT_NE(out.find(flag), std::string::npos) << flag;
     ASSERT_EQ(runProgram({TP_HS_EXE, "--version"}, out, dir.file("version.txt")), 0);
     EXPECT_EQ(out.rfind("thumpalong-hs ", 0), 0u) << out;
@@ -279,8 +289,11 @@ TEST(ServerExecutable, RemovePlayerTakesAForgedScoreOff) {
         ASSERT_TRUE(store->submit(sub("honest", 1234)));
     }
     std::string out;
-    ASSERT_EQ(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "forged"}, out, dir.file("rm.txt")), 0) << out;
-    EXPECT_NE(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "bad uid"}, out, dir.file("bad.txt")), 0);
+    ASSERT_EQ(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "forged"}, out, dir.file("rm.txt")),
+              0)
+        << out;
+    EXPECT_NE(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "bad uid"}, out, dir.file("bad.txt")),
+              0);
     std::string error;
     auto store = openStore(url, error);
     ASSERT_TRUE(store) << error;
@@ -308,7 +321,8 @@ TEST(ServerExecutable, RestartKeepsEveryAcknowledgedSubmission) {
                 cli.set_tcp_nodelay(true);
                 for (int i = 0; go && i < 5000; ++i) {
                     const std::string uid = "r" + std::to_string(t) + "-" + std::to_string(i);
-                    auto res = cli.Post((kBase + "submitHighScore.php").c_str(), gameForm(uid, std::to_string(i), uid));
+                    auto res = cli.Post((kBase + "submitHighScore.php").c_str(),
+                                        gameForm(uid, std::to_string(i), uid));
                     if (!res) break;
                     if (res->status == 200) {
                         std::lock_guard lock(mutex);
@@ -341,7 +355,8 @@ TEST(ServerExecutable, RestartKeepsEveryAcknowledgedSubmission) {
         ServerProcess second(dir);
         ASSERT_TRUE(second.start(db));
         httplib::Client cli("127.0.0.1", second.port());
-        auto count = cli.Post((kBase + "getPlayerCount.php").c_str(), "player_uid=x", "application/x-www-form-urlencoded");
+        auto count = cli.Post((kBase + "getPlayerCount.php").c_str(), "player_uid=x",
+                              "application/x-www-form-urlencoded");
         ASSERT_TRUE(count);
         EXPECT_GE(std::stoll(count->body), static_cast<long long>(acked.size()));
     }

@@ -53,7 +53,7 @@ std::vector<Case> cases() {
 }
 
 class StoreContract : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     StoreFixture fixture{GetParam()};
 };
 
@@ -99,8 +99,10 @@ TEST_P(StoreContract, AgreesWithModelOnRandomSequence) {
         const std::int64_t score = (rng() % 60) * 50; // few distinct values: many ties
         Submission s = sub(uid, score, "name" + std::to_string(i));
         auto it = model.find(uid);
-        if (it == model.end() || score > it->second.score) model[uid] = {score, i, s.name};
-        else it->second.name = s.name;
+        if (it == model.end() || score > it->second.score)
+            model[uid] = {score, i, s.name};
+        else
+            it->second.name = s.name;
         sent.push_back(s);
     }
     // Half through the bulk path, half one by one, so both agree.
@@ -110,7 +112,8 @@ TEST_P(StoreContract, AgreesWithModelOnRandomSequence) {
 
     std::vector<std::pair<std::string, Best>> order(model.begin(), model.end());
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        return a.second.score != b.second.score ? a.second.score > b.second.score : a.second.order < b.second.order;
+        return a.second.score != b.second.score ? a.second.score > b.second.score
+                                                : a.second.order < b.second.order;
     });
     EXPECT_EQ(store->playerCount(), static_cast<std::int64_t>(order.size()));
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -160,7 +163,8 @@ TEST_P(StoreContract, ConcurrentSubmissionsLoseNothing) {
 
 TEST_P(StoreContract, RemovedPlayerLeavesTheTable) {
     auto store = fixture.openFresh();
-    for (const auto& s : {sub("cheat", kMaxScore, "Cheater"), sub("a", 50), sub("b", 40)}) ASSERT_TRUE(store->submit(s));
+    for (const auto& s : {sub("cheat", kMaxScore, "Cheater"), sub("a", 50), sub("b", 40)})
+        ASSERT_TRUE(store->submit(s));
     ASSERT_TRUE(store->remove("cheat"));
     ASSERT_TRUE(store->remove("never-seen"));
     EXPECT_EQ(store->rank("cheat"), 0);
@@ -185,7 +189,8 @@ TEST(SqliteStore, SecondServerOnSameFileIsRefused) {
 }
 
 TEST(OpenStore, BadAddressesAreRefusedClearly) {
-    for (const char* url : {"", "sqlite:", "postgres://x", "redis://", "redis://127.0.0.1:notaport", "redis://h:1/x"}) {
+    for (const char* url :
+         {"", "sqlite:", "postgres://x", "redis://", "redis://127.0.0.1:notaport", "redis://h:1/x"}) {
         std::string error;
         EXPECT_FALSE(openStore(url, error)) << url;
         EXPECT_FALSE(error.empty()) << url;

@@ -17,7 +17,7 @@ inline RedisServer& sharedRedis() {
 }
 
 class StoreFixture {
-public:
+  public:
     explicit StoreFixture(const std::string& kind) : kind_(kind) {}
     std::string url() {
         if (kind_ == "sqlite") return "sqlite:" + dir_.file("hs" + std::to_string(generation_) + ".db");
@@ -38,7 +38,7 @@ public:
         return store;
     }
 
-private:
+  private:
     std::string kind_;
     TempDir dir_;
     int generation_ = 0;

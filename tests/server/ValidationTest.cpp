@@ -1,6 +1,6 @@
+#include "Validation.h"
 #include "FormParser.h"
 #include "RateLimiter.h"
-#include "Validation.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(Uid, LengthAndCharacters) {
     EXPECT_TRUE(validUid("0f3a9c1d-77ab-4e2e.b_X"));
     EXPECT_TRUE(validUid(std::string(kMaxUidLength, 'a')));
     for (const std::string& bad : {""s, std::string(kMaxUidLength + 1, 'a'), "a b"s, "a:b"s, "a;b"s, "a\nb"s,
-                                  "a/b"s, "\xC3\xBC"s, "a\0b"s})
+                                   "a/b"s, "\xC3\xBC"s, "a\0b"s})
         EXPECT_FALSE(validUid(bad)) << bad;
 }
 
@@ -52,7 +52,8 @@ TEST(Score, OnlyPlainNonNegativeIntegersInRange) {
     EXPECT_EQ(parseScore("0", 100), 0);
     EXPECT_EQ(parseScore("0042", 100), 42);
     EXPECT_EQ(parseScore("2147483647", kMaxScore), kMaxScore);
-    for (const char* bad : {"", "-1", "+1", "1.5", "1e3", " 1", "1 ", "abc", "0x10", "101", "99999999999999999999"})
+    for (const char* bad :
+         {"", "-1", "+1", "1.5", "1e3", " 1", "1 ", "abc", "0x10", "101", "99999999999999999999"})
         EXPECT_FALSE(parseScore(bad, 100)) << bad;
 }
 
@@ -60,13 +61,15 @@ TEST(RecentScore, DecimalTextWithEitherSeparator) {
     EXPECT_EQ(parseRecentScore("1250"), 1250.0);
     EXPECT_EQ(parseRecentScore("1250.5"), 1250.5);
     EXPECT_EQ(parseRecentScore("1250,5"), 1250.5);
-    for (const char* bad : {"", ".5", "1.", "1.2.3", "-3", "1e9", "NaN", "inf", "123456789012345678901234567890123"})
+    for (const char* bad :
+         {"", ".5", "1.", "1.2.3", "-3", "1e9", "NaN", "inf", "123456789012345678901234567890123"})
         EXPECT_FALSE(parseRecentScore(bad)) << bad;
 }
 
 TEST(Form, DecodesAndRefusesMalformedBodies) {
     std::string error;
-    const auto form = Form::parse("player_uid=a%2Bb&player_display_name=J%C3%BCrgen+M%3A%3B&empty=&flag", error);
+    const auto form =
+        Form::parse("player_uid=a%2Bb&player_display_name=J%C3%BCrgen+M%3A%3B&empty=&flag", error);
     ASSERT_TRUE(form) << error;
     EXPECT_EQ(form->get("player_uid"), "a+b");
     EXPECT_EQ(form->get("player_display_name"), "J\xC3\xBCrgen M:;");

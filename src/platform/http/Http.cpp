@@ -20,8 +20,8 @@ const char* systemCaPath() {
 }
 
 bool unreserved(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '*';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '*';
 }
 
 void encodeInto(std::string& out, const std::string& text) {
@@ -95,7 +95,8 @@ struct Http::Impl {
         req.easy = curl_easy_init();
         if (!req.easy) return failNow(req, "cannot create an HTTP request");
         configure(req, url, form);
-        if (curl_multi_add_handle(multi, req.easy) != CURLM_OK) return failNow(req, "cannot start the HTTP request");
+        if (curl_multi_add_handle(multi, req.easy) != CURLM_OK)
+            return failNow(req, "cannot start the HTTP request");
         return h;
     }
 
@@ -109,7 +110,8 @@ struct Http::Impl {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeoutSeconds * 1000));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutSeconds * 1000));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(settings.connectTimeoutSeconds * 1000));
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!settings.extraCaFile.empty()) {
@@ -197,7 +199,9 @@ Http::~Http() = default;
 Http::Http(Http&&) noexcept = default;
 Http& Http::operator=(Http&&) noexcept = default;
 
-Http::Handle Http::get(const std::string& url, Callback done) { return impl_->start(url, nullptr, std::move(done)); }
+Http::Handle Http::get(const std::string& url, Callback done) {
+    return impl_->start(url, nullptr, std::move(done));
+}
 
 Http::Handle Http::post(const std::string& url, const HttpForm& form, Callback done) {
     return impl_->start(url, &form, std::move(done));
@@ -220,13 +224,21 @@ void Http::poll() {
     impl_->deliver();
 }
 
-std::size_t Http::pending() const { return impl_->requests.size(); }
+std::size_t Http::pending() const {
+    return impl_->requests.size();
+}
 
-void Http::setTimeout(double seconds) { impl_->settings.timeoutSeconds = seconds; }
+void Http::setTimeout(double seconds) {
+    impl_->settings.timeoutSeconds = seconds;
+}
 
-void Http::setExtraCaFile(std::string path) { impl_->settings.extraCaFile = std::move(path); }
+void Http::setExtraCaFile(std::string path) {
+    impl_->settings.extraCaFile = std::move(path);
+}
 
-const HttpSettings& Http::settings() const { return impl_->settings; }
+const HttpSettings& Http::settings() const {
+    return impl_->settings;
+}
 
 std::string Http::formEncode(const HttpForm& form) {
     std::string out;

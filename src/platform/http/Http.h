@@ -14,9 +14,9 @@
 namespace tp {
 
 struct HttpResult {
-    int status = 0;     // the reply's HTTP status, 0 when no reply arrived
-    std::string body;   // the reply body as received
-    std::string error;  // empty when a reply arrived (whatever its status), otherwise why not
+    int status = 0;    // the reply's HTTP status, 0 when no reply arrived
+    std::string body;  // the reply body as received
+    std::string error; // empty when a reply arrived (whatever its status), otherwise why not
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
@@ -24,15 +24,16 @@ struct HttpResult {
 using HttpForm = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpSettings {
-    double timeoutSeconds = 20;        // the whole request, connection included
+    double timeoutSeconds = 20; // the whole request, connection included
     double connectTimeoutSeconds = 10;
-    std::string extraCaFile;           // PEM certificate(s) trusted besides the system's, e.g. a self-hosted server's CA
+    std::string
+        extraCaFile; // PEM certificate(s) trusted besides the system's, e.g. a self-hosted server's CA
     std::size_t maxReplyBytes = 1 << 20; // a longer reply fails the request
-    bool network = true;               // false selects the null backend: every request fails
+    bool network = true;                 // false selects the null backend: every request fails
 };
 
 class Http {
-public:
+  public:
     using Handle = std::uint64_t; // 0 never names a request
     using Callback = std::function<void(const HttpResult&)>;
 
@@ -61,7 +62,7 @@ public:
     // byte as %XX; fields joined with "&".
     static std::string formEncode(const HttpForm& form);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

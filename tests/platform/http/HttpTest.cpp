@@ -40,7 +40,7 @@ HttpResult await(Http& http, const std::function<Http::Handle(Http::Callback)>& 
 }
 
 class HighScoreServer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         store = hs::openStore("sqlite:" + dir.file("hs.db"), error);
@@ -57,8 +57,9 @@ protected:
 
 TEST_F(HighScoreServer, FormPostAndGetRoundTrip) {
     const std::string name = "Zo\xC3\xAB & Co = 100% + more? #1/2 ~x";
-    const HttpForm form = {{"player_uid", "dev-1"}, {"score", "4200"},      {"recent_score", "4200"},
-                           {"player_display_name", name}, {"language", "English"}, {"platform", "Linux"},
+    const HttpForm form = {{"player_uid", "dev-1"},  {"score", "4200"},
+                           {"recent_score", "4200"}, {"player_display_name", name},
+                           {"language", "English"},  {"platform", "Linux"},
                            {"build", "0.1.0"}};
     HttpResult r = await(http, [&](auto cb) { return http.post(base + "submitHighScore.php", form, cb); });
     EXPECT_TRUE(r.ok()) << r.status << " " << r.error;
@@ -69,7 +70,9 @@ TEST_F(HighScoreServer, FormPostAndGetRoundTrip) {
 
     r = await(http, [&](auto cb) { return http.post(base + "getRank.php", {{"player_uid", "dev-1"}}, cb); });
     EXPECT_EQ(r.body, "1");
-    r = await(http, [&](auto cb) { return http.post(base + "getPlayerCount.php", {{"player_uid", "dev-1"}}, cb); });
+    r = await(http, [&](auto cb) {
+        return http.post(base + "getPlayerCount.php", {{"player_uid", "dev-1"}}, cb);
+    });
     EXPECT_EQ(r.body, "1");
 }
 
@@ -111,7 +114,7 @@ TEST_F(HighScoreServer, ErrorStatusIsAReplyAndRefusedConnectionIsAnError) {
 
 // A server with handlers the high-score server does not have: a slow one and a huge one.
 class SlowServer {
-public:
+  public:
     SlowServer() {
         server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -130,7 +133,7 @@ public:
     }
     std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -221,8 +224,8 @@ TEST(Http, DestroyedWithRequestsInFlightCallsNothing) {
 TEST(HttpTls, SelfSignedServerNeedsItsCaFile) {
     TempDir dir;
     std::string out;
-    const int rc = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                               "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+    const int rc = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
                                dir.file("key.pem"), "-out", dir.file("cert.pem")},
                               out, dir.file("openssl.log"));
     ASSERT_EQ(rc, 0) << out;
@@ -234,7 +237,8 @@ TEST(HttpTls, SelfSignedServerNeedsItsCaFile) {
     o.certFile = dir.file("cert.pem");
     o.keyFile = dir.file("key.pem");
     RunningServer server(*store, o);
-    const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + kBase + "getPlayerCount.php";
+    const std::string url =
+        "https://127.0.0.1:" + std::to_string(server.port()) + kBase + "getPlayerCount.php";
     const HttpForm form = {{"player_uid", "tls"}};
 
     Http untrusted;

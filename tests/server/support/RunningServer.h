@@ -10,8 +10,9 @@ namespace tp::testing {
 
 // Runs an HsServer on its own thread for the life of the object.
 class RunningServer {
-public:
-    RunningServer(hs::ScoreStore& store, hs::ServerOptions options = quietOptions()) : server_(store, options) {
+  public:
+    RunningServer(hs::ScoreStore& store, hs::ServerOptions options = quietOptions())
+        : server_(store, options) {
         std::string error;
         bound_ = server_.bind(error);
         EXPECT_TRUE(bound_) << error;
@@ -35,7 +36,7 @@ public:
         return c;
     }
 
-private:
+  private:
     hs::HsServer server_;
     bool bound_ = false;
     std::thread thread_;

@@ -22,7 +22,7 @@ extern char** environ;
 namespace tp::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tp-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string();
@@ -35,7 +35,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -55,7 +55,7 @@ inline int freePort() {
 }
 
 class ChildProcess {
-public:
+  public:
     ChildProcess() = default;
     ChildProcess(const ChildProcess&) = delete;
     ~ChildProcess() { stop(SIGKILL); }
@@ -68,7 +68,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (!logFile.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                             0644);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
         }
         const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
@@ -102,7 +103,7 @@ public:
     }
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int status_ = -1;
 };
@@ -125,12 +126,12 @@ inline int runProgram(const std::vector<std::string>& argv, std::string& output,
 // A private redis-server on a free loopback port with its files in a temp folder; stopped and
 // removed on destruction.
 class RedisServer {
-public:
+  public:
     bool start() {
         for (int attempt = 0; attempt < 5 && !ready(); ++attempt) {
             port_ = freePort();
-            proc_.start({"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir", dir_.path(),
-                         "--save", "", "--appendonly", "no", "--protected-mode", "yes"},
+            proc_.start({"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir",
+                         dir_.path(), "--save", "", "--appendonly", "no", "--protected-mode", "yes"},
                         dir_.file("redis.log"));
             for (int i = 0; i < 200 && proc_.running() && !ready(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -139,7 +140,9 @@ public:
         return ready();
     }
     int port() const { return port_; }
-    std::string url(int db = 0) const { return "redis://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(db); }
+    std::string url(int db = 0) const {
+        return "redis://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(db);
+    }
     // Empties every database.
     bool flush() { return command("FLUSHALL"); }
     bool command(const char* cmd) {
@@ -154,7 +157,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     bool ready() { return port_ > 0 && proc_.running() && command("PING"); }
     TempDir dir_;
     ChildProcess proc_;
