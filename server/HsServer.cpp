@@ -113,7 +113,8 @@ bool HsServer::bind(std::string& error) {
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_max_count(1000);
-    http_->set_tcp_nodelay(true); // replies are small; waiting to batch them only adds latency
+    http_->set_keep_alive_timeout(2); // an idle connection gives its worker back soon
+    http_->set_tcp_nodelay(true);     // replies are small; waiting to batch them only adds latency
     // The library listens with a backlog of 5: a burst of new connections would see dropped SYNs
     // and a one-second retry. Catch the socket so the backlog can be raised once it is bound.
     int listenFd = -1;

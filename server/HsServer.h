@@ -32,7 +32,7 @@ struct ServerOptions {
     double rateBurst = 100;
     std::string clientIpHeader; // e.g. X-Forwarded-For, when behind a trusted proxy
     std::int64_t maxScore = kMaxScore;
-    int threads = 16;
+    int threads = 64; // each open connection holds a worker while it is kept alive
     bool accessLog = true;
     // How long a table reply may be reused while no submission here could have changed it; it
     // bounds how stale the table is when other servers share the store. 0 turns caching off.

@@ -107,13 +107,12 @@ void appendSubmit(redisContext* ctx, const std::string& sha, const std::string& 
 
 } // namespace
 
-RedisStore::RedisStore(std::string host, int port, int db, std::string prefix)
-    : host_(std::move(host)), port_(port), db_(db), prefix_(std::move(prefix)), boardKey_(prefix_ + "board"),
+RedisStore::RedisStore(Address address)
+    : addr_(std::move(address)), prefix_(addr_.prefix), boardKey_(prefix_ + "board"),
       seqKey_(prefix_ + "seq") {}
 
-std::unique_ptr<RedisStore> RedisStore::open(const std::string& host, int port, int db, std::string& error,
-                                             std::string prefix) {
-    std::unique_ptr<RedisStore> store(new RedisStore(host, port, db, std::move(prefix)));
+std::unique_ptr<RedisStore> RedisStore::open(Address address, std::string& error) {
+    std::unique_ptr<RedisStore> store(new RedisStore(std::move(address)));
     for (int i = 0; i < kPoolSize; ++i) {
         auto c = std::make_unique<Conn>();
         if (!store->connect(*c, error)) return nullptr;
@@ -129,19 +128,26 @@ RedisStore::~RedisStore() {
 bool RedisStore::connect(Conn& c, std::string& error) {
     if (c.ctx) redisFree(c.ctx);
     const timeval timeout{2, 0};
-    c.ctx = redisConnectWithTimeout(host_.c_str(), port_, timeout);
+    c.ctx = redisConnectWithTimeout(addr_.host.c_str(), addr_.port, timeout);
     if (!c.ctx || c.ctx->err) {
-        error = "cannot reach redis at " + host_ + ":" + std::to_string(port_) + ": " +
+        error = "cannot reach redis at " + addr_.host + ":" + std::to_string(addr_.port) + ": " +
                 (c.ctx ? c.ctx->errstr : "out of memory");
         if (c.ctx) redisFree(c.ctx);
         c.ctx = nullptr;
         return false;
     }
     redisSetTimeout(c.ctx, timeout);
-    if (db_ != 0) {
-        Reply rep(redisCommand(c.ctx, "SELECT %d", db_));
+    if (!addr_.password.empty()) {
+        Reply rep(redisCommand(c.ctx, "AUTH %b", addr_.password.data(), addr_.password.size()));
         if (rep.isError()) {
-            error = "redis SELECT " + std::to_string(db_) + " failed";
+            error = "redis refused the password";
+            return false;
+        }
+    }
+    if (addr_.db != 0) {
+        Reply rep(redisCommand(c.ctx, "SELECT %d", addr_.db));
+        if (rep.isError()) {
+            error = "redis SELECT " + std::to_string(addr_.db) + " failed";
             return false;
         }
     }

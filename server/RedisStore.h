@@ -15,9 +15,14 @@ namespace tp::hs {
 
 class RedisStore final : public ScoreStore {
   public:
-    // `db` selects the Redis database; `prefix` starts every key.
-    static std::unique_ptr<RedisStore> open(const std::string& host, int port, int db, std::string& error,
-                                            std::string prefix = "thumpalong:hs:");
+    struct Address {
+        std::string host = "127.0.0.1";
+        int port = 6379;
+        int db = 0;                            // the Redis database number
+        std::string password;                  // sent with AUTH when not empty; never logged
+        std::string prefix = "thumpalong:hs:"; // starts every key
+    };
+    static std::unique_ptr<RedisStore> open(Address address, std::string& error);
     ~RedisStore() override;
 
     bool submit(const Submission& s) override;
@@ -34,14 +39,12 @@ class RedisStore final : public ScoreStore {
         std::mutex mutex;
         redisContext* ctx = nullptr;
     };
-    RedisStore(std::string host, int port, int db, std::string prefix);
+    explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);
     std::unique_lock<std::mutex> acquire(Conn*& c);
     template <class F> bool withConn(F&& f);
 
-    std::string host_;
-    int port_ = 0;
-    int db_ = 0;
+    Address addr_;
     std::string prefix_, boardKey_, seqKey_;
     std::string submitSha_, rankSha_, topSha_, removeSha_;
     std::vector<std::unique_ptr<Conn>> pool_;

@@ -51,7 +51,12 @@ class ScoreStore {
     virtual std::int64_t storageBytes() = 0;
 };
 
+struct StoreOptions {
+    std::string redisPassword; // for a Redis that requires AUTH
+};
+
 // Opens "sqlite:PATH" or "redis://HOST:PORT[/DB]". On failure returns null and sets `error`.
-std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error);
+std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error,
+                                      const StoreOptions& options = {});
 
 } // namespace tp::hs

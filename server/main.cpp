@@ -19,6 +19,8 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
 
   --listen HOST:PORT   address to serve on (default 127.0.0.1:8080); plain HTTP only on loopback
   --store URL          sqlite:PATH (default sqlite:thumpalong-hs.db) or redis://HOST:PORT[/DB]
+  --redis-password-file FILE  password for a Redis that requires AUTH (first line of FILE; keep
+                       the file readable by the server's user only)
   --cert FILE          PEM certificate chain: serve HTTPS (needs --key)
   --key FILE           PEM private key for --cert
   --top N              rows in the table reply (default 10)
@@ -28,7 +30,7 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
   --burst N            requests a client may make at once before the rate applies (default 100)
   --client-ip-header NAME  take the client address from this header (last entry), for use behind
                        a trusted reverse proxy, e.g. X-Forwarded-For
-  --threads N          worker threads (default 16)
+  --threads N          worker threads, one per open connection (default 64)
   --no-access-log      do not log one line per request
   --remove-player UID  take a player off the table (a forged score) and exit; with a sqlite
                        store, stop the server first
@@ -40,7 +42,21 @@ struct Args {
     ServerOptions server;
     std::string store = "sqlite:thumpalong-hs.db";
     std::vector<std::string> remove;
+    StoreOptions storeOptions;
 };
+
+// Reads the first line of a secret file; the secret is never echoed.
+bool readSecret(const char* path, std::string& out) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char buf[1024];
+    const bool ok = std::fgets(buf, sizeof buf, f) != nullptr;
+    std::fclose(f);
+    if (!ok) return false;
+    out = buf;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return !out.empty();
+}
 
 template <class T> bool number(const char* text, T& out, T lo, T hi) {
     T v{};
@@ -77,6 +93,8 @@ int parseArgs(int argc, char** argv, Args& a) {
             ok = parseListen(v, a.server);
         else if (flag == "--store")
             a.store = v;
+        else if (flag == "--redis-password-file")
+            ok = readSecret(v, a.storeOptions.redisPassword);
         else if (flag == "--cert")
             a.server.certFile = v;
         else if (flag == "--key")
@@ -108,7 +126,7 @@ int parseArgs(int argc, char** argv, Args& a) {
 
 int removePlayers(const Args& args) {
     std::string error;
-    auto store = openStore(args.store, error);
+    auto store = openStore(args.store, error, args.storeOptions);
     if (!store) {
         logLine("thumpalong-hs: " + error);
         return 1;
@@ -138,7 +156,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    auto store = openStore(args.store, error);
+    auto store = openStore(args.store, error, args.storeOptions);
     if (!store) {
         logLine("thumpalong-hs: " + error);
         return 1;

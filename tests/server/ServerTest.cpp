@@ -275,6 +275,7 @@ TEST(ServerExecutable, HelpListsEveryFlagAndVersionPrints) {
     ASSERT_EQ(runProgram({TP_HS_EXE, "--version"}, out, dir.file("version.txt")), 0);
     EXPECT_EQ(out.rfind("thumpalong-hs ", 0), 0u) << out;
     EXPECT_NE(runProgram({TP_HS_EXE, "--bogus"}, out, dir.file("bogus.txt")), 0);
+    EXPECT_NE(runProgram({TP_HS_EXE, "--redis-password-file", dir.file("none")}, out, dir.file("pw.txt")), 0);
     EXPECT_NE(runProgram({TP_HS_EXE, "--listen", "127.0.0.1:99999"}, out, dir.file("port.txt")), 0);
 }
 

@@ -188,6 +188,28 @@ TEST(SqliteStore, SecondServerOnSameFileIsRefused) {
     EXPECT_NE(error.find("in use"), std::string::npos) << error;
 }
 
+TEST(RedisStore, PasswordIsSentWhenRedisRequiresOne) {
+    TempDir dir;
+    ChildProcess redis;
+    const int port = freePort();
+    ASSERT_TRUE(redis.start({"redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--dir",
+                             dir.path(), "--save", "", "--requirepass", "s3cret"},
+                            dir.file("redis.log")));
+    const std::string url = "redis://127.0.0.1:" + std::to_string(port);
+    std::string error;
+    std::unique_ptr<ScoreStore> store;
+    for (int i = 0; i < 200 && !store; ++i) {
+        store = openStore(url, error, {"s3cret"});
+        if (!store) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->submit(sub("a", 1)));
+    EXPECT_EQ(store->rank("a"), 1);
+    EXPECT_FALSE(openStore(url, error, {"wrong"}));
+    EXPECT_EQ(error, "redis refused the password");
+    EXPECT_FALSE(openStore(url, error));
+}
+
 TEST(OpenStore, BadAddressesAreRefusedClearly) {
     for (const char* url :
          {"", "sqlite:", "postgres://x", "redis://", "redis://127.0.0.1:notaport", "redis://h:1/x"}) {
