@@ -1,5 +1,6 @@
 #include "platform/http/Http.h"
 
+#include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
 #include <unordered_map>
@@ -39,6 +40,15 @@ void encodeInto(std::string& out, const std::string& text) {
     }
 }
 
+// A proxy from the environment still applies, but never to this machine's own addresses.
+std::string loopbackNoProxy() {
+    std::string list = "localhost,127.0.0.1,::1";
+    const char* env = std::getenv("no_proxy");
+    if (!env || !*env) env = std::getenv("NO_PROXY");
+    if (env && *env) list += std::string(",") + env;
+    return list;
+}
+
 } // namespace
 
 struct Http::Impl {
@@ -54,6 +64,7 @@ struct Http::Impl {
     };
 
     HttpSettings settings;
+    std::string noProxy = loopbackNoProxy();
     CURLM* multi = nullptr;
     Handle nextHandle = 1;
     std::unordered_map<Handle, std::unique_ptr<Request>> requests;
@@ -120,6 +131,7 @@ struct Http::Impl {
             curl_easy_setopt(e, CURLOPT_CAPATH, systemCaPath());
         }
         curl_easy_setopt(e, CURLOPT_USERAGENT, "thumpalong");
+        curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
         if (form) {
             req.postData = formEncode(*form);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.postData.size()));
