@@ -235,6 +235,10 @@ TEST(Server, PlainHttpOnlyOnLoopback) {
     HsServer halfTls(*store, o);
     EXPECT_FALSE(halfTls.bind(error));
     EXPECT_NE(error.find("--key"), std::string::npos) << error;
+    o.keyFile = "/nonexistent-key.pem";
+    HsServer badTls(*store, o);
+    EXPECT_FALSE(badTls.bind(error));
+    EXPECT_NE(error.find("cannot load certificate"), std::string::npos) << error;
 }
 
 // --- the executable itself ---

@@ -1,5 +1,6 @@
 #include "Validation.h"
 #include "FormParser.h"
+#include "HsServer.h"
 #include "RateLimiter.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,12 @@ TEST(RateLimiter, BurstThenSteadyRatePerClient) {
     EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::milliseconds(500)));
     RateLimiter off(0, 1);
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(off.allow("a", t0));
+}
+
+// Client-controlled text (paths, forwarded addresses) must not be able to forge extra log lines.
+TEST(LogText, ControlBytesAreEscapedAndLengthCapped) {
+    EXPECT_EQ(printable("/games/x"), "/games/x");
+    EXPECT_EQ(printable("a\nb\r\x1b[31m"), "a\\x0ab\\x0d\\x1b[31m");
+    EXPECT_EQ(printable("q\"\\"), "q\\x22\\x5c");
+    EXPECT_EQ(printable(std::string(300, 'x'), 200), std::string(200, 'x') + "...");
 }
