@@ -1,5 +1,7 @@
 #include "platform/http/Http.h"
 
+#include "platform/core/Log.h"
+
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
@@ -9,6 +11,7 @@ namespace tp {
 namespace {
 
 const char* kNoNetwork = "no network: HTTP requests are disabled (null backend)";
+const char* kNoLibrary = "HTTP is unavailable: libcurl could not be started";
 
 void globalInit() {
     static std::once_flag once;
@@ -102,7 +105,8 @@ struct Http::Impl {
         const Handle h = r->handle;
         Request& req = *r;
         requests.emplace(h, std::move(r));
-        if (!settings.network || !multi) return failNow(req, kNoNetwork);
+        if (!settings.network) return failNow(req, kNoNetwork);
+        if (!multi) return failNow(req, kNoLibrary);
         req.easy = curl_easy_init();
         if (!req.easy) return failNow(req, "cannot create an HTTP request");
         configure(req, url, form);
@@ -198,6 +202,7 @@ Http::Http(HttpSettings settings) : impl_(std::make_unique<Impl>()) {
     if (impl_->settings.network) {
         globalInit();
         impl_->multi = curl_multi_init();
+        if (!impl_->multi) Log::once(kNoLibrary);
     }
 }
 
