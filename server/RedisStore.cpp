@@ -121,8 +121,10 @@ std::unique_ptr<RedisStore> RedisStore::open(Address address, std::string& error
     return store;
 }
 
-RedisStore::~RedisStore() {
-    for (auto& c : pool_) redisFree(c->ctx);
+RedisStore::~RedisStore() = default;
+
+RedisStore::Conn::~Conn() {
+    if (ctx) redisFree(ctx);
 }
 
 bool RedisStore::connect(Conn& c, std::string& error) {

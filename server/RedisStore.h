@@ -38,6 +38,7 @@ class RedisStore final : public ScoreStore {
     struct Conn {
         std::mutex mutex;
         redisContext* ctx = nullptr;
+        ~Conn();
     };
     explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);

@@ -252,6 +252,12 @@ TEST(HttpTls, SelfSignedServerNeedsItsCaFile) {
     EXPECT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.body, "0");
 
+    Http missingCa;
+    missingCa.setExtraCaFile(dir.file("no-such-ca.pem"));
+    r = await(missingCa, [&](auto cb) { return missingCa.post(url, form, cb); });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.error.empty());
+
     const std::string wrongName = "https://localhost:" + std::to_string(server.port()) + "/healthz";
     r = await(trusted, [&](auto cb) { return trusted.get(wrongName, cb); });
     EXPECT_EQ(r.status, 0);
