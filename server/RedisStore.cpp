@@ -143,19 +143,33 @@ bool RedisStore::connect(Conn& c, std::string& error) {
         Reply rep(redisCommand(c.ctx, "AUTH %b", addr_.password.data(), addr_.password.size()));
         if (rep.isError()) {
             error = "redis refused the password";
-            return false;
+            return dropConnection(c);
         }
     }
     if (addr_.db != 0) {
         Reply rep(redisCommand(c.ctx, "SELECT %d", addr_.db));
         if (rep.isError()) {
             error = "redis SELECT " + std::to_string(addr_.db) + " failed";
-            return false;
+            return dropConnection(c);
         }
     }
-    return loadScript(c.ctx, kSubmitScript, submitSha_, error) &&
-           loadScript(c.ctx, kRankScript, rankSha_, error) && loadScript(c.ctx, kTopScript, topSha_, error) &&
-           loadScript(c.ctx, kRemoveScript, removeSha_, error);
+    // The digests are the same on every connection; they are recorded while open() runs alone, so
+    // a reconnect on a busy store only loads the scripts and never writes shared state.
+    std::string sha[4];
+    const bool loaded =
+        loadScript(c.ctx, kSubmitScript, sha[0], error) && loadScript(c.ctx, kRankScript, sha[1], error) &&
+        loadScript(c.ctx, kTopScript, sha[2], error) && loadScript(c.ctx, kRemoveScript, sha[3], error);
+    if (!loaded) return dropConnection(c);
+    if (submitSha_.empty()) {
+        submitSha_ = sha[0], rankSha_ = sha[1], topSha_ = sha[2], removeSha_ = sha[3];
+    }
+    return true;
+}
+
+bool RedisStore::dropConnection(Conn& c) {
+    redisFree(c.ctx);
+    c.ctx = nullptr;
+    return false;
 }
 
 // Takes the first idle connection, starting from a rotating point; waits only when all are busy.

@@ -42,6 +42,7 @@ class RedisStore final : public ScoreStore {
     };
     explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);
+    static bool dropConnection(Conn& c);
     std::unique_lock<std::mutex> acquire(Conn*& c);
     template <class F> bool withConn(F&& f);
 

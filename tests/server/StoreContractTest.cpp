@@ -210,6 +210,52 @@ TEST(RedisStore, PasswordIsSentWhenRedisRequiresOne) {
     EXPECT_FALSE(openStore(url, error));
 }
 
+// After Redis restarts (its script cache empty, every pooled connection broken) the store
+// reconnects, loads its scripts again and goes on; while Redis is down it reports failure.
+TEST(RedisStore, CarriesOnAfterRedisRestarts) {
+    TempDir dir;
+    const int port = freePort();
+    const std::vector<std::string> args = {
+        "redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1",     "--dir", dir.path(),
+        "--save",       "",       "--appendonly",       "yes",    "--appendfsync", "always"};
+    const auto startRedis = [&](ChildProcess& p) {
+        if (!p.start(args, dir.file("redis.log"))) return false;
+        for (int i = 0; i < 300; ++i) {
+            redisContext* c = redisConnect("127.0.0.1", port);
+            auto* r = c && !c->err ? static_cast<redisReply*>(redisCommand(c, "PING")) : nullptr;
+            const bool up = r && r->type == REDIS_REPLY_STATUS;
+            freeReplyObject(r);
+            redisFree(c);
+            if (up) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ChildProcess first;
+    ASSERT_TRUE(startRedis(first));
+    std::string error;
+    auto store = openStore("redis://127.0.0.1:" + std::to_string(port), error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->submit(sub("before", 10)));
+    first.stop(SIGTERM);
+    EXPECT_FALSE(store->rank("before"));
+    EXPECT_FALSE(store->submit(sub("lost", 5)));
+
+    ChildProcess second;
+    ASSERT_TRUE(startRedis(second));
+    EXPECT_EQ(store->rank("before"), 1); // kept by the append-only file
+    ASSERT_TRUE(store->submit(sub("after", 20)));
+    EXPECT_EQ(store->rank("after"), 1);
+    EXPECT_EQ(store->playerCount(), 2);
+
+    // Scripts flushed under a live connection: the NOSCRIPT reply leads to a reload.
+    redisContext* admin = redisConnect("127.0.0.1", port);
+    freeReplyObject(redisCommand(admin, "SCRIPT FLUSH"));
+    redisFree(admin);
+    ASSERT_TRUE(store->submit(sub("flushed", 30)));
+    EXPECT_EQ(store->rank("flushed"), 1);
+}
+
 TEST(OpenStore, BadAddressesAreRefusedClearly) {
     for (const char* url :
          {"", "sqlite:", "postgres://x", "redis://", "redis://127.0.0.1:notaport", "redis://h:1/x"}) {
