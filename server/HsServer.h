@@ -1,0 +1,84 @@
+#pragma once
+// The high-score HTTP service: the four game endpoints under /games/thumpalong/hs/ and a health
+// check, on cpp-httplib's thread pool. Thread-safe; stop() may be called from any thread.
+#include "RateLimiter.h"
+#include "ScoreStore.h"
+#include "Validation.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Response;
+} // namespace httplib
+
+namespace tp::hs {
+
+class Form;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                  // 0 picks a free port
+    std::string certFile, keyFile; // both set: HTTPS
+    int topCount = 10;
+    std::size_t maxBodyBytes = 64 * 1024;
+    double ratePerSecond = 20; // per client address; 0 turns the limit off
+    double rateBurst = 100;
+    std::string clientIpHeader; // e.g. X-Forwarded-For, when behind a trusted proxy
+    std::int64_t maxScore = kMaxScore;
+    int threads = 64; // each open connection holds a worker while it is kept alive
+    bool accessLog = true;
+    // How long a table reply may be reused while no submission here could have changed it; it
+    // bounds how stale the table is when other servers share the store. 0 turns caching off.
+    int tableCacheMs = 1000;
+};
+
+class HsServer {
+  public:
+    HsServer(ScoreStore& store, ServerOptions options);
+    ~HsServer();
+    HsServer(const HsServer&) = delete;
+    HsServer& operator=(const HsServer&) = delete;
+
+    // Binds the listening socket. Plain HTTP is refused on any address but loopback.
+    bool bind(std::string& error);
+    int port() const { return port_; }
+    // Serves until stop(); requests in flight finish first.
+    void run();
+    void stop();
+
+  private:
+    using FormHandler = std::function<void(const Form*, httplib::Response&)>;
+    void routes();
+    void postForm(const std::string& path, bool replyWithBody, FormHandler handler);
+    std::string clientOf(const void* request) const;
+    std::optional<std::string> tableReply();
+    void submitted(std::int64_t score);
+
+    ScoreStore& store_;
+    ServerOptions opts_;
+    RateLimiter limiter_;
+    std::unique_ptr<httplib::Server> http_;
+    int port_ = 0;
+    std::atomic<bool> runStarted_{false}, stopRequested_{false};
+
+    std::mutex tableMutex_;
+    std::string table_;
+    std::int64_t tableLowest_ = 0;      // lowest score shown, or 0 while the table has free rows
+    std::uint64_t tableGeneration_ = 0; // generation the cached reply was read at
+    std::chrono::steady_clock::time_point tableTime_{};
+    std::atomic<std::uint64_t> generation_{1}; // bumped by submissions that may change the table
+};
+
+// One log line to standard error, prefixed with the UTC time; safe from any thread.
+void logLine(const std::string& text);
+// Makes outside text safe for a single log line (escapes control bytes, caps the length).
+std::string printable(std::string_view text, std::size_t cap = 200);
+
+} // namespace tp::hs

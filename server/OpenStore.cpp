@@ -1,0 +1,55 @@
+#include "RedisStore.h"
+#include "ScoreStore.h"
+#include "SqliteStore.h"
+
+#include <charconv>
+
+namespace tp::hs {
+namespace {
+
+bool parseInt(std::string_view text, int& out, int lo, int hi) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::unique_ptr<ScoreStore> openRedis(std::string_view rest, const StoreOptions& options,
+                                      std::string& error) {
+    RedisStore::Address a;
+    a.password = options.redisPassword;
+    int& db = a.db;
+    if (const auto slash = rest.find('/'); slash != std::string_view::npos) {
+        if (!parseInt(rest.substr(slash + 1), db, 0, 1 << 20)) {
+            error = "bad redis database number in store address";
+            return nullptr;
+        }
+        rest = rest.substr(0, slash);
+    }
+    const auto colon = rest.rfind(':');
+    int& port = a.port;
+    if (colon != std::string_view::npos && !parseInt(rest.substr(colon + 1), port, 1, 65535)) {
+        error = "bad redis port in store address";
+        return nullptr;
+    }
+    a.host = std::string(rest.substr(0, colon));
+    if (a.host.empty()) {
+        error = "missing redis host in store address";
+        return nullptr;
+    }
+    return RedisStore::open(a, error);
+}
+
+} // namespace
+
+std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error,
+                                      const StoreOptions& options) {
+    const std::string_view u(url);
+    if (u.starts_with("sqlite:") && u.size() > 7) return SqliteStore::open(url.substr(7), error);
+    if (u.starts_with("redis://")) return openRedis(u.substr(8), options, error);
+    error = "unknown store \"" + url + "\" (use sqlite:PATH or redis://HOST:PORT[/DB])";
+    return nullptr;
+}
+
+} // namespace tp::hs

@@ -1,0 +1,56 @@
+#pragma once
+// The scale-out store: Redis sorted sets. One sorted set holds every player's best score; the
+// member is "<inverted reached order, 15 digits>:<uid>", so among equal scores ZREVRANK puts the
+// player who reached the score first ahead (ties in a sorted set fall back to member order).
+// A hash per player holds the name, the member and the other fields. Each operation is one Lua
+// script, so it is atomic on the server and costs one round trip. Connections come from a pool.
+#include "ScoreStore.h"
+
+#include <atomic>
+#include <mutex>
+
+struct redisContext;
+
+namespace tp::hs {
+
+class RedisStore final : public ScoreStore {
+  public:
+    struct Address {
+        std::string host = "127.0.0.1";
+        int port = 6379;
+        int db = 0;                            // the Redis database number
+        std::string password;                  // sent with AUTH when not empty; never logged
+        std::string prefix = "thumpalong:hs:"; // starts every key
+    };
+    static std::unique_ptr<RedisStore> open(Address address, std::string& error);
+    ~RedisStore() override;
+
+    bool submit(const Submission& s) override;
+    bool submitMany(const std::vector<Submission>& batch) override;
+    bool remove(std::string_view uid) override;
+    std::optional<std::int64_t> rank(std::string_view uid) override;
+    std::optional<std::int64_t> playerCount() override;
+    std::optional<std::vector<TableRow>> top(int n) override;
+    bool healthy() override;
+    std::int64_t storageBytes() override;
+
+  private:
+    struct Conn {
+        std::mutex mutex;
+        redisContext* ctx = nullptr;
+        ~Conn();
+    };
+    explicit RedisStore(Address address);
+    bool connect(Conn& c, std::string& error);
+    static bool dropConnection(Conn& c);
+    std::unique_lock<std::mutex> acquire(Conn*& c);
+    template <class F> bool withConn(F&& f);
+
+    Address addr_;
+    std::string prefix_, boardKey_, seqKey_;
+    std::string submitSha_, rankSha_, topSha_, removeSha_;
+    std::vector<std::unique_ptr<Conn>> pool_;
+    std::atomic<unsigned> nextConn_{0};
+};
+
+} // namespace tp::hs

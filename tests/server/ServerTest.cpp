@@ -1,0 +1,370 @@
+// The real server on a loopback port, spoken to over HTTP the way the game speaks to it.
+#include "HsServer.h"
+#include "StoreFixture.h"
+#include "support/RunningServer.h"
+
+#include <atomic>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <thread>
+
+using namespace tp::hs;
+using namespace tp::testing;
+
+namespace {
+
+const std::string kBase = "/games/thumpalong/hs/";
+
+httplib::Params gameForm(const std::string& uid, const std::string& score, const std::string& name,
+                         const std::string& recent = "") {
+    return {{"player_uid", uid},
+            {"score", score},
+            {"recent_score", recent.empty() ? score : recent},
+            {"player_display_name", name},
+            {"language", "English"},
+            {"platform", "Linux"},
+            {"build", "0.1.0"}};
+}
+
+class ServerOverStore : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        store = fixture.openFresh();
+        ASSERT_TRUE(store);
+        server = std::make_unique<RunningServer>(*store);
+    }
+    void TearDown() override { server.reset(); }
+    std::string post(const std::string& endpoint, const httplib::Params& form, int expectStatus = 200) {
+        auto cli = server->client();
+        auto res = cli.Post((kBase + endpoint).c_str(), form);
+        EXPECT_TRUE(res) << endpoint;
+        if (!res) return {};
+        EXPECT_EQ(res->status, expectStatus) << endpoint << " " << res->get_header_value("X-Hs-Error");
+        return res->body;
+    }
+    std::string table() {
+        auto cli = server->client();
+        auto res = cli.Get((kBase + "getHighScores.php").c_str());
+        EXPECT_TRUE(res && res->status == 200);
+        return res ? res->body : std::string();
+    }
+
+    StoreFixture fixture{GetParam()};
+    std::unique_ptr<ScoreStore> store;
+    std::unique_ptr<RunningServer> server;
+};
+
+TEST_P(ServerOverStore, GameRoundTrip) {
+    EXPECT_EQ(table(), "");
+    EXPECT_EQ(post("getRank.php", {{"player_uid", "me"}}), "0");
+    EXPECT_EQ(post("getPlayerCount.php", {{"player_uid", "me"}}), "0");
+
+    post("submitHighScore.php", gameForm("me", "1200", "Player_123456", "1200"));
+    post("submitHighScore.php", gameForm("you", "5000", "Zoe", "4999.5"));
+    post("submitHighScore.php", gameForm("me", "800", "Renamed", "800")); // a name change sends the old best
+    EXPECT_EQ(table(), "Zoe:5000;Renamed:1200;");
+    EXPECT_EQ(post("getRank.php", {{"player_uid", "me"}}), "2");
+    EXPECT_EQ(post("getRank.php", {{"player_uid", "you"}}), "1");
+    EXPECT_EQ(post("getPlayerCount.php", {{"player_uid", "me"}}), "2");
+
+    auto cli = server->client();
+    auto health = cli.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
+// The table reply must stay parseable whatever a client sends as its name.
+TEST_P(ServerOverStore, HostileNameIsStoredCleaned) {
+    std::string name = "Evil:99999;\nInjected:1;";
+    while (name.size() < 10 * 1024) name += "spam:;\r\n";
+    post("submitHighScore.php", gameForm("evil", "10", name));
+    post("submitHighScore.php", gameForm("good", "5", "Good"));
+    const std::string body = table();
+    EXPECT_EQ(body, "Evil99999 Injected1spam spam spa:10;Good:5;");
+}
+
+TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
+    const struct {
+        const char* what;
+        std::string endpoint, body, contentType;
+        int status;
+    } rows[] = {
+        {"no uid", "submitHighScore.php", "score=5", "application/x-www-form-urlencoded", 400},
+        {"uid with a colon", "submitHighScore.php", "player_uid=a%3Ab&score=5",
+         "application/x-www-form-urlencoded", 400},
+        {"negative score", "submitHighScore.php", "player_uid=a&score=-5",
+         "application/x-www-form-urlencoded", 400},
+        {"fractional score", "submitHighScore.php", "player_uid=a&score=5.5",
+         "application/x-www-form-urlencoded", 400},
+        {"no score", "submitHighScore.php", "player_uid=a", "application/x-www-form-urlencoded", 400},
+        {"score above the limit", "submitHighScore.php", "player_uid=a&score=2147483648",
+         "application/x-www-form-urlencoded", 422},
+        {"run beats the sent best", "submitHighScore.php", "player_uid=a&score=10&recent_score=5000",
+         "application/x-www-form-urlencoded", 422},
+        {"broken escape", "submitHighScore.php", "player_uid=a&score=5&player_display_name=%G1",
+         "application/x-www-form-urlencoded", 400},
+        {"repeated field", "submitHighScore.php", "player_uid=a&score=5&score=6",
+         "application/x-www-form-urlencoded", 400},
+        {"not a form", "submitHighScore.php", "{\"player_uid\":\"a\"}", "application/json", 415},
+        {"oversized form", "submitHighScore.php",
+         "player_uid=a&score=5&player_display_name=" + std::string(100000, 'x'),
+         "application/x-www-form-urlencoded", 413},
+        {"rank without uid", "getRank.php", "", "application/x-www-form-urlencoded", 400},
+        {"rank with bad uid", "getRank.php", "player_uid=%0A", "application/x-www-form-urlencoded", 400},
+    };
+    auto cli = server->client();
+    for (const auto& r : rows) {
+        auto res = cli.Post((kBase + r.endpoint).c_str(), r.body, r.contentType.c_str());
+        ASSERT_TRUE(res) << r.what;
+        EXPECT_EQ(res->status, r.status) << r.what;
+        EXPECT_FALSE(res->get_header_value("X-Hs-Error").empty()) << r.what;
+        // Error replies of the read endpoints never carry a body the game could show.
+        if (r.endpoint != "submitHighScore.php") {
+            EXPECT_EQ(res->body, "") << r.what;
+        }
+    }
+    auto wrong = cli.Get((kBase + "getRank.php").c_str());
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 405);
+    EXPECT_EQ(post("getPlayerCount.php", {}), "0"); // nothing above was stored
+}
+
+TEST_P(ServerOverStore, ConcurrentSubmissionsOverHttpLoseNothing) {
+    constexpr int kThreads = 12, kPlayers = 150, kRounds = 2; // 3600 requests
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto cli = server->client();
+            cli.set_keep_alive(true);
+            for (int round = 0; round < kRounds; ++round) {
+                for (int p = 0; p < kPlayers; ++p) {
+                    const std::string uid = "c" + std::to_string(t) + "-" + std::to_string(p);
+                    const int score = round == 0 ? p * 3 : p * 3 + t + 1;
+                    auto res = cli.Post((kBase + "submitHighScore.php").c_str(),
+                                        gameForm(uid, std::to_string(score), "P" + uid));
+                    if (!res || res->status != 200) ++refused;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(post("getPlayerCount.php", {{"player_uid", "x"}}), std::to_string(kThreads * kPlayers));
+    // The best of all: thread 11's last player, p * 3 + 12.
+    EXPECT_EQ(table().substr(0, table().find(';')), "Pc11-149:" + std::to_string(149 * 3 + 12));
+    EXPECT_EQ(post("getRank.php", {{"player_uid", "c11-149"}}), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerOverStore, ::testing::Values("sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+TEST(Server, RateLimitAnswers429ButHealthStaysUp) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.ratePerSecond = 0.01;
+    o.rateBurst = 3;
+    RunningServer server(*store, o);
+    auto cli = server.client();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cli.Post((kBase + "getPlayerCount.php").c_str(), "", "")->status, 200);
+    auto limited = cli.Post((kBase + "getPlayerCount.php").c_str(), "", "");
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_EQ(limited->body, "");
+    EXPECT_EQ(cli.Get("/healthz")->status, 200);
+}
+
+TEST(Server, TopCountSettingLimitsTheTable) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    for (int i = 0; i < 15; ++i) store->submit(sub("p" + std::to_string(i), i));
+    ServerOptions o = RunningServer::quietOptions();
+    for (const auto& [top, rows] : std::map<int, int>{{10, 10}, {3, 3}, {50, 15}}) {
+        o.topCount = top;
+        RunningServer server(*store, o);
+        const std::string body = server.client().Get((kBase + "getHighScores.php").c_str())->body;
+        EXPECT_EQ(std::count(body.begin(), body.end(), ';'), rows) << top;
+    }
+}
+
+// The table reply is reused until a submission here could change it; a change made by another
+// server sharing the store shows once the cache time is over.
+TEST(Server, TableCacheFollowsSubmissionsThatCanChangeIt) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    for (int i = 1; i <= 10; ++i) store->submit(sub("p" + std::to_string(i), i * 100));
+    ServerOptions o = RunningServer::quietOptions();
+    o.tableCacheMs = 60000;
+    RunningServer server(*store, o);
+    auto cli = server.client();
+    const auto table = [&] { return cli.Get((kBase + "getHighScores.php").c_str())->body; };
+    const std::string before = table();
+    ASSERT_EQ(before.substr(0, 9), "Np10:1000");
+
+    store->submit(sub("elsewhere", 5000)); // another server's submission
+    EXPECT_EQ(table(), before);
+    auto low = cli.Post((kBase + "submitHighScore.php").c_str(), gameForm("low", "50", "Low"));
+    ASSERT_TRUE(low && low->status == 200);
+    EXPECT_EQ(table(), before); // below the lowest row: the table cannot have changed
+    auto high = cli.Post((kBase + "submitHighScore.php").c_str(), gameForm("p1", "100", "Renamed"));
+    ASSERT_TRUE(high && high->status == 200);
+    const std::string after = table();
+    EXPECT_EQ(after.substr(0, 15), "Nelsewhere:5000");
+    EXPECT_EQ(std::count(after.begin(), after.end(), ';'), 10);
+
+    o.tableCacheMs = 0;
+    RunningServer uncached(*store, o);
+    store->submit(sub("newest", 9000));
+    EXPECT_EQ(uncached.client().Get((kBase + "getHighScores.php").c_str())->body.substr(0, 12),
+              "Nnewest:9000");
+}
+
+TEST(Server, PlainHttpOnlyOnLoopback) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.host = "0.0.0.0";
+    HsServer server(*store, o);
+    std::string error;
+    EXPECT_FALSE(server.bind(error));
+    EXPECT_NE(error.find("loopback"), std::string::npos) << error;
+    o.certFile = "/nonexistent.pem";
+    HsServer halfTls(*store, o);
+    EXPECT_FALSE(halfTls.bind(error));
+    EXPECT_NE(error.find("--key"), std::string::npos) << error;
+    o.keyFile = "/nonexistent-key.pem";
+    HsServer badTls(*store, o);
+    EXPECT_FALSE(badTls.bind(error));
+    EXPECT_NE(error.find("cannot load certificate"), std::string::npos) << error;
+}
+
+// --- the executable itself ---
+
+class ServerProcess {
+  public:
+    explicit ServerProcess(const TempDir& dir) : dir_(dir) {}
+    bool start(const std::string& db) {
+        port_ = freePort();
+        const bool ok = proc_.start({TP_HS_EXE, "--listen", "127.0.0.1:" + std::to_string(port_), "--store",
+                                     "sqlite:" + db, "--rate", "0", "--no-access-log"},
+                                    dir_.file("server.log"));
+        for (int i = 0; ok && i < 300; ++i) {
+            httplib::Client c("127.0.0.1", port_);
+            if (auto r = c.Get("/healthz"); r && r->status == 200) return true;
+            if (!proc_.running()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    int port() const { return port_; }
+    ChildProcess& proc() { return proc_; }
+
+  private:
+    const TempDir& dir_;
+    ChildProcess proc_;
+    int port_ = 0;
+};
+
+TEST(ServerExecutable, HelpListsEveryFlagAndVersionPrints) {
+    TempDir dir;
+    std::string out;
+    ASSERT_EQ(runProgram({TP_HS_EXE, "--help"}, out, dir.file("help.txt")), 0);
+    for (const char* flag :
+         {"--listen", "--store", "--cert", "--key", "--top", "--max-score", "--max-body", "--rate", "--burst",
+          "--client-ip-header", "--threads", "--no-access-log", "--remove-player", "--help", "--version"})
+        EXPECT_NE(out.find(flag), std::string::npos) << flag;
+    ASSERT_EQ(runProgram({TP_HS_EXE, "--version"}, out, dir.file("version.txt")), 0);
+    EXPECT_EQ(out.rfind("thumpalong-hs ", 0), 0u) << out;
+    EXPECT_NE(runProgram({TP_HS_EXE, "--bogus"}, out, dir.file("bogus.txt")), 0);
+    EXPECT_NE(runProgram({TP_HS_EXE, "--redis-password-file", dir.file("none")}, out, dir.file("pw.txt")), 0);
+    EXPECT_NE(runProgram({TP_HS_EXE, "--listen", "127.0.0.1:99999"}, out, dir.file("port.txt")), 0);
+}
+
+TEST(ServerExecutable, RemovePlayerTakesAForgedScoreOff) {
+    TempDir dir;
+    const std::string url = "sqlite:" + dir.file("hs.db");
+    {
+        std::string error;
+        auto store = openStore(url, error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->submit(sub("forged", 2000000000)));
+        ASSERT_TRUE(store->submit(sub("honest", 1234)));
+    }
+    std::string out;
+    ASSERT_EQ(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "forged"}, out, dir.file("rm.txt")),
+              0)
+        << out;
+    EXPECT_NE(runProgram({TP_HS_EXE, "--store", url, "--remove-player", "bad uid"}, out, dir.file("bad.txt")),
+              0);
+    std::string error;
+    auto store = openStore(url, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->rank("forged"), 0);
+    EXPECT_EQ(store->rank("honest"), 1);
+}
+
+// Submissions stream in while the server is stopped (cleanly, or killed outright); after a
+// restart on the same file every submission that was answered 200 is there with its score.
+TEST(ServerExecutable, RestartKeepsEveryAcknowledgedSubmission) {
+    for (const int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+        TempDir dir;
+        const std::string db = dir.file("hs.db");
+        ServerProcess first(dir);
+        ASSERT_TRUE(first.start(db));
+        std::mutex mutex;
+        std::map<std::string, int> acked;
+        std::atomic<bool> go{true};
+        std::vector<std::thread> senders;
+        for (int t = 0; t < 8; ++t) {
+            senders.emplace_back([&, t] {
+                httplib::Client cli("127.0.0.1", first.port());
+                cli.set_keep_alive(true);
+                cli.set_tcp_nodelay(true);
+                for (int i = 0; go && i < 5000; ++i) {
+                    const std::string uid = "r" + std::to_string(t) + "-" + std::to_string(i);
+                    auto res = cli.Post((kBase + "submitHighScore.php").c_str(),
+                                        gameForm(uid, std::to_string(i), uid));
+                    if (!res) break;
+                    if (res->status == 200) {
+                        std::lock_guard lock(mutex);
+                        acked[uid] = i;
+                    }
+                }
+            });
+        }
+        while (true) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard lock(mutex);
+            if (acked.size() >= 400) break;
+        }
+        const int status = first.proc().stop(sig);
+        go = false;
+        for (auto& th : senders) th.join();
+        if (sig == SIGTERM) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+
+        std::string error;
+        auto store = openStore("sqlite:" + db, error);
+        ASSERT_TRUE(store) << error;
+        EXPECT_GE(store->playerCount().value_or(0), static_cast<std::int64_t>(acked.size()));
+        int missing = 0;
+        for (const auto& [uid, score] : acked) missing += store->rank(uid).value_or(0) == 0;
+        EXPECT_EQ(missing, 0) << "of " << acked.size();
+        store.reset();
+
+        ServerProcess second(dir);
+        ASSERT_TRUE(second.start(db));
+        httplib::Client cli("127.0.0.1", second.port());
+        auto count = cli.Post((kBase + "getPlayerCount.php").c_str(), "player_uid=x",
+                              "application/x-www-form-urlencoded");
+        ASSERT_TRUE(count);
+        EXPECT_GE(std::stoll(count->body), static_cast<long long>(acked.size()));
+    }
+}
+
+} // namespace
