@@ -177,13 +177,14 @@ TEST(Http, CancelledRequestsNeverCallBack) {
     Http http;
     int calls = 0, fastCalls = 0;
     const Http::Handle slowOne = http.get(slow.url("/slow"), [&](const HttpResult&) { ++calls; });
-    // A request cancelled from inside another's callback in the same poll is dropped too.
+    // A request cancelled from inside another's callback is dropped too. (The second one goes to
+    // the slow handler so it cannot finish before the first one's callback runs.)
     Http::Handle second = 0;
     const Http::Handle first = http.get(slow.url("/big"), [&](const HttpResult&) {
         ++fastCalls;
         EXPECT_TRUE(http.cancel(second));
     });
-    second = http.get(slow.url("/big"), [&](const HttpResult&) { ++calls; });
+    second = http.get(slow.url("/slow"), [&](const HttpResult&) { ++calls; });
     EXPECT_NE(first, second);
     EXPECT_TRUE(http.cancel(slowOne));
     EXPECT_FALSE(http.cancel(slowOne));
