@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace tp {
 namespace {
@@ -23,15 +24,28 @@ struct Noise {
     float uniform(float a, float b) { return a + (b - a) * (next() * 0.5f + 0.5f); }
 };
 
+// sin(2 pi p) for any p, by a polynomial (error below 1e-5): synthesis calls it millions of
+// times at start-up.
+float sin01(float p) {
+    p -= float(int(p)); // truncation: much cheaper than floor here
+    if (p < 0.0f) p += 1.0f;
+    float x = (p < 0.5f ? p : p - 1.0f) * kTwoPi; // [-pi, pi)
+    constexpr float kHalfPi = 1.57079632679f;
+    if (x > kHalfPi) x = 2.0f * kHalfPi - x;
+    else if (x < -kHalfPi) x = -2.0f * kHalfPi - x;
+    const float x2 = x * x;
+    return x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
+}
+
 struct Osc {
     float phase = 0.0f;
     // Advances by one sample at f Hz and returns the phase in [0, 1).
     float step(float f, float rate) {
         phase += f / rate;
-        phase -= std::floor(phase);
+        if (phase >= 1.0f) phase -= float(int(phase));
         return phase;
     }
-    float sine(float f, float rate) { return std::sin(kTwoPi * step(f, rate)); }
+    float sine(float f, float rate) { return sin01(step(f, rate)); }
     float saw(float f, float rate) { return 2.0f * step(f, rate) - 1.0f; }
     float square(float f, float rate) { return step(f, rate) < 0.5f ? 1.0f : -1.0f; }
     float triangle(float f, float rate) {
@@ -40,10 +54,15 @@ struct Osc {
     }
 };
 
+// Filters keep their last coefficient: most are run at one cutoff for a whole clip.
 struct OnePole {
     float y = 0.0f;
+    float lastFc = -1.0f, a = 0.0f;
     float lowpass(float x, float fc, float rate) {
-        const float a = 1.0f - std::exp(-kTwoPi * std::min(fc, rate * 0.45f) / rate);
+        if (fc != lastFc) {
+            lastFc = fc;
+            a = 1.0f - std::exp(-kTwoPi * std::min(fc, rate * 0.45f) / rate);
+        }
         y += a * (x - y);
         return y;
     }
@@ -53,8 +72,12 @@ struct OnePole {
 // State-variable filter (Chamberlin); stable for cutoffs below about a sixth of the rate.
 struct Svf {
     float low = 0.0f, band = 0.0f;
+    float lastFc = -1.0f, f = 0.0f;
     float bandpass(float x, float fc, float q, float rate) {
-        const float f = 2.0f * std::sin(3.14159265f * std::min(fc, rate / 6.0f) / rate);
+        if (fc != lastFc) {
+            lastFc = fc;
+            f = 2.0f * std::sin(3.14159265f * std::min(fc, rate / 6.0f) / rate);
+        }
         const float damp = 1.0f / std::max(q, 0.5f);
         low += f * band;
         const float high = x - low - damp * band;
@@ -202,7 +225,7 @@ Buf boing(Ctx& c, int v) {
     Osc o, h;
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
-        const float f = base * (1.0f + 0.35f * std::sin(kTwoPi * wobble * t) * decay(t, 0.33f)) * (1.0f + 0.6f * t);
+        const float f = base * (1.0f + 0.35f * sin01(wobble * t) * decay(t, 0.33f)) * (1.0f + 0.6f * t);
         b[i] = (o.sine(f, float(c.rate)) + 0.3f * h.sine(2.0f * f, float(c.rate))) * attack(t, 0.004f) * decay(t, 0.35f);
     }
     return b;
@@ -284,14 +307,15 @@ struct Voice {
 };
 
 // A sawtooth through two formant filters: a cartoon "aah" or "uh".
-Buf voice(Ctx& c, const Voice& v, const std::function<float(float)>& pitchShape, float breath) {
+template <class PitchShape>
+Buf voice(Ctx& c, const Voice& v, PitchShape pitchShape, float breath) {
     Buf b(c.samples(v.len));
     Osc o;
     Svf a, e;
     OnePole hp;
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
-        const float f = v.f0 * pitchShape(t) * (1.0f + v.vibDepth * std::sin(kTwoPi * v.vibHz * t));
+        const float f = v.f0 * pitchShape(t) * (1.0f + v.vibDepth * sin01(v.vibHz * t));
         const float src = o.saw(f, float(c.rate)) + breath * hp.highpass(c.noise.next(), 1000, float(c.rate));
         const float s = a.bandpass(src, v.f1, 5.0f, float(c.rate)) + 0.7f * e.bandpass(src, v.f2, 6.0f, float(c.rate));
         b[i] = s;
@@ -333,15 +357,15 @@ Buf grunt(Ctx& c, int v) {
 Buf cheer(Ctx& c) {
     const float len = 2.2f;
     Buf b(c.samples(len));
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < 10; ++k) {
         const Voice vc{c.noise.uniform(180, 520), c.noise.uniform(600, 900), c.noise.uniform(1000, 1600),
                        c.noise.uniform(5, 7), 0.02f, len};
         const float start = c.noise.uniform(0.0f, 0.3f);
-        const bool whoo = k % 4 == 0;
+        const bool whoo = k % 3 == 0;
         Buf one = voice(c, vc, [&](float t) { return whoo ? 1.0f + 0.4f * std::min(t / 0.8f, 1.0f) : 1.0f; }, 0.1f);
         for (size_t i = c.samples(start); i < b.size(); ++i) {
             const float t = c.t(i) - start;
-            b[i] += 0.25f * one[i - c.samples(start)] * arEnv(t, 0.2f, 0.6f, len - start);
+            b[i] += 0.3f * one[i - c.samples(start)] * arEnv(t, 0.2f, 0.6f, len - start);
         }
     }
     for (int k = 0; k < 60; ++k) { // hand claps
@@ -358,11 +382,14 @@ Buf cheer(Ctx& c) {
 float midiHz(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f); }
 
 // Adds a note into a loop buffer; the tail wraps to the start so the loop joins without a seam.
-void addNote(Buf& b, Ctx& c, float at, float len, float gain, const std::function<float(float, Osc&)>& wave) {
+template <class Wave>
+void addNote(Buf& b, Ctx& c, float at, float len, float gain, Wave wave) {
     Osc o;
-    const size_t start = c.samples(at);
-    const size_t n = c.samples(len);
-    for (size_t i = 0; i < n; ++i) b[(start + i) % b.size()] += gain * wave(c.t(i), o);
+    const size_t start = c.samples(at) % b.size();
+    const size_t n = std::min(c.samples(len), b.size());
+    const size_t first = std::min(n, b.size() - start);
+    for (size_t i = 0; i < first; ++i) b[start + i] += gain * wave(c.t(i), o);
+    for (size_t i = first; i < n; ++i) b[i - first] += gain * wave(c.t(i), o);
 }
 
 Buf musicMenu(Ctx& c) {
@@ -374,20 +401,22 @@ Buf musicMenu(Ctx& c) {
                             69, 72, 74, 72, 77, 76, 74, -1, 71, 74, 76, 79, 76, 74, 71, -1};
     for (int bar = 0; bar < 4; ++bar) {
         const float t0 = float(bar) * 4 * beat;
-        for (int n : chords[bar]) // soft pad
-            addNote(b, c, t0, 4 * beat, 0.08f, [&, n](float t, Osc& o) {
-                return o.sine(midiHz(n), r) * arEnv(t, 0.4f, 0.5f, 4 * beat);
-            });
+        for (int n : chords[bar]) { // soft pad
+            const float f = midiHz(n);
+            addNote(b, c, t0, 4 * beat, 0.08f,
+                    [&, f](float t, Osc& o) { return o.sine(f, r) * arEnv(t, 0.4f, 0.5f, 4 * beat); });
+        }
+        const float root = midiHz(chords[bar][0] - 24);
         for (int q = 0; q < 4; ++q) // walking bass on the root
-            addNote(b, c, t0 + float(q) * beat, beat, 0.25f, [&, bar](float t, Osc& o) {
-                return o.triangle(midiHz(chords[bar][0] - 24), r) * attack(t, 0.01f) * decay(t, 0.35f);
+            addNote(b, c, t0 + float(q) * beat, beat, 0.25f, [&, root](float t, Osc& o) {
+                return o.triangle(root, r) * attack(t, 0.01f) * decay(t, 0.35f);
             });
     }
     for (int i = 0; i < 32; ++i) { // plucked lead in eighths
         if (melody[i] < 0) continue;
-        addNote(b, c, float(i) * beat * 0.5f, 0.9f, 0.2f, [&, i](float t, Osc& o) {
-            const float f = midiHz(melody[i]) * (1.0f + 0.004f * std::sin(kTwoPi * 5 * t));
-            return o.sine(f, r) * attack(t, 0.005f) * decay(t, 0.25f);
+        const float f = midiHz(melody[i]);
+        addNote(b, c, float(i) * beat * 0.5f, 0.75f, 0.2f, [&, f](float t, Osc& o) {
+            return o.sine(f * (1.0f + 0.004f * sin01(5 * t)), r) * attack(t, 0.005f) * decay(t, 0.25f);
         });
     }
     return b;
@@ -401,14 +430,16 @@ Buf musicRun(Ctx& c) {
     const int arp[4][4] = {{60, 64, 67, 72}, {65, 69, 72, 77}, {67, 71, 74, 79}, {64, 67, 72, 76}};
     for (int bar = 0; bar < 4; ++bar) {
         const float t0 = float(bar) * 4 * beat;
-        for (int e = 0; e < 8; ++e) // bouncing square bass in eighths, octave jumps
-            addNote(b, c, t0 + float(e) * beat / 2, beat / 2, 0.12f, [&, bar, e](float t, Osc& o) {
-                return o.square(midiHz(roots[bar] - 12 + (e % 2) * 12), r) * decay(t, 0.12f);
-            });
-        for (int s = 0; s < 16; ++s) // square arpeggio in sixteenths
-            addNote(b, c, t0 + float(s) * beat / 4, beat / 4, 0.06f, [&, bar, s](float t, Osc& o) {
-                return o.square(midiHz(arp[bar][s % 4]), r) * decay(t, 0.06f);
-            });
+        for (int e = 0; e < 8; ++e) { // bouncing square bass in eighths, octave jumps
+            const float f = midiHz(roots[bar] - 12 + (e % 2) * 12);
+            addNote(b, c, t0 + float(e) * beat / 2, beat / 2, 0.12f,
+                    [&, f](float t, Osc& o) { return o.square(f, r) * decay(t, 0.12f); });
+        }
+        for (int s = 0; s < 16; ++s) { // square arpeggio in sixteenths
+            const float f = midiHz(arp[bar][s % 4]);
+            addNote(b, c, t0 + float(s) * beat / 4, beat / 4, 0.06f,
+                    [&, f](float t, Osc& o) { return o.square(f, r) * decay(t, 0.06f); });
+        }
         for (int q = 0; q < 4; ++q) {
             const float at = t0 + float(q) * beat;
             addNote(b, c, at, 0.25f, 0.5f, [&](float t, Osc& o) { // kick
