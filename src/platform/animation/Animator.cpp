@@ -34,6 +34,11 @@ void Animator::setDefaultState(std::string_view name) {
     if (i >= 0) default_ = i;
 }
 
+void Animator::rebind() {
+    for (State& s : states_)
+        if (s.binding.bound()) s.binding.bind(s.def.clip, gameObject());
+}
+
 int Animator::findState(std::string_view name) const {
     for (size_t i = 0; i < states_.size(); ++i)
         if (states_[i].def.name == name) return int(i);

@@ -56,6 +56,9 @@ public:
     // The state entered on the first frame; the first state added unless set.
     void setDefaultState(std::string_view name);
     bool hasState(std::string_view name) const { return findState(name) >= 0; }
+    // States find their targets when first played; after adding or renaming children that a
+    // state already played animates, rebind so they are found again.
+    void rebind();
 
     // Starts the state from normalizedTime (0: its start) at once, ending any cross-fade. An
     // unknown state is reported once and changes nothing.

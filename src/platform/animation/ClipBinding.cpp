@@ -51,7 +51,7 @@ void ClipBinding::bind(std::shared_ptr<const AnimationClip> clip, SceneObject& r
         for (size_t i = 0; o && !p && i < o->components().size(); ++i)
             p = o->components()[i]->animatedFloat(t.property);
         if (!p) {
-            reportMissing(c, root, "finds no property '" + t.property + "' on '" + t.path + "'");
+            reportMissing(c, root, "finds no property '" + t.property + "' on '" + (t.path.empty() ? root.name() : t.path) + "'");
             continue;
         }
         if (!t.keys.empty()) floats_.push_back({o->handle(), p, &t});
@@ -62,7 +62,7 @@ void ClipBinding::bind(std::shared_ptr<const AnimationClip> clip, SceneObject& r
         for (size_t i = 0; o && !p && i < o->components().size(); ++i)
             p = o->components()[i]->animatedColor(t.property);
         if (!p) {
-            reportMissing(c, root, "finds no colour '" + t.property + "' on '" + t.path + "'");
+            reportMissing(c, root, "finds no colour '" + t.property + "' on '" + (t.path.empty() ? root.name() : t.path) + "'");
             continue;
         }
         if (!t.keys.empty()) colors_.push_back({o->handle(), p, &t});

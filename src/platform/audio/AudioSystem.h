@@ -3,7 +3,7 @@
 // every frame, moves them to where their objects and the listener are now. On the loopback
 // output it also mixes the frame's length of audio (unscaled time, so a paused game keeps
 // sounding), which makes headless runs advance playback exactly with the game clock.
-// One audio system at a time; main thread only.
+// One audio system at a time, added to one scene; main thread only.
 //
 //   AudioSystem audio({AudioOutput::Auto});   // headless runs: AudioOutput::Loopback
 //   scene.addSystem(&audio);

@@ -45,9 +45,15 @@ ParticleSystem::~ParticleSystem() {
     if (registered_) onDisable();
 }
 
-void ParticleSystem::awake() {
+// Seeded on first use rather than in awake, so a seed set after adding the component counts.
+void ParticleSystem::seedOnce() {
+    if (seeded_) return;
+    seeded_ = true;
     rng_ = settings.seed ? settings.seed : (g_seedCounter = g_seedCounter * 1664525u + 1013904223u);
     if (rng_ == 0) rng_ = 1;
+}
+
+void ParticleSystem::awake() {
     ensurePool();
     if (settings.playOnAwake) play();
 }
@@ -74,6 +80,7 @@ void ParticleSystem::ensurePool() {
 
 void ParticleSystem::play() {
     if (settings.looping && emitting_) return;
+    seedOnce();
     ensurePool();
     cycleTime_ = 0.0f;
     rateCarry_ = 0.0f;
@@ -131,6 +138,7 @@ void ParticleSystem::spawnOne(const glm::vec3& origin, const glm::quat& rotation
 }
 
 void ParticleSystem::emit(int count) {
+    seedOnce();
     const Transform& t = transform();
     const glm::vec3 origin = t.position();
     const glm::quat rotation = t.rotation();

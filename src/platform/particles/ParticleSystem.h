@@ -59,6 +59,7 @@ private:
         float size;
     };
     void ensurePool();
+    void seedOnce();
     void emitCycle(float from, float to, bool closed);
     void spawnOne(const glm::vec3& origin, const glm::quat& rotation);
     float random01();
@@ -71,6 +72,7 @@ private:
     float rateCarry_ = 0.0f;
     bool emitting_ = false;
     bool registered_ = false;
+    bool seeded_ = false;
 };
 
 } // namespace tp
