@@ -13,11 +13,13 @@ namespace {
 using namespace tp;
 
 class Element : public Component {
-public:
+  public:
     float alpha = 1.0f;
     int hits = 0;
     float* animatedFloat(std::string_view p) override { return p == "alpha" ? &alpha : nullptr; }
-    void expose(FieldTable& t) override { t.op("step", [this]() { ++hits; }); }
+    void expose(FieldTable& t) override {
+        t.op("step", [this]() { ++hits; });
+    }
 };
 
 void animators200(benchmark::State& state) {

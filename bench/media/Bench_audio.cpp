@@ -52,7 +52,8 @@ void mix32Sources(benchmark::State& state) {
             // Sources circle the listener, so positions and pans change every frame.
             for (size_t i = 0; i < sources.size(); ++i) {
                 const float a = 0.02f * float(f) + float(i);
-                sources[i]->transform().setPosition(glm::vec3(std::cos(a), 0, std::sin(a)) * (4.0f + float(i)));
+                sources[i]->transform().setPosition(glm::vec3(std::cos(a), 0, std::sin(a)) *
+                                                    (4.0f + float(i)));
             }
             audio.updateSources();
             audio.render(out.data(), frames);

@@ -27,7 +27,8 @@ void particles5000(benchmark::State& state) {
         s.gravityModifier = 1.0f;
         s.drag = 0.5f;
         s.shape = i % 2 ? EmitShape::Cone : EmitShape::Sphere;
-        s.colorOverLife = {{0.0f, glm::vec4(1)}, {0.7f, glm::vec4(1, 0.8f, 0.2f, 1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
+        s.colorOverLife = {
+            {0.0f, glm::vec4(1)}, {0.7f, glm::vec4(1, 0.8f, 0.2f, 1)}, {1.0f, glm::vec4(1, 1, 1, 0)}};
         s.sizeOverLife = {{0.0f, 0.2f}, {0.3f, 1.0f}, {1.0f, 0.0f}};
         ps.play();
     }

@@ -5,25 +5,23 @@
 namespace tp {
 namespace {
 
-template <class T>
-std::vector<Keyframe<T>> sortedKeys(std::initializer_list<Keyframe<T>> keys) {
+template <class T> std::vector<Keyframe<T>> sortedKeys(std::initializer_list<Keyframe<T>> keys) {
     std::vector<Keyframe<T>> out(keys);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     return out;
 }
 
-template <class T>
-float lastTime(const std::vector<Keyframe<T>>& keys) {
+template <class T> float lastTime(const std::vector<Keyframe<T>>& keys) {
     return keys.empty() ? 0.0f : keys.back().time;
 }
 
 // Finds the pair of keys around t and the blend factor between them, shaped by the mode.
-template <class T>
-T sampleKeys(const std::vector<Keyframe<T>>& keys, float t, Interpolation mode) {
+template <class T> T sampleKeys(const std::vector<Keyframe<T>>& keys, float t, Interpolation mode) {
     if (keys.empty()) return T{};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
+    auto hi =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
     auto lo = hi - 1;
     if (mode == Interpolation::Step) return lo->value;
     const float span = hi->time - lo->time;
@@ -35,7 +33,8 @@ T sampleKeys(const std::vector<Keyframe<T>>& keys, float t, Interpolation mode) 
 } // namespace
 
 AnimationClip& AnimationClip::addTransform(std::string path, TransformChannel channel,
-                                           std::initializer_list<Keyframe<glm::vec3>> keys, Interpolation mode) {
+                                           std::initializer_list<Keyframe<glm::vec3>> keys,
+                                           Interpolation mode) {
     TransformTrack track{std::move(path), channel, mode, sortedKeys(keys)};
     extend(lastTime(track.keys));
     transforms_.push_back(std::move(track));
@@ -47,7 +46,8 @@ AnimationClip& AnimationClip::position(std::string path, std::initializer_list<K
     return addTransform(std::move(path), TransformChannel::Position, keys, mode);
 }
 
-AnimationClip& AnimationClip::rotation(std::string path, std::initializer_list<Keyframe<glm::vec3>> eulerDegrees,
+AnimationClip& AnimationClip::rotation(std::string path,
+                                       std::initializer_list<Keyframe<glm::vec3>> eulerDegrees,
                                        Interpolation mode) {
     return addTransform(std::move(path), TransformChannel::Rotation, eulerDegrees, mode);
 }
@@ -99,10 +99,13 @@ bool AnimationClip::hasKeys() const {
     auto anyKeys = [](const auto& tracks) {
         return std::any_of(tracks.begin(), tracks.end(), [](const auto& t) { return !t.keys.empty(); });
     };
-    return anyKeys(transforms_) || anyKeys(floats_) || anyKeys(colors_) || anyKeys(actives_) || !events_.empty();
+    return anyKeys(transforms_) || anyKeys(floats_) || anyKeys(colors_) || anyKeys(actives_) ||
+           !events_.empty();
 }
 
-void AnimationClip::extend(float time) { autoLength_ = std::max(autoLength_, time); }
+void AnimationClip::extend(float time) {
+    autoLength_ = std::max(autoLength_, time);
+}
 
 glm::vec3 AnimationClip::sample(const std::vector<Keyframe<glm::vec3>>& keys, float t, Interpolation mode) {
     return sampleKeys(keys, t, mode);
@@ -119,7 +122,8 @@ glm::vec4 AnimationClip::sample(const std::vector<Keyframe<glm::vec4>>& keys, fl
 bool AnimationClip::sample(const std::vector<Keyframe<bool>>& keys, float t) {
     if (keys.empty()) return false;
     if (t <= keys.front().time) return keys.front().value;
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
+    auto hi =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
     return (hi - 1)->value;
 }
 

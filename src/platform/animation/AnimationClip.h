@@ -14,8 +14,7 @@
 
 namespace tp {
 
-template <class T>
-struct Keyframe {
+template <class T> struct Keyframe {
     float time = 0.0f;
     T value{};
 };
@@ -59,7 +58,7 @@ struct AnimationEvent {
 };
 
 class AnimationClip {
-public:
+  public:
     explicit AnimationClip(std::string name) : name_(std::move(name)) {}
 
     AnimationClip& position(std::string path, std::initializer_list<Keyframe<glm::vec3>> keys,
@@ -68,9 +67,11 @@ public:
                             Interpolation mode = Interpolation::Linear);
     AnimationClip& scale(std::string path, std::initializer_list<Keyframe<glm::vec3>> keys,
                          Interpolation mode = Interpolation::Linear);
-    AnimationClip& floatProperty(std::string path, std::string property, std::initializer_list<Keyframe<float>> keys,
+    AnimationClip& floatProperty(std::string path, std::string property,
+                                 std::initializer_list<Keyframe<float>> keys,
                                  Interpolation mode = Interpolation::Linear);
-    AnimationClip& color(std::string path, std::string property, std::initializer_list<Keyframe<glm::vec4>> keys,
+    AnimationClip& color(std::string path, std::string property,
+                         std::initializer_list<Keyframe<glm::vec4>> keys,
                          Interpolation mode = Interpolation::Linear);
     AnimationClip& active(std::string path, std::initializer_list<Keyframe<bool>> keys);
     AnimationClip& event(float time, std::string operation, std::vector<Value> args = {});
@@ -93,7 +94,7 @@ public:
     static glm::vec4 sample(const std::vector<Keyframe<glm::vec4>>& keys, float t, Interpolation mode);
     static bool sample(const std::vector<Keyframe<bool>>& keys, float t);
 
-private:
+  private:
     AnimationClip& addTransform(std::string path, TransformChannel channel,
                                 std::initializer_list<Keyframe<glm::vec3>> keys, Interpolation mode);
     void extend(float time);

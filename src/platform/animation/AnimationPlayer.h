@@ -17,7 +17,7 @@ struct Playhead {
 };
 
 class AnimationPlayer : public Component {
-public:
+  public:
     ~AnimationPlayer() override;
     void onEnable() override;
     void onDisable() override;
@@ -33,7 +33,7 @@ public:
     static std::vector<AnimationPlayer*>& registry();
     static void compactRegistry();
 
-protected:
+  protected:
     struct Span {
         float from = 0.0f;
         float to = 0.0f;
@@ -50,7 +50,7 @@ protected:
     // Bumped by every play / cross-fade / stop so that events can tell they were overtaken.
     uint64_t playSerial_ = 0;
 
-private:
+  private:
     bool fire(const ClipBinding& binding, float from, float to, bool closed);
     bool registered_ = false;
 };

@@ -7,7 +7,7 @@
 namespace tp {
 
 class AnimationSystem : public SceneSystem {
-public:
+  public:
     void animate(Scene& scene, float dt) override;
 };
 

@@ -47,15 +47,15 @@ int Animator::findState(std::string_view name) const {
 
 int Animator::resolveForPlay(std::string_view name) {
     const int i = findState(name);
-    if (i < 0)
-        Log::once("Animator on '" + gameObject().name() + "': no state '" + std::string(name) + "'");
+    if (i < 0) Log::once("Animator on '" + gameObject().name() + "': no state '" + std::string(name) + "'");
     return i;
 }
 
 Animator::State& Animator::prepared(int index) {
     State& s = states_[size_t(index)];
     if (!s.binding.bound() && s.def.clip) s.binding.bind(s.def.clip, gameObject());
-    if (!s.def.clip) Log::once("Animator on '" + gameObject().name() + "': state '" + s.def.name + "' has no clip");
+    if (!s.def.clip)
+        Log::once("Animator on '" + gameObject().name() + "': state '" + s.def.name + "' has no clip");
     return s;
 }
 
@@ -108,8 +108,12 @@ void Animator::setParameter(std::string_view name, float value) {
     parameters_.push_back(Parameter{std::string(name), value});
 }
 
-void Animator::setBool(std::string_view name, bool value) { setParameter(name, value ? 1.0f : 0.0f); }
-void Animator::setFloat(std::string_view name, float value) { setParameter(name, value); }
+void Animator::setBool(std::string_view name, bool value) {
+    setParameter(name, value ? 1.0f : 0.0f);
+}
+void Animator::setFloat(std::string_view name, float value) {
+    setParameter(name, value);
+}
 
 bool Animator::getBool(std::string_view name) const {
     const Parameter* p = findParameter(name);
@@ -178,10 +182,14 @@ void Animator::advance(float dt) {
 bool Animator::conditionHolds(const AnimatorCondition& c) const {
     const float v = getFloat(c.parameter);
     switch (c.mode) {
-    case AnimatorCondition::Mode::IsTrue: return v != 0.0f;
-    case AnimatorCondition::Mode::IsFalse: return v == 0.0f;
-    case AnimatorCondition::Mode::Greater: return v > c.threshold;
-    case AnimatorCondition::Mode::Less: return v < c.threshold;
+    case AnimatorCondition::Mode::IsTrue:
+        return v != 0.0f;
+    case AnimatorCondition::Mode::IsFalse:
+        return v == 0.0f;
+    case AnimatorCondition::Mode::Greater:
+        return v > c.threshold;
+    case AnimatorCondition::Mode::Less:
+        return v < c.threshold;
     }
     return false;
 }

@@ -50,7 +50,7 @@ struct AnimatorTransitionDef {
 };
 
 class Animator : public AnimationPlayer {
-public:
+  public:
     Animator& addState(AnimatorStateDef def);
     Animator& addTransition(AnimatorTransitionDef def);
     // The state entered on the first frame; the first state added unless set.
@@ -87,7 +87,7 @@ public:
     void advance(float dt) override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     struct State {
         AnimatorStateDef def;
         ClipBinding binding;

@@ -12,14 +12,15 @@ void reportMissing(const AnimationClip& clip, const SceneObject& root, std::stri
     Log::once("Animation: clip '" + clip.name() + "' on '" + root.name() + "' " + std::string(what));
 }
 
-template <class T>
-T blend(const T& current, const T& target, float weight) {
+template <class T> T blend(const T& current, const T& target, float weight) {
     return weight >= 1.0f ? target : current + (target - current) * weight;
 }
 
 } // namespace
 
-bool ClipBinding::alive(ObjectHandle h) const { return scene_ && scene_->resolve(h) != nullptr; }
+bool ClipBinding::alive(ObjectHandle h) const {
+    return scene_ && scene_->resolve(h) != nullptr;
+}
 
 SceneObject* ClipBinding::resolveTarget(std::string_view path, SceneObject& root) const {
     if (path.empty()) return &root;
@@ -51,7 +52,9 @@ void ClipBinding::bind(std::shared_ptr<const AnimationClip> clip, SceneObject& r
         for (size_t i = 0; o && !p && i < o->components().size(); ++i)
             p = o->components()[i]->animatedFloat(t.property);
         if (!p) {
-            reportMissing(c, root, "finds no property '" + t.property + "' on '" + (t.path.empty() ? root.name() : t.path) + "'");
+            reportMissing(c, root,
+                          "finds no property '" + t.property + "' on '" +
+                              (t.path.empty() ? root.name() : t.path) + "'");
             continue;
         }
         if (!t.keys.empty()) floats_.push_back({o->handle(), p, &t});
@@ -62,7 +65,9 @@ void ClipBinding::bind(std::shared_ptr<const AnimationClip> clip, SceneObject& r
         for (size_t i = 0; o && !p && i < o->components().size(); ++i)
             p = o->components()[i]->animatedColor(t.property);
         if (!p) {
-            reportMissing(c, root, "finds no colour '" + t.property + "' on '" + (t.path.empty() ? root.name() : t.path) + "'");
+            reportMissing(c, root,
+                          "finds no colour '" + t.property + "' on '" +
+                              (t.path.empty() ? root.name() : t.path) + "'");
             continue;
         }
         if (!t.keys.empty()) colors_.push_back({o->handle(), p, &t});
@@ -83,8 +88,12 @@ void ClipBinding::apply(float t, float weight) const {
         const glm::vec3 v = AnimationClip::sample(b.track->keys, t, b.track->interpolation);
         Transform& tr = *b.transform;
         switch (b.track->channel) {
-        case TransformChannel::Position: tr.setLocalPosition(blend(tr.localPosition(), v, weight)); break;
-        case TransformChannel::Scale: tr.setLocalScale(blend(tr.localScale(), v, weight)); break;
+        case TransformChannel::Position:
+            tr.setLocalPosition(blend(tr.localPosition(), v, weight));
+            break;
+        case TransformChannel::Scale:
+            tr.setLocalScale(blend(tr.localScale(), v, weight));
+            break;
         case TransformChannel::Rotation: {
             const glm::quat q(glm::radians(v));
             tr.setLocalRotation(weight >= 1.0f ? q : glm::slerp(tr.localRotation(), q, weight));
@@ -94,10 +103,12 @@ void ClipBinding::apply(float t, float weight) const {
     }
     for (const FloatTarget& b : floats_)
         if (alive(b.object))
-            *b.value = blend(*b.value, AnimationClip::sample(b.track->keys, t, b.track->interpolation), weight);
+            *b.value =
+                blend(*b.value, AnimationClip::sample(b.track->keys, t, b.track->interpolation), weight);
     for (const ColorTarget& b : colors_)
         if (alive(b.object))
-            *b.value = blend(*b.value, AnimationClip::sample(b.track->keys, t, b.track->interpolation), weight);
+            *b.value =
+                blend(*b.value, AnimationClip::sample(b.track->keys, t, b.track->interpolation), weight);
     // An active flag cannot blend: the state fading in takes over at once.
     for (const ActiveTarget& b : actives_) {
         if (!alive(b.object)) continue;

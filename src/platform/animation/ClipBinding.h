@@ -12,7 +12,7 @@
 namespace tp {
 
 class ClipBinding {
-public:
+  public:
     // Resolves the clip's tracks under root; unresolved tracks are reported once and skipped.
     void bind(std::shared_ptr<const AnimationClip> clip, SceneObject& root);
     bool bound() const { return clip_ != nullptr; }
@@ -23,7 +23,7 @@ public:
     // now toward the clip's value by weight (cross-fades apply the old state first, then the new).
     void apply(float t, float weight) const;
 
-private:
+  private:
     struct TransformTarget {
         ObjectHandle object;
         Transform* transform;

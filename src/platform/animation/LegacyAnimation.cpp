@@ -46,7 +46,9 @@ void LegacyAnimation::stop() {
     ++playSerial_;
 }
 
-bool LegacyAnimation::isPlaying(std::string_view name) const { return playing_ >= 0 && clipName() == name; }
+bool LegacyAnimation::isPlaying(std::string_view name) const {
+    return playing_ >= 0 && clipName() == name;
+}
 
 const std::string& LegacyAnimation::clipName() const {
     return playing_ >= 0 ? clips_[size_t(playing_)].clip->name() : kNone;

@@ -12,7 +12,7 @@
 namespace tp {
 
 class LegacyAnimation : public AnimationPlayer {
-public:
+  public:
     // Adds (or replaces) the clip under its own name.
     LegacyAnimation& addClip(std::shared_ptr<const AnimationClip> clip, bool loop = false);
     bool hasClip(std::string_view name) const { return find(name) >= 0; }
@@ -33,7 +33,7 @@ public:
     void advance(float dt) override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     struct Entry {
         ClipBinding binding;
         std::shared_ptr<const AnimationClip> clip;

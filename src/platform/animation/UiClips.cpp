@@ -10,7 +10,9 @@ namespace {
 using V = glm::vec3;
 constexpr auto kSmooth = Interpolation::Smooth;
 
-std::shared_ptr<AnimationClip> clip(const char* name) { return std::make_shared<AnimationClip>(name); }
+std::shared_ptr<AnimationClip> clip(const char* name) {
+    return std::make_shared<AnimationClip>(name);
+}
 
 std::shared_ptr<const AnimationClip> makeDefault() {
     auto c = clip("default");
@@ -49,7 +51,8 @@ std::shared_ptr<const AnimationClip> makePop() {
 std::shared_ptr<const AnimationClip> makeShowOut() {
     auto c = clip("showOut");
     c->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.15f, 1.0f}, {1.2f, 1.0f}, {1.5f, 0.0f}});
-    c->scale("", {{0.0f, V(0.5f)}, {0.18f, V(1.1f)}, {0.25f, V(1.0f)}, {1.2f, V(1.0f)}, {1.5f, V(1.2f)}}, kSmooth);
+    c->scale("", {{0.0f, V(0.5f)}, {0.18f, V(1.1f)}, {0.25f, V(1.0f)}, {1.2f, V(1.0f)}, {1.5f, V(1.2f)}},
+             kSmooth);
     return c;
 }
 
@@ -60,11 +63,11 @@ struct Stock {
 
 const std::array<Stock, 6>& stock() {
     static const std::array<Stock, 6> clips{{{"default", makeDefault()},
-                                              {"show", makeShow()},
-                                              {"showQuick", makeShowQuick()},
-                                              {"hide", makeHide()},
-                                              {"pop", makePop()},
-                                              {"showOut", makeShowOut()}}};
+                                             {"show", makeShow()},
+                                             {"showQuick", makeShowQuick()},
+                                             {"hide", makeHide()},
+                                             {"pop", makePop()},
+                                             {"showOut", makeShowOut()}}};
     return clips;
 }
 

@@ -18,7 +18,7 @@ namespace tp {
 class Animator;
 
 class UiClips {
-public:
+  public:
     // The stock clip of that name, or nullptr for a name not in the list above.
     static std::shared_ptr<const AnimationClip> get(std::string_view name);
     // Adds the six stock states (non-looping) to the animator; "default" becomes its default.

@@ -9,7 +9,7 @@
 namespace tp {
 
 class AudioClip {
-public:
+  public:
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
 
     const std::string& name() const { return name_; }
@@ -19,7 +19,7 @@ public:
     // Length in seconds.
     float length() const { return sampleRate_ > 0 ? float(samples_.size()) / float(sampleRate_) : 0.0f; }
 
-private:
+  private:
     friend class AudioDevice;
     std::string name_;
     int sampleRate_;

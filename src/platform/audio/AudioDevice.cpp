@@ -14,8 +14,12 @@ namespace {
 constexpr int kMaxSources = 128;
 uint64_t g_deviceSerial = 0;
 
-ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 } // namespace
 
@@ -41,13 +45,19 @@ bool AudioDevice::init(bool loopback, int sampleRate) {
     std::vector<ALCint> attrs;
     if (loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-        auto openLoopback =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         renderFn_ = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
         if (!openLoopback || !renderFn_) return false;
         device = openLoopback(nullptr);
-        attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY,
-                 sampleRate_, ALC_HRTF_SOFT, ALC_FALSE};
+        attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                 ALC_STEREO_SOFT,
+                 ALC_FORMAT_TYPE_SOFT,
+                 ALC_FLOAT_SOFT,
+                 ALC_FREQUENCY,
+                 sampleRate_,
+                 ALC_HRTF_SOFT,
+                 ALC_FALSE};
     } else {
         device = alcOpenDevice(nullptr);
         attrs = {ALC_FREQUENCY, sampleRate_};
@@ -112,8 +122,8 @@ uint32_t AudioDevice::bufferFor(const AudioClip& clip) {
     if (clip.bufferDevice_ == serial_ && clip.buffer_) return clip.buffer_;
     ALuint b = 0;
     alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO_FLOAT32, clip.samples_.data(), ALsizei(clip.samples_.size() * sizeof(float)),
-                 clip.sampleRate_);
+    alBufferData(b, AL_FORMAT_MONO_FLOAT32, clip.samples_.data(),
+                 ALsizei(clip.samples_.size() * sizeof(float)), clip.sampleRate_);
     if (alGetError() != AL_NO_ERROR) {
         Log::once("Audio: clip '" + clip.name() + "' could not be loaded");
         alDeleteBuffers(1, &b);
@@ -142,7 +152,9 @@ void AudioDevice::update(uint32_t source, const SourceParams& p) {
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
 }
 
-void AudioDevice::stop(uint32_t source) { alSourceStop(source); }
+void AudioDevice::stop(uint32_t source) {
+    alSourceStop(source);
+}
 
 bool AudioDevice::isPlaying(uint32_t source) const {
     ALint state = AL_STOPPED;
@@ -156,6 +168,8 @@ float AudioDevice::playbackSeconds(uint32_t source) const {
     return s;
 }
 
-void AudioDevice::setMasterGain(float gain) { alListenerf(AL_GAIN, std::max(gain, 0.0f)); }
+void AudioDevice::setMasterGain(float gain) {
+    alListenerf(AL_GAIN, std::max(gain, 0.0f));
+}
 
 } // namespace tp

@@ -28,7 +28,7 @@ struct SourceParams {
 };
 
 class AudioDevice {
-public:
+  public:
     // Opens the requested output at the sample rate; nullptr when none can be opened (logged).
     static std::unique_ptr<AudioDevice> open(AudioOutput output, int sampleRate);
     ~AudioDevice();
@@ -50,7 +50,7 @@ public:
     float playbackSeconds(uint32_t source) const;
     void setMasterGain(float gain);
 
-private:
+  private:
     AudioDevice() = default;
     bool init(bool loopback, int sampleRate);
     uint32_t bufferFor(const AudioClip& clip);

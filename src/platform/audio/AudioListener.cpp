@@ -11,7 +11,9 @@ std::vector<AudioListener*>& enabledListeners() {
 }
 } // namespace
 
-AudioListener::~AudioListener() { onDisable(); }
+AudioListener::~AudioListener() {
+    onDisable();
+}
 
 void AudioListener::onEnable() {
     auto& l = enabledListeners();

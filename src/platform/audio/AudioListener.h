@@ -7,7 +7,7 @@
 namespace tp {
 
 class AudioListener : public Component {
-public:
+  public:
     ~AudioListener() override;
     void onEnable() override;
     void onDisable() override;

@@ -45,10 +45,15 @@ void AudioSource::start() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::expose(FieldTable& t) {
-    t.field("volume", &volume).field("pitch", &pitch).field("spatialBlend", &spatialBlend).field("loop", &loop);
+    t.field("volume", &volume)
+        .field("pitch", &pitch)
+        .field("spatialBlend", &spatialBlend)
+        .field("loop", &loop);
     t.field("minDistance", &minDistance).field("maxDistance", &maxDistance);
     t.computed("isPlaying", [this] { return Value(isPlaying()); });
     t.op("play", [this]() { play(); });

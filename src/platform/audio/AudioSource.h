@@ -18,7 +18,7 @@ namespace tp {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     std::shared_ptr<const AudioClip> clip;
@@ -41,7 +41,7 @@ public:
     void onDisable() override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     friend class AudioSystem;
     uint32_t voice_ = 0;      // device source while playing, 0 otherwise
     float silentTime_ = 0.0f; // playback clock when there is no device

@@ -35,7 +35,8 @@ SourceParams paramsFor(const AudioSource& s) {
 
 } // namespace
 
-AudioSystem::AudioSystem(AudioSystemOptions options) : sampleRate_(options.sampleRate > 0 ? options.sampleRate : 44100) {
+AudioSystem::AudioSystem(AudioSystemOptions options)
+    : sampleRate_(options.sampleRate > 0 ? options.sampleRate : 44100) {
     if (current_) Log::once("Audio: a second audio system replaces the first");
     current_ = this;
     device_ = AudioDevice::open(options.output, sampleRate_);

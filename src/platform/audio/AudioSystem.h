@@ -25,7 +25,7 @@ struct AudioSystemOptions {
 };
 
 class AudioSystem : public SceneSystem {
-public:
+  public:
     explicit AudioSystem(AudioSystemOptions options = {});
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
@@ -51,7 +51,7 @@ public:
     using Tap = std::function<void(std::span<const float> stereo)>;
     void setTap(Tap tap) { tap_ = std::move(tap); }
 
-private:
+  private:
     friend class AudioSource;
     void start(AudioSource& source);
     void stop(AudioSource& source);

@@ -10,7 +10,7 @@
 namespace tp {
 
 class SoundBank {
-public:
+  public:
     // Synthesises every clip of SoundSynth (a few tens of milliseconds).
     static SoundBank synthesise(int sampleRate = 44100);
 
@@ -18,7 +18,7 @@ public:
     std::shared_ptr<const AudioClip> get(std::string_view name) const;
     const std::vector<std::shared_ptr<const AudioClip>>& clips() const { return clips_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<const AudioClip>> clips_;
 };
 

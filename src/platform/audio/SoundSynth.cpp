@@ -31,8 +31,10 @@ float sin01(float p) {
     if (p < 0.0f) p += 1.0f;
     float x = (p < 0.5f ? p : p - 1.0f) * kTwoPi; // [-pi, pi)
     constexpr float kHalfPi = 1.57079632679f;
-    if (x > kHalfPi) x = 2.0f * kHalfPi - x;
-    else if (x < -kHalfPi) x = -2.0f * kHalfPi - x;
+    if (x > kHalfPi)
+        x = 2.0f * kHalfPi - x;
+    else if (x < -kHalfPi)
+        x = -2.0f * kHalfPi - x;
     const float x2 = x * x;
     return x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
 }
@@ -93,10 +95,16 @@ struct Ctx {
     float t(size_t i) const { return float(i) / float(rate); }
 };
 
-float decay(float t, float tau) { return std::exp(-t / tau); }
-float attack(float t, float seconds) { return t >= seconds ? 1.0f : t / seconds; }
+float decay(float t, float tau) {
+    return std::exp(-t / tau);
+}
+float attack(float t, float seconds) {
+    return t >= seconds ? 1.0f : t / seconds;
+}
 // Rises over a, holds, and falls over r at the end of a clip of length len.
-float arEnv(float t, float a, float r, float len) { return attack(t, a) * std::clamp((len - t) / r, 0.0f, 1.0f); }
+float arEnv(float t, float a, float r, float len) {
+    return attack(t, a) * std::clamp((len - t) / r, 0.0f, 1.0f);
+}
 // Exponential glide from f0 to f1 over seconds, then f1.
 float glide(float t, float f0, float f1, float seconds) {
     const float k = std::clamp(t / seconds, 0.0f, 1.0f);
@@ -122,10 +130,12 @@ void softEdges(Buf& b, int rate) {
 }
 
 // A bell or metal partial set.
-void addPartials(Buf& b, Ctx& c, size_t at, std::initializer_list<std::array<float, 3>> partials, float gain) {
+void addPartials(Buf& b, Ctx& c, size_t at, std::initializer_list<std::array<float, 3>> partials,
+                 float gain) {
     for (const auto& p : partials) { // {frequency, amplitude, decay}
         Osc o;
-        for (size_t i = at; i < b.size(); ++i) b[i] += gain * p[1] * decay(c.t(i - at), p[2]) * o.sine(p[0], float(c.rate));
+        for (size_t i = at; i < b.size(); ++i)
+            b[i] += gain * p[1] * decay(c.t(i - at), p[2]) * o.sine(p[0], float(c.rate));
     }
 }
 
@@ -159,11 +169,14 @@ Buf impact(Ctx& c, int v) {
         }
         b[i] = s;
     }
-    if (v == 1) addPartials(b, c, 0, {{420, 1, 0.5f}, {1013, 0.6f, 0.35f}, {1660, 0.4f, 0.25f}, {2387, 0.25f, 0.15f}}, 0.5f);
+    if (v == 1)
+        addPartials(b, c, 0, {{420, 1, 0.5f}, {1013, 0.6f, 0.35f}, {1660, 0.4f, 0.25f}, {2387, 0.25f, 0.15f}},
+                    0.5f);
     if (v == 3) {
         addPartials(b, c, 0, {{310, 1, 0.3f}, {777, 0.7f, 0.25f}, {1290, 0.5f, 0.2f}}, 0.4f);
         for (int k = 0; k < 7; ++k) // glass tinkles
-            addPartials(b, c, c.samples(c.noise.uniform(0.05f, 0.45f)), {{c.noise.uniform(3000, 6000), 1, 0.04f}}, 0.25f);
+            addPartials(b, c, c.samples(c.noise.uniform(0.05f, 0.45f)),
+                        {{c.noise.uniform(3000, 6000), 1, 0.04f}}, 0.25f);
     }
     return b;
 }
@@ -180,7 +193,8 @@ Buf crunch(Ctx& c, int v) {
         Svf bp;
         const size_t start = c.samples(at);
         for (size_t i = 0; i < c.samples(len) && start + i < b.size(); ++i)
-            b[start + i] += gain * bp.bandpass(c.noise.next(), centres[v], 1.5f, float(c.rate)) * decay(c.t(i), len / 3);
+            b[start + i] +=
+                gain * bp.bandpass(c.noise.next(), centres[v], 1.5f, float(c.rate)) * decay(c.t(i), len / 3);
     }
     return b;
 }
@@ -226,7 +240,8 @@ Buf boing(Ctx& c, int v) {
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
         const float f = base * (1.0f + 0.35f * sin01(wobble * t) * decay(t, 0.33f)) * (1.0f + 0.6f * t);
-        b[i] = (o.sine(f, float(c.rate)) + 0.3f * h.sine(2.0f * f, float(c.rate))) * attack(t, 0.004f) * decay(t, 0.35f);
+        b[i] = (o.sine(f, float(c.rate)) + 0.3f * h.sine(2.0f * f, float(c.rate))) * attack(t, 0.004f) *
+               decay(t, 0.35f);
     }
     return b;
 }
@@ -258,7 +273,8 @@ Buf pop(Ctx& c, int v) {
     Osc o;
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
-        b[i] = o.sine(glide(t, f0[v], f1[v], len[v] / 3), float(c.rate)) * attack(t, 0.002f) * decay(t, tau[v]);
+        b[i] =
+            o.sine(glide(t, f0[v], f1[v], len[v] / 3), float(c.rate)) * attack(t, 0.002f) * decay(t, tau[v]);
     }
     return b;
 }
@@ -266,7 +282,8 @@ Buf pop(Ctx& c, int v) {
 Buf bling(Ctx& c, int v) {
     Buf b(c.samples(v == 0 ? 0.7f : 1.0f));
     auto bell = [&](float at, float f) {
-        addPartials(b, c, c.samples(at), {{f, 1, 0.35f}, {2.76f * f, 0.5f, 0.15f}, {5.4f * f, 0.25f, 0.07f}}, 0.5f);
+        addPartials(b, c, c.samples(at), {{f, 1, 0.35f}, {2.76f * f, 0.5f, 0.15f}, {5.4f * f, 0.25f, 0.07f}},
+                    0.5f);
     };
     if (v == 0) {
         bell(0.0f, 1318.5f);
@@ -283,7 +300,8 @@ Buf splash(Ctx& c) {
     OnePole lp;
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
-        b[i] = lp.lowpass(c.noise.next(), glide(t, 6000, 500, 0.6f), float(c.rate)) * attack(t, 0.01f) * decay(t, 0.25f);
+        b[i] = lp.lowpass(c.noise.next(), glide(t, 6000, 500, 0.6f), float(c.rate)) * attack(t, 0.01f) *
+               decay(t, 0.25f);
     }
     for (int k = 0; k < 12; ++k) { // bubbles: short rising chirps
         const size_t at = c.samples(c.noise.uniform(0.1f, 0.7f));
@@ -300,15 +318,14 @@ Buf splash(Ctx& c) {
 // ---- voices ----------------------------------------------------------------------------------
 
 struct Voice {
-    float f0;      // pitch
-    float f1, f2;  // formants
+    float f0;     // pitch
+    float f1, f2; // formants
     float vibHz, vibDepth;
     float len;
 };
 
 // A sawtooth through two formant filters: a cartoon "aah" or "uh".
-template <class PitchShape>
-Buf voice(Ctx& c, const Voice& v, PitchShape pitchShape, float breath) {
+template <class PitchShape> Buf voice(Ctx& c, const Voice& v, PitchShape pitchShape, float breath) {
     Buf b(c.samples(v.len));
     Osc o;
     Svf a, e;
@@ -317,7 +334,8 @@ Buf voice(Ctx& c, const Voice& v, PitchShape pitchShape, float breath) {
         const float t = c.t(i);
         const float f = v.f0 * pitchShape(t) * (1.0f + v.vibDepth * sin01(v.vibHz * t));
         const float src = o.saw(f, float(c.rate)) + breath * hp.highpass(c.noise.next(), 1000, float(c.rate));
-        const float s = a.bandpass(src, v.f1, 5.0f, float(c.rate)) + 0.7f * e.bandpass(src, v.f2, 6.0f, float(c.rate));
+        const float s =
+            a.bandpass(src, v.f1, 5.0f, float(c.rate)) + 0.7f * e.bandpass(src, v.f2, 6.0f, float(c.rate));
         b[i] = s;
     }
     return b;
@@ -344,9 +362,11 @@ Buf scream(Ctx& c, int v) {
 
 Buf grunt(Ctx& c, int v) {
     // "Uh", a deep "oh", a short "eh".
-    const Voice voices[] = {{130, 500, 950, 0, 0, 0.28f}, {95, 400, 750, 0, 0, 0.38f}, {170, 550, 1800, 0, 0, 0.2f}};
+    const Voice voices[] = {
+        {130, 500, 950, 0, 0, 0.28f}, {95, 400, 750, 0, 0, 0.38f}, {170, 550, 1800, 0, 0, 0.2f}};
     const Voice& vc = voices[v];
-    Buf b = voice(c, vc, [&](float t) { return 1.0f - 0.25f * t / vc.len; }, 0.2f);
+    Buf b = voice(
+        c, vc, [&](float t) { return 1.0f - 0.25f * t / vc.len; }, 0.2f);
     for (size_t i = 0; i < b.size(); ++i) {
         const float t = c.t(i);
         b[i] *= attack(t, 0.01f) * decay(t, 0.12f);
@@ -358,11 +378,16 @@ Buf cheer(Ctx& c) {
     const float len = 2.2f;
     Buf b(c.samples(len));
     for (int k = 0; k < 10; ++k) {
-        const Voice vc{c.noise.uniform(180, 520), c.noise.uniform(600, 900), c.noise.uniform(1000, 1600),
-                       c.noise.uniform(5, 7), 0.02f, len};
+        const Voice vc{c.noise.uniform(180, 520),
+                       c.noise.uniform(600, 900),
+                       c.noise.uniform(1000, 1600),
+                       c.noise.uniform(5, 7),
+                       0.02f,
+                       len};
         const float start = c.noise.uniform(0.0f, 0.3f);
         const bool whoo = k % 3 == 0;
-        Buf one = voice(c, vc, [&](float t) { return whoo ? 1.0f + 0.4f * std::min(t / 0.8f, 1.0f) : 1.0f; }, 0.1f);
+        Buf one = voice(
+            c, vc, [&](float t) { return whoo ? 1.0f + 0.4f * std::min(t / 0.8f, 1.0f) : 1.0f; }, 0.1f);
         for (size_t i = c.samples(start); i < b.size(); ++i) {
             const float t = c.t(i) - start;
             b[i] += 0.3f * one[i - c.samples(start)] * arEnv(t, 0.2f, 0.6f, len - start);
@@ -372,18 +397,20 @@ Buf cheer(Ctx& c) {
         const size_t at = c.samples(c.noise.uniform(0.05f, len - 0.3f));
         Svf bp;
         for (size_t i = 0; i < c.samples(0.012f) && at + i < b.size(); ++i)
-            b[at + i] += 0.5f * bp.bandpass(c.noise.next(), 1500, 1.5f, float(c.rate)) * decay(c.t(i), 0.004f);
+            b[at + i] +=
+                0.5f * bp.bandpass(c.noise.next(), 1500, 1.5f, float(c.rate)) * decay(c.t(i), 0.004f);
     }
     return b;
 }
 
 // ---- music -----------------------------------------------------------------------------------
 
-float midiHz(int note) { return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f); }
+float midiHz(int note) {
+    return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
+}
 
 // Adds a note into a loop buffer; the tail wraps to the start so the loop joins without a seam.
-template <class Wave>
-void addNote(Buf& b, Ctx& c, float at, float len, float gain, Wave wave) {
+template <class Wave> void addNote(Buf& b, Ctx& c, float at, float len, float gain, Wave wave) {
     Osc o;
     const size_t start = c.samples(at) % b.size();
     const size_t n = std::min(c.samples(len), b.size());
@@ -448,7 +475,8 @@ Buf musicRun(Ctx& c) {
             if (q % 2 == 1) { // snare on two and four
                 Svf bp;
                 addNote(b, c, at, 0.2f, 0.3f, [&, bp](float t, Osc& o) mutable {
-                    return (bp.bandpass(c.noise.next(), 1800, 0.8f, r) + 0.4f * o.sine(200, r)) * decay(t, 0.06f);
+                    return (bp.bandpass(c.noise.next(), 1800, 0.8f, r) + 0.4f * o.sine(200, r)) *
+                           decay(t, 0.06f);
                 });
             }
             for (int h = 0; h < 2; ++h) { // hats in eighths
@@ -472,8 +500,8 @@ struct Recipe {
 };
 
 const std::vector<Recipe>& recipes() {
-    constexpr float fx = 0.89f;   // about -1 dBFS
-    constexpr float tune = 0.6f;  // music sits under the effects
+    constexpr float fx = 0.89f;  // about -1 dBFS
+    constexpr float tune = 0.6f; // music sits under the effects
     static const std::vector<Recipe> table = {
         {"impact_1", 11, fx, [](Ctx& c) { return impact(c, 0); }},
         {"impact_2", 12, fx, [](Ctx& c) { return impact(c, 1); }},

@@ -11,7 +11,7 @@
 namespace tp {
 
 class SoundSynth {
-public:
+  public:
     // Names of every clip, grouped by kind: impact_1..4, crunch_1..3, whoosh_1..2, boing_1..2,
     // siren, cheer, pop_1..3, bling_1..2, splash, scream_1..4 (boy, girl, man, old woman),
     // grunt_1..3, explosion, music_menu, music_run (the two music loops, seamless).

@@ -17,12 +17,17 @@ void put32(std::string& s, uint32_t v) {
     put16(s, uint16_t(v & 0xffff));
     put16(s, uint16_t(v >> 16));
 }
-uint32_t get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t get16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t get32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t get16(const unsigned char* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
-bool WavFile::write(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate) {
+bool WavFile::write(const std::string& path, const std::vector<float>& interleaved, int channels,
+                    int sampleRate) {
     if (channels <= 0 || sampleRate <= 0) return false;
     const uint32_t dataBytes = uint32_t(interleaved.size() * 2);
     std::string h;
@@ -40,7 +45,8 @@ bool WavFile::write(const std::string& path, const std::vector<float>& interleav
     put32(h, dataBytes);
     std::string body;
     body.reserve(dataBytes);
-    for (float v : interleaved) put16(body, uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+    for (float v : interleaved)
+        put16(body, uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(h.data(), std::streamsize(h.size()));
     f.write(body.data(), std::streamsize(body.size()));

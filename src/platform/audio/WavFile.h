@@ -13,9 +13,10 @@ struct WavData {
 };
 
 class WavFile {
-public:
+  public:
     // False (and nothing usable written) when the file cannot be written.
-    static bool write(const std::string& path, const std::vector<float>& interleaved, int channels, int sampleRate);
+    static bool write(const std::string& path, const std::vector<float>& interleaved, int channels,
+                      int sampleRate);
     // False for a missing file or anything but 16-bit PCM.
     static bool read(const std::string& path, WavData& out);
 };

@@ -7,8 +7,8 @@ namespace tp {
 
 struct Billboard {
     glm::vec3 position{0.0f};
-    float size = 1.0f;      // world units, edge length
-    glm::vec4 color{1.0f};  // straight (not premultiplied) RGBA, 0..1
+    float size = 1.0f;     // world units, edge length
+    glm::vec4 color{1.0f}; // straight (not premultiplied) RGBA, 0..1
 };
 
 } // namespace tp

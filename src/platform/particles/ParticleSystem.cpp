@@ -87,9 +87,13 @@ void ParticleSystem::play() {
     emitting_ = true;
 }
 
-void ParticleSystem::stop() { emitting_ = false; }
+void ParticleSystem::stop() {
+    emitting_ = false;
+}
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
 float ParticleSystem::random01() {
     // xorshift32: each system draws from its own stream so effects never shift game randomness.
@@ -110,7 +114,9 @@ void ParticleSystem::spawnOne(const glm::vec3& origin, const glm::quat& rotation
     if (particles_.size() >= size_t(std::max(settings.maxParticles, 0))) return;
     glm::vec3 offset(0.0f), dir(0.0f, 0.0f, 1.0f);
     switch (settings.shape) {
-    case EmitShape::Point: dir = randomUnitVector(); break;
+    case EmitShape::Point:
+        dir = randomUnitVector();
+        break;
     case EmitShape::Sphere:
         dir = randomUnitVector();
         offset = dir * settings.radius * std::cbrt(random01());
@@ -195,9 +201,10 @@ void ParticleSystem::appendBillboards(std::vector<Billboard>& out) const {
     const glm::mat4 toWorld = local ? transform().worldMatrix() : glm::mat4(1.0f);
     for (const Particle& p : particles_) {
         const float t = p.age / p.lifetime;
-        const glm::vec4 tint =
-            sampleOverLife(settings.colorOverLife, t, glm::vec4(1.0f), [](const ColorKey& k) { return k.color; });
-        const float scale = sampleOverLife(settings.sizeOverLife, t, 1.0f, [](const SizeKey& k) { return k.scale; });
+        const glm::vec4 tint = sampleOverLife(settings.colorOverLife, t, glm::vec4(1.0f),
+                                              [](const ColorKey& k) { return k.color; });
+        const float scale =
+            sampleOverLife(settings.sizeOverLife, t, 1.0f, [](const SizeKey& k) { return k.scale; });
         const glm::vec3 pos = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
         out.push_back(Billboard{pos, p.size * scale, p.color * tint});
     }

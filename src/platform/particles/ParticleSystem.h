@@ -18,7 +18,7 @@
 namespace tp {
 
 class ParticleSystem : public Component {
-public:
+  public:
     ~ParticleSystem() override;
     ParticleSettings settings;
     bool useUnscaledTime = false;
@@ -49,7 +49,7 @@ public:
     static std::vector<ParticleSystem*>& registry();
     static void compactRegistry();
 
-private:
+  private:
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;

@@ -11,13 +11,13 @@
 namespace tp {
 
 class ParticleSystems : public SceneSystem {
-public:
+  public:
     explicit ParticleSystems(size_t reserveBillboards = 4096) { billboards_.reserve(reserveBillboards); }
     void animate(Scene& scene, float dt) override;
     // Every live particle of the scene after the last animate, in system order.
     const std::vector<Billboard>& billboards() const { return billboards_; }
 
-private:
+  private:
     std::vector<Billboard> billboards_;
 };
 

@@ -15,7 +15,7 @@ namespace tp::test {
 
 // A stand-in UI element: properties a clip can bind to and operations events can call.
 class TestElement : public Component {
-public:
+  public:
     float alpha = 1.0f;
     float fill = 0.0f;
     glm::vec4 tint{1.0f};
@@ -40,11 +40,12 @@ public:
 };
 
 class AnimationFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::reset();
         Log::setQuiet(true);
-        Log::setSink([](std::string_view line, void* self) { static_cast<AnimationFixture*>(self)->log.emplace_back(line); },
+        Log::setSink([](std::string_view line,
+                        void* self) { static_cast<AnimationFixture*>(self)->log.emplace_back(line); },
                      this);
         scene.addSystem(&system);
     }

@@ -1,5 +1,5 @@
-#include "AnimationFixture.h"
 #include "platform/animation/Animator.h"
+#include "AnimationFixture.h"
 #include "platform/animation/UiClips.h"
 
 namespace tp::test {
@@ -14,7 +14,7 @@ std::shared_ptr<AnimationClip> moveClip(const char* name, float from, float to, 
 }
 
 class AnimatorTest : public AnimationFixture {
-protected:
+  protected:
     SceneObject& obj = scene.createObject("element");
     TestElement& element = obj.addComponent<TestElement>();
     Animator& animator = obj.addComponent<Animator>();
@@ -172,7 +172,7 @@ struct UiCase {
 
 TEST_F(AnimatorTest, UiClipsLeaveTheElementInTheirEndAlphaAndScale) {
     UiClips::addStandardStates(animator);
-    const UiCase cases[] = {{"show", 1, 1}, {"hide", 0, 0.6f}, {"showQuick", 1, 1}, {"hide", 0, 0.6f},
+    const UiCase cases[] = {{"show", 1, 1}, {"hide", 0, 0.6f},    {"showQuick", 1, 1}, {"hide", 0, 0.6f},
                             {"pop", 1, 1},  {"showOut", 0, 1.2f}, {"default", 1, 1}};
     for (const UiCase& c : cases) {
         SCOPED_TRACE(c.state);

@@ -17,10 +17,10 @@ struct SampleCase {
 TEST(AnimationClipSample, InterpolationModesAndClampingAtTheEnds) {
     const std::vector<Keyframe<float>> keys{{1.0f, 10.0f}, {2.0f, 20.0f}, {4.0f, 0.0f}};
     const SampleCase cases[] = {
-        {Interpolation::Linear, 0.0f, 10.0f},  {Interpolation::Linear, 1.5f, 15.0f},
-        {Interpolation::Linear, 3.0f, 10.0f},  {Interpolation::Linear, 9.0f, 0.0f},
+        {Interpolation::Linear, 0.0f, 10.0f},     {Interpolation::Linear, 1.5f, 15.0f},
+        {Interpolation::Linear, 3.0f, 10.0f},     {Interpolation::Linear, 9.0f, 0.0f},
         {Interpolation::Smooth, 1.25f, 11.5625f}, {Interpolation::Smooth, 1.5f, 15.0f},
-        {Interpolation::Step, 1.99f, 10.0f},   {Interpolation::Step, 2.0f, 20.0f},
+        {Interpolation::Step, 1.99f, 10.0f},      {Interpolation::Step, 2.0f, 20.0f},
     };
     for (const SampleCase& c : cases) {
         SCOPED_TRACE(c.t);
@@ -38,7 +38,7 @@ TEST(AnimationClipSample, LengthFollowsTheLastKeyOrEventUnlessSet) {
 }
 
 class LegacyTest : public AnimationFixture {
-protected:
+  protected:
     SceneObject& root = scene.createObject("worm");
     SceneObject& body = scene.createObject("body", &root);
     SceneObject& head = scene.createObject("head", &body);

@@ -14,16 +14,28 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tp::test {
 namespace {
@@ -32,7 +44,9 @@ namespace {
 // dispatching events allocate nothing.
 TEST_F(AnimationFixture, SteadyAnimationAllocatesNothingPerFrame) {
     auto walk = std::make_shared<AnimationClip>("steadyWalk");
-    walk->position("", {{0.0f, glm::vec3(0)}, {0.25f, glm::vec3(1)}}).event(0.1f, "ping").event(0.2f, "tick", {Value(1.0f)});
+    walk->position("", {{0.0f, glm::vec3(0)}, {0.25f, glm::vec3(1)}})
+        .event(0.1f, "ping")
+        .event(0.2f, "tick", {Value(1.0f)});
     std::vector<Animator*> animators;
     std::vector<TestElement*> elements;
     for (int i = 0; i < 20; ++i) {

@@ -28,7 +28,7 @@ struct Levels {
 // A scene with the loopback mixer, a listener at the origin looking along +z, and everything
 // the mixer renders kept for inspection.
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::reset();
         Log::setQuiet(true);

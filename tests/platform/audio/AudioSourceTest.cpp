@@ -107,7 +107,9 @@ TEST_F(AudioFixture, DeactivatingTheObjectStopsItsSound) {
 }
 
 std::vector<std::string> g_log;
-void capture(std::string_view line, void*) { g_log.emplace_back(line); }
+void capture(std::string_view line, void*) {
+    g_log.emplace_back(line);
+}
 int logged(std::string_view text) {
     int n = 0;
     for (const auto& l : g_log) n += l == text;

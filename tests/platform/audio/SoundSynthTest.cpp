@@ -1,6 +1,6 @@
+#include "platform/audio/SoundSynth.h"
 #include "AudioFixture.h"
 #include "platform/audio/SoundBank.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/audio/WavFile.h"
 
 #include <array>
@@ -103,7 +103,9 @@ TEST(SoundSynth, MusicLoopsJoinWithoutAJumpAndUnknownNamesAreReported) {
     }
     std::vector<std::string> log;
     Log::setQuiet(true);
-    Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); }, &log);
+    Log::setSink(
+        [](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+        &log);
     EXPECT_EQ(bank.get("kazoo"), nullptr);
     EXPECT_EQ(bank.get("kazoo"), nullptr);
     Log::setSink(nullptr, nullptr);
@@ -140,8 +142,8 @@ TEST_F(AudioFixture, RecordingOfEverySoundHasSaneLevelsAndNoClipping) {
 
     std::ofstream report(std::string(TP_BUILD_DIR) + "/synth_sounds.txt");
     char line[200];
-    std::snprintf(line, sizeof line, "%-11s %8s %8s %9s %9s %8s %7s\n", "sound", "start s", "length", "peak dBFS",
-                  "RMS dBFS", "crossings/s", "clipped");
+    std::snprintf(line, sizeof line, "%-11s %8s %8s %9s %9s %8s %7s\n", "sound", "start s", "length",
+                  "peak dBFS", "RMS dBFS", "crossings/s", "clipped");
     report << line;
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.name);
@@ -166,7 +168,8 @@ TEST_F(AudioFixture, RecordingOfEverySoundHasSaneLevelsAndNoClipping) {
         EXPECT_GT(rmsDb, -40.0);
         // Silence between the clips: the mixer leaves nothing behind.
         double tail = 0;
-        for (size_t i = size_t((s.start + s.length + 0.02) * kRate); i < size_t((s.start + s.length + gap - 0.02) * kRate); ++i)
+        for (size_t i = size_t((s.start + s.length + 0.02) * kRate);
+             i < size_t((s.start + s.length + gap - 0.02) * kRate); ++i)
             tail = std::max(tail, double(std::fabs(wav.samples[2 * i])));
         EXPECT_LT(tail, 1e-3);
     }

@@ -1,6 +1,6 @@
+#include "platform/particles/ParticleSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystems.h"
 
 #include <atomic>
@@ -16,16 +16,28 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tp::test {
 namespace {
@@ -33,7 +45,7 @@ namespace {
 using V = glm::vec3;
 
 class ParticleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::reset();
         scene.addSystem(&particles);
