@@ -21,6 +21,8 @@ void AudioSource::play() {
         Log::once("Audio: '" + gameObject().name() + "' has no clip to play");
         return;
     }
+    // An inactive object would never be told to stop, so it does not start.
+    if (!isActiveAndEnabled()) return;
     system->start(*this);
 }
 

@@ -30,7 +30,8 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;
 
-    // Starts the clip from its start (again, if it was playing).
+    // Starts the clip from its start (again, if it was playing). Does nothing while the object
+    // is inactive or the component disabled.
     void play();
     void stop();
     bool isPlaying() const;

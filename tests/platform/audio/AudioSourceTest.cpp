@@ -104,6 +104,10 @@ TEST_F(AudioFixture, DeactivatingTheObjectStopsItsSound) {
     s.gameObject().setActive(false);
     EXPECT_FALSE(s.isPlaying());
     EXPECT_EQ(audio.playingCount(), 0u);
+    s.play(); // an inactive object stays quiet
+    run(0.1f);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_LT(levels(0.12, 0.2).both(), 1e-6);
 }
 
 std::vector<std::string> g_log;
