@@ -24,26 +24,26 @@ struct Noise {
     float uniform(float a, float b) { return a + (b - a) * (next() * 0.5f + 0.5f); }
 };
 
-// sin(2 pi p) for any p, by a polynomial (error below 1e-5): synthesis calls it millions of
-// times at start-up.
-float sin01(float p) {
+// sin(2 pi p) for any p, by a branch-free polynomial (error below 1e-5): synthesis calls it
+// millions of times at start-up, at phases no branch predictor can follow.
+[[gnu::always_inline]] inline float sin01(float p) {
     p -= float(int(p)); // truncation: much cheaper than floor here
     if (p < 0.0f) p += 1.0f;
-    float x = (p < 0.5f ? p : p - 1.0f) * kTwoPi; // [-pi, pi)
-    constexpr float kHalfPi = 1.57079632679f;
-    if (x > kHalfPi)
-        x = 2.0f * kHalfPi - x;
-    else if (x < -kHalfPi)
-        x = -2.0f * kHalfPi - x;
-    const float x2 = x * x;
-    return x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
+    constexpr float kPi = 3.14159265359f;
+    const float x = (p - 0.5f) * kTwoPi; // sin(2 pi p) = -sin(x), x in [-pi, pi)
+    const float ax = std::fabs(x);
+    const float r = std::min(ax, kPi - ax); // folded into [0, pi/2]
+    const float r2 = r * r;
+    const float v =
+        r * (1.0f + r2 * (-1.0f / 6 + r2 * (1.0f / 120 + r2 * (-1.0f / 5040 + r2 * (1.0f / 362880)))));
+    return std::copysign(v, -x);
 }
 
 struct Osc {
     float phase = 0.0f;
     // Advances by one sample at f Hz and returns the phase in [0, 1).
     float step(float f, float rate) {
-        phase += f / rate;
+        phase += f * (1.0f / rate); // the reciprocal is hoisted out of the sample loops
         if (phase >= 1.0f) phase -= float(int(phase));
         return phase;
     }
@@ -92,23 +92,25 @@ struct Ctx {
     int rate;
     Noise noise;
     size_t samples(float seconds) const { return size_t(std::max(seconds, 0.0f) * float(rate)); }
-    float t(size_t i) const { return float(i) / float(rate); }
+    float t(size_t i) const { return float(i) * (1.0f / float(rate)); }
 };
 
+// Divisions are written as products with reciprocals so that loops over samples compute them
+// once rather than per sample.
 float decay(float t, float tau) {
-    return std::exp(-t / tau);
+    return std::exp(-t * (1.0f / tau));
 }
 float attack(float t, float seconds) {
-    return t >= seconds ? 1.0f : t / seconds;
+    return t >= seconds ? 1.0f : t * (1.0f / seconds);
 }
 // Rises over a, holds, and falls over r at the end of a clip of length len.
 float arEnv(float t, float a, float r, float len) {
-    return attack(t, a) * std::clamp((len - t) / r, 0.0f, 1.0f);
+    return attack(t, a) * std::clamp((len - t) * (1.0f / r), 0.0f, 1.0f);
 }
 // Exponential glide from f0 to f1 over seconds, then f1.
 float glide(float t, float f0, float f1, float seconds) {
-    const float k = std::clamp(t / seconds, 0.0f, 1.0f);
-    return f0 * std::pow(f1 / f0, k);
+    const float k = std::clamp(t * (1.0f / seconds), 0.0f, 1.0f);
+    return f0 * std::exp(k * std::log(f1 / f0));
 }
 
 void normalize(Buf& b, float peak) {
@@ -129,14 +131,52 @@ void softEdges(Buf& b, int rate) {
     }
 }
 
-// A bell or metal partial set.
+// A fixed-pitch sine note: a linear attack, an exponential decay (tau seconds; 0 for none) and
+// a linear release over the last `release` seconds. Made by the two-term sine recurrence and a
+// running decay factor, several times cheaper than evaluating sine and exp per sample.
+struct Tone {
+    float hz;
+    float gain;
+    float length;
+    float attack = 0.0f;
+    float tau = 0.0f;
+    float release = 0.0f;
+};
+
+// Mixes the tone into b from second `at`; with wrap, the part past the end goes to the start.
+void addTone(Buf& b, const Ctx& c, float at, const Tone& t, bool wrap) {
+    const double w = 2.0 * 3.14159265358979 * t.hz / c.rate;
+    const double k = 2.0 * std::cos(w);
+    double s1 = std::sin(-w), s2 = std::sin(-2.0 * w);
+    const double fall = t.tau > 0.0f ? std::exp(-1.0 / (double(t.tau) * c.rate)) : 1.0;
+    double env = t.gain;
+    const size_t start = c.samples(at);
+    const size_t n = c.samples(t.length);
+    const float upStep = t.attack > 0.0f ? 1.0f / (t.attack * float(c.rate)) : 2.0f;
+    const float downStep = t.release > 0.0f ? 1.0f / (t.release * float(c.rate)) : 2.0f;
+    float* __restrict out = b.data();
+    for (size_t i = 0; i < n; ++i) {
+        size_t idx = start + i;
+        if (idx >= b.size()) {
+            if (!wrap) break;
+            idx %= b.size();
+        }
+        const double s0 = k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        const float shape = std::min({1.0f, float(i) * upStep, float(n - i) * downStep});
+        out[idx] += float(s0 * env) * shape;
+        env *= fall;
+    }
+}
+
+// A bell or metal partial set: {frequency, amplitude, decay} each, ringing to the clip's end.
 void addPartials(Buf& b, Ctx& c, size_t at, std::initializer_list<std::array<float, 3>> partials,
                  float gain) {
-    for (const auto& p : partials) { // {frequency, amplitude, decay}
-        Osc o;
-        for (size_t i = at; i < b.size(); ++i)
-            b[i] += gain * p[1] * decay(c.t(i - at), p[2]) * o.sine(p[0], float(c.rate));
-    }
+    const float from = float(at) / float(c.rate);
+    const float rest = float(b.size() - std::min(at, b.size())) / float(c.rate);
+    for (const auto& p : partials)
+        addTone(b, c, from, Tone{p[0], gain * p[1], std::min(rest, 12.0f * p[2]), 0.0f, p[2]}, false);
 }
 
 // ---- impacts, crunches, whooshes -------------------------------------------------------------
@@ -415,8 +455,11 @@ template <class Wave> void addNote(Buf& b, Ctx& c, float at, float len, float ga
     const size_t start = c.samples(at) % b.size();
     const size_t n = std::min(c.samples(len), b.size());
     const size_t first = std::min(n, b.size() - start);
-    for (size_t i = 0; i < first; ++i) b[start + i] += gain * wave(c.t(i), o);
-    for (size_t i = first; i < n; ++i) b[i - first] += gain * wave(c.t(i), o);
+    // Restrict: the stores cannot touch the oscillator or the wave's captures, so those stay in
+    // registers instead of being reloaded after every sample.
+    float* __restrict out = b.data();
+    for (size_t i = 0; i < first; ++i) out[start + i] += gain * wave(c.t(i), o);
+    for (size_t i = first; i < n; ++i) out[i - first] += gain * wave(c.t(i), o);
 }
 
 Buf musicMenu(Ctx& c) {
@@ -428,24 +471,17 @@ Buf musicMenu(Ctx& c) {
                             69, 72, 74, 72, 77, 76, 74, -1, 71, 74, 76, 79, 76, 74, 71, -1};
     for (int bar = 0; bar < 4; ++bar) {
         const float t0 = float(bar) * 4 * beat;
-        for (int n : chords[bar]) { // soft pad
-            const float f = midiHz(n);
-            addNote(b, c, t0, 4 * beat, 0.08f,
-                    [&, f](float t, Osc& o) { return o.sine(f, r) * arEnv(t, 0.4f, 0.5f, 4 * beat); });
-        }
+        for (int n : chords[bar]) // soft pad
+            addTone(b, c, t0, Tone{midiHz(n), 0.08f, 4 * beat, 0.4f, 0.0f, 0.5f}, true);
         const float root = midiHz(chords[bar][0] - 24);
         for (int q = 0; q < 4; ++q) // walking bass on the root
             addNote(b, c, t0 + float(q) * beat, beat, 0.25f, [&, root](float t, Osc& o) {
                 return o.triangle(root, r) * attack(t, 0.01f) * decay(t, 0.35f);
             });
     }
-    for (int i = 0; i < 32; ++i) { // plucked lead in eighths
-        if (melody[i] < 0) continue;
-        const float f = midiHz(melody[i]);
-        addNote(b, c, float(i) * beat * 0.5f, 0.75f, 0.2f, [&, f](float t, Osc& o) {
-            return o.sine(f * (1.0f + 0.004f * sin01(5 * t)), r) * attack(t, 0.005f) * decay(t, 0.25f);
-        });
-    }
+    for (int i = 0; i < 32; ++i) // plucked lead in eighths
+        if (melody[i] >= 0)
+            addTone(b, c, float(i) * beat * 0.5f, Tone{midiHz(melody[i]), 0.2f, 0.75f, 0.005f, 0.25f}, true);
     return b;
 }
 
