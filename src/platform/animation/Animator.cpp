@@ -54,8 +54,6 @@ int Animator::resolveForPlay(std::string_view name) {
 Animator::State& Animator::prepared(int index) {
     State& s = states_[size_t(index)];
     if (!s.binding.bound() && s.def.clip) s.binding.bind(s.def.clip, gameObject());
-    if (!s.def.clip)
-        Log::once("Animator on '" + gameObject().name() + "': state '" + s.def.name + "' has no clip");
     return s;
 }
 
@@ -63,6 +61,8 @@ void Animator::play(std::string_view state, float normalizedTime) {
     const int i = resolveForPlay(state);
     if (i < 0) return;
     State& s = prepared(i);
+    if (!s.def.clip)
+        Log::once("Animator on '" + gameObject().name() + "': state '" + s.def.name + "' has no clip");
     current_ = i;
     next_ = -1;
     currentHead_ = Playhead{std::max(normalizedTime, 0.0f) * s.binding.length(), false};
@@ -153,7 +153,7 @@ void Animator::advance(float dt) {
         if (default_ < 0) return;
         play(states_[size_t(default_)].def.name);
     }
-    State& cur = states_[size_t(current_)];
+    State& cur = prepared(current_); // a state replaced by addState binds again here
     const Span curSpan = move(currentHead_, cur.binding.length(), dt * stateSpeed(cur), cur.def.loop);
     if (next_ < 0) {
         cur.binding.apply(poseTime(currentHead_, cur.binding.length(), cur.def.loop), 1.0f);
@@ -161,7 +161,7 @@ void Animator::advance(float dt) {
         checkTransitions();
         return;
     }
-    State& nxt = states_[size_t(next_)];
+    State& nxt = prepared(next_);
     const Span nextSpan = move(nextHead_, nxt.binding.length(), dt * stateSpeed(nxt), nxt.def.loop);
     fadeElapsed_ += dt * speed;
     const float weight = std::min(fadeElapsed_ / fadeDuration_, 1.0f);

@@ -47,7 +47,8 @@ struct ParticleSettings {
     float radius = 0.5f;     // sphere radius, or the cone's base radius
     float coneAngle = 25.0f; // half-angle around the object's forward (+z)
 
-    // Multiplies the start colour / size over each particle's life; empty means constant.
+    // Multiplies the start colour / size over each particle's life, keys in increasing t; empty
+    // means constant.
     std::vector<ColorKey> colorOverLife;
     std::vector<SizeKey> sizeOverLife;
 
