@@ -1,6 +1,7 @@
 #include "platform/core/Component.h"
 
 #include "platform/core/FieldTable.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace tp {
@@ -62,7 +63,8 @@ FieldTable& Component::fields() {
 bool Component::callOperation(std::string_view name, std::span<const Value> args) {
     FieldTable& t = fields();
     if (!t.hasOperation(name)) return false;
-    t.call(name, args);
+    CallResult r = t.call(name, args);
+    if (!r.ok) Log::once("'" + gameObject().name() + "': operation '" + std::string(name) + "' refused: " + r.error);
     return true;
 }
 
