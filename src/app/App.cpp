@@ -1,7 +1,11 @@
 #include "app/App.h"
 
 #include "app/DemoCounter.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Automation.h"
+#include "platform/particles/ParticleSystems.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -36,7 +40,15 @@ bool App::setUp(std::string& error) {
     Log::openFile(Files::inDataFolder("thumpalong.log"));
     Prefs::instance().open(); // falls back to memory (and says so) when the store cannot be used
     Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    audio_ = std::make_unique<AudioSystem>(
+        AudioSystemOptions{opt_.headless ? AudioOutput::Loopback : AudioOutput::Auto});
+    animation_ = std::make_unique<AnimationSystem>();
+    particles_ = std::make_unique<ParticleSystems>();
+    sounds_ = std::make_unique<SoundBank>(SoundBank::synthesise());
     scene_ = std::make_unique<Scene>();
+    scene_->addSystem(animation_.get());
+    scene_->addSystem(particles_.get());
+    scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
     SceneObject& demo = scene_->createObject("demo");
     demo.addComponent<DemoCounter>();

@@ -9,6 +9,10 @@
 namespace tp {
 
 class Scene;
+class AnimationSystem;
+class AudioSystem;
+class ParticleSystems;
+class SoundBank;
 
 class App {
 public:
@@ -25,6 +29,11 @@ private:
     int runCommands(std::istream& in);
 
     AppOptions opt_;
+    // Platform systems outlive the scene: declared before it, destroyed after it.
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<ParticleSystems> particles_;
+    std::unique_ptr<SoundBank> sounds_;
     std::unique_ptr<Scene> scene_;
     long framesRun_ = 0;
     double secondsRun_ = 0.0;
