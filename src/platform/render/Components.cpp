@@ -72,9 +72,11 @@ float Camera::aspect() const {
 }
 
 glm::mat4 Camera::viewMatrix() const {
+    // The scene's frame has +x right of +z forward (left-handed); GL's view space looks down -z
+    // with +x right, so the view mirrors z. Meshes therefore face the screen clockwise.
     const Transform& t = transform();
-    const glm::vec3 p = t.position();
-    return glm::lookAt(p, p + t.forward(), t.up());
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
 glm::mat4 Camera::projectionMatrix() const {

@@ -454,6 +454,7 @@ struct GlRenderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        glFrontFace(GL_CW); // see Camera::viewMatrix
         if (shadowsThisView) {
             ensureShadow(preset.shadowResolution);
             lightVP = lightViewProj(viewProj, cam.nearClip, cam.farClip, sunDir);
