@@ -5,16 +5,25 @@
 namespace tp {
 
 void DrawList2D::useTexture(const Texture* texture) {
-    if (!commands.empty() && commands.back().texture == texture) return;
+    if (!commands.empty() && commands.back().texture == texture && commands.back().clip == clip_) return;
     if (!commands.empty() && commands.back().indexCount == 0) {
         commands.back().texture = texture;
+        commands.back().clip = clip_;
         return;
     }
-    commands.push_back({texture, uint32_t(indices.size()), 0});
+    commands.push_back({texture, uint32_t(indices.size()), 0, clip_});
+}
+
+void DrawList2D::setClip(glm::ivec4 clip) {
+    if (clip.z < 0) clip = glm::ivec4(0, 0, -1, -1);
+    if (clip == clip_) return;
+    clip_ = clip;
+    const Texture* t = commands.empty() ? nullptr : commands.back().texture;
+    useTexture(t);
 }
 
 void DrawList2D::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
-    if (commands.empty()) commands.push_back({nullptr, uint32_t(indices.size()), 0});
+    if (commands.empty()) commands.push_back({nullptr, uint32_t(indices.size()), 0, clip_});
     indices.push_back(a);
     indices.push_back(b);
     indices.push_back(c);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 namespace tp {
@@ -24,6 +25,7 @@ struct DrawCommand2D {
     const Texture* texture; // nullptr = the white texture
     uint32_t firstIndex;
     uint32_t indexCount;
+    glm::ivec4 clip{0, 0, -1, -1}; // scissor x, y, width, height in pixels; negative = none
 };
 
 class DrawList2D {
@@ -32,9 +34,12 @@ public:
         vertices.clear();
         indices.clear();
         commands.clear();
+        clip_ = glm::ivec4(0, 0, -1, -1);
     }
     // Starts (or continues) a batch using the texture.
     void useTexture(const Texture* texture);
+    // Later triangles are clipped to the pixel rectangle (width < 0: no clipping).
+    void setClip(glm::ivec4 clip);
     uint32_t addVertex(const Vertex2D& v) {
         vertices.push_back(v);
         return uint32_t(vertices.size() - 1);
@@ -49,6 +54,9 @@ public:
     std::vector<Vertex2D> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawCommand2D> commands;
+
+private:
+    glm::ivec4 clip_{0, 0, -1, -1};
 };
 
 // Something that adds to the screen overlay each rendered frame (the UI system).

@@ -561,6 +561,12 @@ struct GlRenderer::Impl {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const DrawCommand2D& c : list.commands) {
             if (c.indexCount == 0) continue;
+            if (c.clip.z >= 0) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.clip.x, c.clip.y, c.clip.z, c.clip.w);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
             bindTex(0, texture(c.texture));
             glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
@@ -569,6 +575,7 @@ struct GlRenderer::Impl {
             stats->triangles += c.indexCount / 3;
         }
         glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
     }
 
