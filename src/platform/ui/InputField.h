@@ -28,6 +28,7 @@ public:
     // UI system side: applies typed text to the focused field.
     void takeTyping();
 
+    void start() override { refresh(); }
     void update() override;
     void onDisable() override;
     void expose(FieldTable& t) override;

@@ -38,7 +38,7 @@ public:
 
     void text(std::string_view s) {
         if (s.empty()) return;
-        const Style& st = current();
+        const Style st = current();
         if (!out_.empty() && out_.back().size == st.size && out_.back().color == st.color) {
             out_.back().text.append(s);
             return;
@@ -67,7 +67,16 @@ public:
     }
 
 private:
-    const Style& current() const { return stack_.empty() ? base_ : stack_.back().style; }
+    // Each open tag sets one property; folding the stack gives the style, so tags can close
+    // out of order.
+    Style current() const {
+        Style s = base_;
+        for (const Open& o : stack_) {
+            if (o.name == "size") s.size = o.style.size;
+            else if (o.name == "color") s.color = o.style.color;
+        }
+        return s;
+    }
 
     bool push(std::string_view name, Style s) {
         std::string lower;
@@ -160,7 +169,6 @@ bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColo
         const size_t nextOpen = markup.find('<', open + 1);
         if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
             p.text("<");
-            if (close != std::string_view::npos) wellFormed = false; // a lone '<' is just text
             i = open + 1;
             continue;
         }
