@@ -5,10 +5,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace tp {
 
@@ -16,22 +20,56 @@ App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
     scene_.reset();
+    ui_.reset();
+    render_.reset();
     Automation::clear();
 }
 
 bool App::setUp(std::string& error) {
     Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (opt_.headless) {
+        render_ = RenderSystem::createHeadless();
+    } else {
+        render_ = RenderSystem::create(RenderSystem::Mode::Windowed);
+        // Without a display the render system has already said so and fallen back to the
+        // offscreen (or null) renderer: the run goes on exactly as --headless would.
+        windowed_ = render_->mode() == RenderSystem::Mode::Windowed;
+    }
+    ui_ = std::make_unique<UiSystem>(render_.get());
     scene_ = std::make_unique<Scene>();
+    scene_->addSystem(render_.get());
+    scene_->addSystem(ui_.get());
     Automation::registerTimeRoot();
     SceneObject& demo = scene_->createObject("demo");
     demo.addComponent<DemoCounter>();
     return true;
 }
 
-void App::frame() {
-    scene_->runFrame(opt_.dt);
+void App::frame() { frame(opt_.dt); }
+
+void App::frame(float dt) {
+    scene_->runFrame(dt);
     ++framesRun_;
-    secondsRun_ += opt_.dt;
+    secondsRun_ += dt;
+}
+
+void App::runWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!timeIsUp() && !render_->quitRequested()) {
+        if (!render_->focused()) {
+            // Paused: keep reading events (focus, quit) but run no game frames.
+            render_->window()->pollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        // Real frame time, capped so a stall (a dragged window) is not one giant step.
+        const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        frame(opt_.dtGiven ? opt_.dt : std::max(real, 1e-4f));
+    }
 }
 
 bool App::timeIsUp() const {
@@ -45,6 +83,10 @@ ConsoleHost App::consoleHost() {
     h.runFrame = [this] { frame(); };
     h.frameLength = [this] { return opt_.dt; };
     h.scene = [this] { return scene_.get(); };
+    h.screenshot = [this](const std::string& file) { return render_->screenshot(*scene_, file); };
+    h.buttonCentre = [this](std::string_view path, float& x, float& y) {
+        return ui_->buttonCentre(*scene_, path, x, y);
+    };
     return h;
 }
 
@@ -71,7 +113,10 @@ int App::run() {
         return runCommands(script);
     }
     if (opt_.console) return runCommands(std::cin);
-    if (!opt_.headless) Log::line("no window backend available: running headless");
+    if (windowed_) {
+        runWindowed();
+        return 0;
+    }
     while (!timeIsUp()) frame();
     return 0;
 }

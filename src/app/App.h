@@ -1,6 +1,8 @@
 #pragma once
 // The game executable's frame loop and its modes: windowed play, headless runs with a fixed frame
 // length, a script or console of automation commands, and a stop after --frames / --seconds.
+// Windowed runs open an SDL window (falling back to headless when there is no display); headless
+// runs render offscreen on demand (screenshots) or, without GL, not at all.
 #include "app/AppOptions.h"
 #include "app/Console.h"
 
@@ -9,6 +11,8 @@
 namespace tp {
 
 class Scene;
+class RenderSystem;
+class UiSystem;
 
 class App {
 public:
@@ -20,12 +24,18 @@ public:
 private:
     bool setUp(std::string& error);
     void frame();
+    void frame(float dt);
+    // Windowed play: real frame time, paused while the window has no focus, until closed.
+    void runWindowed();
     bool timeIsUp() const;
     ConsoleHost consoleHost();
     int runCommands(std::istream& in);
 
     AppOptions opt_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Scene> scene_;
+    bool windowed_ = false;
     long framesRun_ = 0;
     double secondsRun_ = 0.0;
 };

@@ -11,33 +11,58 @@
 
 namespace tp {
 
+std::string RenderSystem::openGl(Mode mode, const WindowOptions& options) {
+    auto window = std::make_unique<Window>();
+    WindowOptions o = options;
+    o.offscreen = mode == Mode::Offscreen;
+    std::string error = window->open(o);
+    if (!error.empty()) return error;
+    auto gl = std::make_unique<GlRenderer>(window->isEs());
+    if (!gl->init(error)) return error;
+    window_ = std::move(window);
+    renderer_ = std::move(gl);
+    mode_ = mode;
+    Log::line("renderer: " + renderer_->describe() + (mode == Mode::Offscreen ? " (offscreen)" : ""));
+    return {};
+}
+
 std::unique_ptr<RenderSystem> RenderSystem::create(Mode wanted, const WindowOptions& options) {
     std::unique_ptr<RenderSystem> rs(new RenderSystem());
     Mode mode = wanted;
     while (mode != Mode::Null) {
-        auto window = std::make_unique<Window>();
-        WindowOptions o = options;
-        o.offscreen = mode == Mode::Offscreen;
-        std::string error = window->open(o);
-        if (error.empty()) {
-            auto gl = std::make_unique<GlRenderer>(window->isEs());
-            if (gl->init(error)) {
-                rs->window_ = std::move(window);
-                rs->renderer_ = std::move(gl);
-                break;
-            }
-            gl.reset();
-        }
+        const std::string error = rs->openGl(mode, options);
+        if (error.empty()) break;
         const Mode next = mode == Mode::Windowed ? Mode::Offscreen : Mode::Null;
-        Log::line(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error +
-                  "): using the " + (next == Mode::Offscreen ? "offscreen renderer" : "null renderer, nothing is drawn"));
+        Log::line(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error + "): " +
+                  (next == Mode::Offscreen ? "running headless on the offscreen renderer"
+                                           : "using the null renderer, nothing is drawn"));
         mode = next;
     }
-    if (mode == Mode::Null) rs->renderer_ = std::make_unique<NullRenderer>();
-    rs->mode_ = mode;
-    if (mode != Mode::Null) Log::line("renderer: " + rs->renderer_->describe() + (mode == Mode::Offscreen ? " (offscreen)" : ""));
+    if (mode == Mode::Null) {
+        rs->renderer_ = std::make_unique<NullRenderer>();
+        rs->mode_ = Mode::Null;
+    }
     current_ = rs.get();
     return rs;
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::createHeadless() {
+    std::unique_ptr<RenderSystem> rs(new RenderSystem());
+    rs->renderer_ = std::make_unique<NullRenderer>();
+    rs->mode_ = Mode::Offscreen;
+    rs->glPending_ = true;
+    current_ = rs.get();
+    return rs;
+}
+
+bool RenderSystem::ensureGl() {
+    if (!glPending_) return !renderer_->isNull();
+    glPending_ = false;
+    const std::string error = openGl(Mode::Offscreen, {});
+    if (error.empty()) return true;
+    Log::line("no offscreen GL context (" + error + "): using the null renderer, nothing is drawn");
+    mode_ = Mode::Null;
+    return false;
 }
 
 RenderSystem::~RenderSystem() {
@@ -79,7 +104,7 @@ void RenderSystem::endFrame(Scene&) {
 }
 
 bool RenderSystem::capture(Scene& scene, std::vector<uint8_t>& rgba, glm::ivec2& size) {
-    if (renderer_->isNull()) return false;
+    if (!ensureGl()) return false;
     size = mode_ == Mode::Windowed ? window_->drawableSize() : Input::instance().screenSize();
     RenderTarget target(size.x, size.y);
     renderer_->renderFrame(scene, size, buildOverlay(size), &target);
@@ -89,7 +114,7 @@ bool RenderSystem::capture(Scene& scene, std::vector<uint8_t>& rgba, glm::ivec2&
 std::string RenderSystem::screenshot(Scene& scene, const std::string& path) {
     std::vector<uint8_t> rgba;
     glm::ivec2 size;
-    if (renderer_->isNull()) return "no GL renderer (null renderer): cannot take a screenshot";
+    if (!ensureGl()) return "no GL renderer (null renderer): cannot take a screenshot";
     if (!capture(scene, rgba, size)) return "cannot read the rendered frame";
     return PngCodec::write(path, rgba, size.x, size.y);
 }

@@ -20,6 +20,10 @@ public:
     enum class Mode { Windowed, Offscreen, Null };
 
     static std::unique_ptr<RenderSystem> create(Mode wanted, const WindowOptions& options = {});
+    // Headless: culls every frame without a GPU and makes the offscreen GL context only when a
+    // picture is first asked for (most headless runs never take one). Falls to the null renderer
+    // then if GL cannot be had.
+    static std::unique_ptr<RenderSystem> createHeadless();
     ~RenderSystem() override;
 
     Mode mode() const { return mode_; }
@@ -49,6 +53,10 @@ public:
 private:
     RenderSystem() = default;
     const DrawList2D* buildOverlay(glm::ivec2 screen);
+    // Opens a window or offscreen context with the GL backend; error text on failure.
+    std::string openGl(Mode mode, const WindowOptions& options);
+    bool ensureGl();
+    bool glPending_ = false;
 
     Mode mode_ = Mode::Null;
     std::unique_ptr<Window> window_;

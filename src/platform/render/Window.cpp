@@ -68,8 +68,16 @@ Window::~Window() {
 
 std::string Window::open(const WindowOptions& o) {
     offscreen_ = o.offscreen;
-    if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Override: an SDL_VIDEODRIVER left in the environment must not send headless runs to X.
+    if (offscreen_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start video: ") + SDL_GetError();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (!offscreen_ && (driverName == "offscreen" || driverName == "dummy")) {
+        // SDL falls back to a driver with no screen when there is no display at all.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no display (video driver " + driverName + ")";
+    }
     if (!offscreen_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
