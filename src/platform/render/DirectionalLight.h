@@ -11,7 +11,7 @@ namespace tp {
 class DirectionalLight : public Component {
 public:
     glm::vec3 color{1.0f, 0.97f, 0.9f};
-    float intensity = 1.0f;
+    float intensity = 0.92f;
     bool shadows = true;
     float shadowStrength = 0.55f;
 

@@ -345,6 +345,11 @@ struct GlRenderer::Impl {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, tex);
     }
+    // Uploads (if needed) on the unit it is bound to, so an upload never disturbs another unit.
+    void bindTex(int unit, const Texture* t) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, texture(t));
+    }
 
     void setMaterial(const Material& m, bool receiveShadows) {
         const Program& p = mesh;
@@ -353,14 +358,14 @@ struct GlRenderer::Impl {
         Texture* main = m.getTexture("_MainTex");
         if (!main) main = m.getTexture("_BaseMap");
         glUniform1f(p.loc("uHasMain"), main ? 1.0f : 0.0f);
-        bindTex(0, texture(main));
+        bindTex(0, static_cast<const Texture*>(main));
         if (m.shader() == Material::Shader::Character) {
             const char* names[5] = {"skin", "shirt", "pants", "schoenen", "facepaint"};
             float on[5];
             for (int i = 0; i < 5; ++i) {
                 Texture* t = m.getTexture(names[i]);
                 on[i] = t ? 1.0f : 0.0f;
-                bindTex(1 + i, texture(t));
+                bindTex(1 + i, static_cast<const Texture*>(t));
             }
             glUniform4f(p.loc("uLayerOn0"), on[0], on[1], on[2], on[3]);
             glUniform1f(p.loc("uLayerOn4"), on[4]);
@@ -567,7 +572,7 @@ struct GlRenderer::Impl {
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
-            bindTex(0, texture(c.texture));
+            bindTex(0, c.texture);
             glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(size_t(c.firstIndex) * sizeof(uint32_t)));
             stats->drawCalls++;

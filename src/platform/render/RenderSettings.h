@@ -8,9 +8,9 @@ namespace tp {
 struct RenderSettings {
     glm::vec3 ambientSky{0.62f, 0.70f, 0.82f};
     glm::vec3 ambientGround{0.42f, 0.38f, 0.34f};
-    float ambientIntensity = 0.75f;
+    float ambientIntensity = 0.7f;
     bool fog = true;
-    glm::vec3 fogColor{0.78f, 0.89f, 0.97f};
+    glm::vec3 fogColor{0.80f, 0.91f, 0.99f}; // the sky's horizon, so far ground melts into it
     float fogStart = 40.0f;
     float fogEnd = 160.0f;
     glm::vec3 skyTop{0.36f, 0.64f, 0.95f};
