@@ -5,7 +5,16 @@
 namespace tp {
 
 void DrawList2D::useTexture(const Texture* texture) {
-    if (!commands.empty() && commands.back().texture == texture && commands.back().clip == clip_) return;
+    if (!commands.empty() && commands.back().clip == clip_) {
+        DrawCommand2D& last = commands.back();
+        // Untextured triangles (uv < 0) join whatever batch is open, and an untextured batch
+        // takes the first texture that comes: shapes and text then share one draw.
+        if (!texture || last.texture == texture) return;
+        if (!last.texture || last.indexCount == 0) {
+            last.texture = texture;
+            return;
+        }
+    }
     if (!commands.empty() && commands.back().indexCount == 0) {
         commands.back().texture = texture;
         commands.back().clip = clip_;

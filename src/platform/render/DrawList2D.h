@@ -21,6 +21,7 @@ struct Vertex2D {
     glm::vec4 shape; // half width, half height, corner radius, ring thickness; zero = no shape
 };
 
+// A vertex with uv.x < 0 is untextured (plain colour), so it can sit in any batch.
 struct DrawCommand2D {
     const Texture* texture; // nullptr = the white texture
     uint32_t firstIndex;
@@ -36,7 +37,8 @@ public:
         commands.clear();
         clip_ = glm::ivec4(0, 0, -1, -1);
     }
-    // Starts (or continues) a batch using the texture.
+    // Starts (or continues) a batch using the texture; nullptr continues any batch (for
+    // untextured vertices).
     void useTexture(const Texture* texture);
     // Later triangles are clipped to the pixel rectangle (width < 0: no clipping).
     void setClip(glm::ivec4 clip);

@@ -253,7 +253,7 @@ float roundBox(vec2 p, vec2 b, float r) {
     return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    vec4 c = (vUv.x < -0.5 ? vec4(1.0) : texture(uTex, vUv)) * vColor;
     if (vShape.x > 0.0) {
         float d = roundBox(vLocal, vShape.xy, vShape.z);
         if (vShape.w > 0.0) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;

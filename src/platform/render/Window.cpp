@@ -69,7 +69,8 @@ Window::~Window() {
 std::string Window::open(const WindowOptions& o) {
     offscreen_ = o.offscreen;
     // Override: an SDL_VIDEODRIVER left in the environment must not send headless runs to X.
-    if (offscreen_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const std::string wantedDriver = !o.driver.empty() ? o.driver : offscreen_ ? "offscreen" : "";
+    if (!wantedDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wantedDriver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start video: ") + SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string driverName = driver ? driver : "";

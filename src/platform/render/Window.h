@@ -18,6 +18,8 @@ struct WindowOptions {
     bool offscreen = false;
     bool fullscreen = false;
     bool vsync = true;
+    // SDL video driver; empty = SDL's own choice when windowed, "offscreen" when offscreen.
+    std::string driver;
 };
 
 class Window {

@@ -21,6 +21,7 @@ void UiPainter::rect(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, glm::vec4 c
     const glm::vec2 centre = (mn + mx) * 0.5f;
     const glm::vec4 pxShape = shape.x > 0.0f ? shape * scale : glm::vec4(0.0f);
     list_.useTexture(texture);
+    if (!texture) uvMin = uvMax = glm::vec2(-1.0f); // untextured: joins any batch
     const uint32_t c = DrawList2D::packColor(color);
     if (fill == FillMethod::Radial360 && amount < 1.0f) {
         radial(m, mn, mx, c, uvMin, uvMax, pxShape, amount, clockwise, scale);
@@ -35,6 +36,7 @@ void UiPainter::rect(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, glm::vec4 c
         else a.y = mx.y - (mx.y - mn.y) * amount;
     }
     auto uvAt = [&](glm::vec2 p) { return uvMin + (uvMax - uvMin) * (p - mn) / (mx - mn); };
+
     const glm::vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
     glm::vec2 p[4], uv[4], local[4];
     for (int i = 0; i < 4; ++i) {

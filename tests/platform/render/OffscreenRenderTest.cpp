@@ -241,6 +241,31 @@ TEST_F(OffscreenRender, CameraIntoAnImageAndPngRoundTrip) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(RenderSystemFallback, NoGlContextMeansTheNullRendererAndAClearLine) {
+    std::vector<std::string> lines;
+    Log::setQuiet(true);
+    Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); }, &lines);
+    WindowOptions o;
+    o.driver = "no-such-video-driver";
+    auto rs = RenderSystem::create(RenderSystem::Mode::Offscreen, o);
+    Log::setSink(nullptr, nullptr);
+    EXPECT_EQ(rs->mode(), RenderSystem::Mode::Null);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("null renderer"), std::string::npos) << lines.back();
+    // The game goes on: frames run, culling still marks visibility, screenshots say why not.
+    Scene scene;
+    scene.addSystem(rs.get());
+    SceneObject& cam = scene.createObject("cam");
+    cam.transform().setPosition({0, 0, -5});
+    cam.addComponent<Camera>();
+    auto mat = std::make_shared<Material>();
+    auto& box = scene.createObject("box").addComponent<MeshRenderer>(MeshFactory::box(), mat);
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_NE(rs->screenshot(scene, "/tmp/never-written.png").find("null renderer"), std::string::npos);
+    scene.removeSystem(rs.get());
+}
+
 TEST(NullRenderer, HasNoPixelsAndSaysSo) {
     NullRenderer null;
     RenderTarget t(4, 4);

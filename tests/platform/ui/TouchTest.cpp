@@ -226,3 +226,28 @@ TEST_F(Touches, TextFieldTakesTypingWhileFocused) {
 
 } // namespace
 } // namespace tp
+
+#include "app/Console.h"
+
+namespace tp {
+namespace {
+
+// The console's `press PATH` taps the button's centre through the input queue, over two
+// frames, exactly once.
+TEST_F(Touches, ConsolePressTapsTheButtonOnce) {
+    ConsoleHost host;
+    host.runFrame = [this] { frame(); };
+    host.scene = [this] { return &scene; };
+    host.buttonCentre = [this](std::string_view path, float& x, float& y) { return ui.buttonCentre(scene, path, x, y); };
+    Console console(host);
+    EXPECT_EQ(console.execute("press Canvas/Home/Play"), "ok");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(log, "press release click ");
+    EXPECT_EQ(console.execute("press Home/Missing"), "error: no button Home/Missing");
+    play->interactable = false;
+    EXPECT_EQ(console.execute("press Home/Play"), "ok");
+    EXPECT_EQ(clicks, 1) << "a disabled button does not click";
+}
+
+} // namespace
+} // namespace tp
