@@ -26,7 +26,8 @@ RenderSystem& system() {
 }
 
 void BM_DemoSceneFrame(benchmark::State& state) {
-    RenderPipelineAsset* presets[3] = {&RenderPipelineAsset::low(), &RenderPipelineAsset::medium(), &RenderPipelineAsset::high()};
+    RenderPipelineAsset* presets[3] = {&RenderPipelineAsset::low(), &RenderPipelineAsset::medium(),
+                                       &RenderPipelineAsset::high()};
     RenderPipelineAsset::setCurrent(*presets[state.range(0)]);
     RenderSystem& rs = system();
     UiSystem ui(&rs);

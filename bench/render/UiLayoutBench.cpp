@@ -53,7 +53,8 @@ struct BusyScreen {
             fill.fillMethod = FillMethod::Horizontal;
             fill.fillAmount = 0.3f + 0.02f * float(row);
             auto& title = add(panel.gameObject(), {-150, 14}, {400, 40}).gameObject().addComponent<Text>();
-            title.setText("MISSION " + std::to_string(row) + " <size=24><color=#FBE967>( 3 / 10 )</color></size>");
+            title.setText("MISSION " + std::to_string(row) +
+                          " <size=24><color=#FBE967>( 3 / 10 )</color></size>");
             title.fontSize = 30;
             title.outline = true;
             labels.push_back(&title);
@@ -63,11 +64,13 @@ struct BusyScreen {
             auto& claim = add(button.gameObject(), {0, 0}, {200, 64}).gameObject().addComponent<Text>();
             claim.setText("CLAIM");
             claim.fontSize = 32;
-            auto& badge = add(panel.gameObject(), {440, 20}, {40, 40}).gameObject().addComponent<VectorImage>();
+            auto& badge =
+                add(panel.gameObject(), {440, 20}, {40, 40}).gameObject().addComponent<VectorImage>();
             badge.shape = VectorImage::Shape::Ring;
             auto& badgeText = add(badge.gameObject(), {0, 0}, {40, 40}).gameObject().addComponent<Text>();
             badgeText.setText("!");
-            auto& timer = add(panel.gameObject(), {440, -20}, {36, 36}).gameObject().addComponent<VectorImage>();
+            auto& timer =
+                add(panel.gameObject(), {440, -20}, {36, 36}).gameObject().addComponent<VectorImage>();
             timer.shape = VectorImage::Shape::Ring;
             timer.fillMethod = FillMethod::Radial360;
             timer.fillAmount = 0.6f;

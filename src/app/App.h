@@ -15,13 +15,13 @@ class RenderSystem;
 class UiSystem;
 
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     ~App();
     // Runs until the mode's end; returns the process exit status.
     int run();
 
-private:
+  private:
     bool setUp(std::string& error);
     void frame();
     void frame(float dt);

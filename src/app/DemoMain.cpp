@@ -24,23 +24,31 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--headless") headless = true;
-        else if (a == "--stats") stats = true;
-        else if (a == "--screenshot") shot = next();
-        else if (a == "--frames") frames = std::atol(next().c_str());
+        if (a == "--headless")
+            headless = true;
+        else if (a == "--stats")
+            stats = true;
+        else if (a == "--screenshot")
+            shot = next();
+        else if (a == "--frames")
+            frames = std::atol(next().c_str());
         else if (a == "--size") {
             const std::string v = next();
-            if (std::sscanf(v.c_str(), "%dx%d", &size.x, &size.y) != 2 || size.x <= 0 || size.y <= 0 || size.x > 8192 ||
-                size.y > 8192) {
+            if (std::sscanf(v.c_str(), "%dx%d", &size.x, &size.y) != 2 || size.x <= 0 || size.y <= 0 ||
+                size.x > 8192 || size.y > 8192) {
                 std::cerr << "thumpalong-demo: bad --size " << v << "\n";
                 return 2;
             }
         } else if (a == "--quality") {
             const std::string q = next();
-            if (q == "low") RenderPipelineAsset::setCurrent(RenderPipelineAsset::low());
-            else if (q == "medium") RenderPipelineAsset::setCurrent(RenderPipelineAsset::medium());
-            else if (q == "high") RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
-            else return std::cerr << "thumpalong-demo: quality is low, medium or high\n", 2;
+            if (q == "low")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::low());
+            else if (q == "medium")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::medium());
+            else if (q == "high")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
+            else
+                return std::cerr << "thumpalong-demo: quality is low, medium or high\n", 2;
         } else {
             std::cerr << "usage: thumpalong-demo [--headless] [--screenshot FILE] [--size WxH] "
                          "[--quality low|medium|high] [--frames N] [--stats]\n";
@@ -61,7 +69,8 @@ int main(int argc, char** argv) {
     for (long f = 0; frames < 0 || f < frames; ++f) {
         if (render->quitRequested()) break;
         const auto now = std::chrono::steady_clock::now();
-        const float dt = windowed ? std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f) : 1.0f / 60.0f;
+        const float dt = windowed ? std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f)
+                                  : 1.0f / 60.0f;
         last = now;
         scene.runFrame(dt);
     }
@@ -72,9 +81,9 @@ int main(int argc, char** argv) {
     }
     if (stats) {
         const RenderStats& s = render->lastStats();
-        std::cout << "draw calls " << s.drawCalls << " (shadow " << s.shadowDrawCalls << ", ui " << s.uiDrawCalls
-                  << "), triangles " << s.triangles << ", visible renderers " << s.visibleRenderers << ", billboards "
-                  << s.billboards << "\n";
+        std::cout << "draw calls " << s.drawCalls << " (shadow " << s.shadowDrawCalls << ", ui "
+                  << s.uiDrawCalls << "), triangles " << s.triangles << ", visible renderers "
+                  << s.visibleRenderers << ", billboards " << s.billboards << "\n";
     }
     return 0;
 }

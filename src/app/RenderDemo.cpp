@@ -74,7 +74,8 @@ struct Confetti : Component {
     void update() override {
         batch->clear();
         const float t = float(Time::time());
-        const glm::vec4 colours[5] = {{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.4f, 1}, {1, 0.5f, 1, 1}};
+        const glm::vec4 colours[5] = {
+            {1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.4f, 1}, {1, 0.5f, 1, 1}};
         for (int i = 0; i < 80; ++i) {
             const float a = float(i) * 2.399f, r = 0.4f + 0.035f * float(i);
             const float h = 2.0f + std::fmod(float(i) * 0.37f + t * 0.6f, 2.5f);
@@ -91,8 +92,8 @@ struct DeadZoneBox : Component {
     }
 };
 
-RectTransform& ui(Scene& scene, const char* name, SceneObject& parent, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 pivot,
-                  glm::vec2 pos, glm::vec2 size) {
+RectTransform& ui(Scene& scene, const char* name, SceneObject& parent, glm::vec2 aMin, glm::vec2 aMax,
+                  glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
     auto& r = scene.createObject(name, &parent).addComponent<RectTransform>();
     r.setAnchors(aMin, aMax);
     r.pivot = pivot;
@@ -124,9 +125,10 @@ void buildWorld(Scene& scene) {
 
     place(scene, "Lawn", MeshFactory::plane({400, 400}), colour("lawn", {0.42f, 0.78f, 0.33f}), {0, 0, 10});
     // A sandy path extruded from an outline, lying flat.
-    const std::vector<glm::vec2> path = {{-1.2f, -12}, {1.2f, -12}, {1.6f, 0}, {0.8f, 14}, {-0.8f, 14}, {-1.6f, 0}};
-    place(scene, "Path", MeshFactory::extrusion(path, 0.05f), colour("path", {0.93f, 0.82f, 0.58f}), {0, 0.02f, 4},
-          {90, 0, 0});
+    const std::vector<glm::vec2> path = {{-1.2f, -12}, {1.2f, -12}, {1.6f, 0},
+                                         {0.8f, 14},   {-0.8f, 14}, {-1.6f, 0}};
+    place(scene, "Path", MeshFactory::extrusion(path, 0.05f), colour("path", {0.93f, 0.82f, 0.58f}),
+          {0, 0.02f, 4}, {90, 0, 0});
 
     struct Kind {
         const char* name;
@@ -138,7 +140,8 @@ void buildWorld(Scene& scene) {
     const std::vector<glm::vec2> star = [] {
         std::vector<glm::vec2> s;
         for (int i = 0; i < 10; ++i) {
-            const float a = glm::half_pi<float>() + float(i) * glm::pi<float>() / 5.0f, r = i % 2 ? 0.35f : 0.8f;
+            const float a = glm::half_pi<float>() + float(i) * glm::pi<float>() / 5.0f,
+                        r = i % 2 ? 0.35f : 0.8f;
             s.push_back({std::cos(a) * r, std::sin(a) * r});
         }
         return s;
@@ -149,7 +152,11 @@ void buildWorld(Scene& scene) {
         {"Capsule", MeshFactory::capsule(0.42f, 1.7f), {0.3f, 0.55f, 1.0f}, {0.9f, 0.85f, -1.0f}, {}},
         {"Cylinder", MeshFactory::cylinder(0.5f, 1.1f, 14), {1.0f, 0.58f, 0.2f}, {2.7f, 0.55f, -1.0f}, {}},
         {"Cone", MeshFactory::cone(0.6f, 1.4f, 14), {0.7f, 0.4f, 0.95f}, {-2.9f, 0.7f, 2.2f}, {}},
-        {"Torus", MeshFactory::torus(0.55f, 0.18f, 18, 8), {1.0f, 0.45f, 0.7f}, {-1.0f, 0.75f, 2.2f}, {70, 0, 0}},
+        {"Torus",
+         MeshFactory::torus(0.55f, 0.18f, 18, 8),
+         {1.0f, 0.45f, 0.7f},
+         {-1.0f, 0.75f, 2.2f},
+         {70, 0, 0}},
         {"Rock", MeshFactory::rock(0.75f, 3), {0.62f, 0.62f, 0.66f}, {1.0f, 0.45f, 2.2f}, {}},
         {"Star", MeshFactory::extrusion(star, 0.3f), {0.2f, 0.8f, 0.75f}, {2.9f, 0.95f, 2.2f}, {0, 180, 0}},
     };
@@ -185,7 +192,8 @@ void buildWorld(Scene& scene) {
     skin->setColor("pants_color", {0.25f, 0.4f, 0.85f, 1});
     auto& b = place(scene, "Body", body(), skin, {0.0f, 0.8f, 5.2f});
     b.setBlendShapeWeight(0, 60.0f);
-    place(scene, "Head", MeshFactory::sphere(0.6f, 14, 10), colour("head", {1.0f, 0.82f, 0.68f}), {0.0f, 2.15f, 5.2f});
+    place(scene, "Head", MeshFactory::sphere(0.6f, 14, 10), colour("head", {1.0f, 0.82f, 0.68f}),
+          {0.0f, 2.15f, 5.2f});
 
     auto& batch = scene.createObject("Confetti").addComponent<BillboardBatch>();
     scene.createObject("ConfettiDriver").addComponent<Confetti>().batch = &batch;
@@ -197,7 +205,8 @@ void buildUi(Scene& scene) {
     canvasObj.addComponent<RectTransform>();
     canvasObj.addComponent<DemoUiState>();
     canvasObj.addComponent<DeadZoneBox>();
-    const glm::vec4 white(1), yellow(0xFB / 255.0f, 0xE9 / 255.0f, 0x67 / 255.0f, 1), ink(0.16f, 0.12f, 0.28f, 1);
+    const glm::vec4 white(1), yellow(0xFB / 255.0f, 0xE9 / 255.0f, 0x67 / 255.0f, 1),
+        ink(0.16f, 0.12f, 0.28f, 1);
 
     // Top bar: the score, a mission line and a daily-objective line.
     auto& top = ui(scene, "TopBar", canvasObj, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 330});
@@ -207,9 +216,11 @@ void buildUi(Scene& scene) {
     auto& score = ui(scene, "Score", top.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-40, 130});
     label(scene, score.gameObject(), "<size=110>12345</size>", 60, white, true);
     auto& mission = ui(scene, "Mission", top.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -140}, {-40, 70});
-    label(scene, mission.gameObject(), "DESTROY 5 TREES! <SIZE=44> <color=\"#A4A4A4\">2</color> / 5</SIZE>", 44, white, true);
+    label(scene, mission.gameObject(), "DESTROY 5 TREES! <SIZE=44> <color=\"#A4A4A4\">2</color> / 5</SIZE>",
+          44, white, true);
     auto& daily = ui(scene, "Daily", top.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -220}, {-40, 80});
-    label(scene, daily.gameObject(), "COLLECT CANDY<size=36><color=#FBE967>  ( 3 / 10 )</color></size>\n<size=26>HATS UNLOCKED!</size>",
+    label(scene, daily.gameObject(),
+          "COLLECT CANDY<size=36><color=#FBE967>  ( 3 / 10 )</color></size>\n<size=26>HATS UNLOCKED!</size>",
           40, white, true);
 
     // Sugar meter: a rounded track with a horizontal fill.
@@ -272,7 +283,8 @@ void buildUi(Scene& scene) {
     base.shape = VectorImage::Shape::Ring;
     base.thickness = 14;
     base.color = {1, 1, 1, 0.8f};
-    auto& knobRect = ui(scene, "Knob", stick.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 30}, {130, 130});
+    auto& knobRect =
+        ui(scene, "Knob", stick.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 30}, {130, 130});
     auto& knob = knobRect.gameObject().addComponent<VectorImage>();
     knob.shape = VectorImage::Shape::Circle;
     knob.color = {1, 1, 1, 0.9f};
@@ -296,7 +308,9 @@ void buildUi(Scene& scene) {
 
 } // namespace
 
-void DemoUiState::awake() { Automation::registerComponent("demoui", this); }
+void DemoUiState::awake() {
+    Automation::registerComponent("demoui", this);
+}
 
 void buildRenderDemo(Scene& scene) {
     buildWorld(scene);

@@ -12,7 +12,7 @@ class Scene;
 
 // Counts presses of the demo's PLAY button; registered for the console as "demoui".
 class DemoUiState : public Component {
-public:
+  public:
     int clicks = 0;
     void awake() override;
     void expose(FieldTable& t) override { t.field("clicks", &clicks); }

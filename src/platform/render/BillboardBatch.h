@@ -18,7 +18,7 @@ struct Billboard {
 };
 
 class BillboardBatch : public Component {
-public:
+  public:
     enum class Shape : uint8_t { Disc, Square };
 
     void clear() { items_.clear(); }
@@ -35,7 +35,7 @@ public:
     void onDisable() override;
     ~BillboardBatch() override;
 
-private:
+  private:
     std::vector<Billboard> items_;
     static inline std::vector<BillboardBatch*> all_;
     bool registered_ = false;

@@ -17,14 +17,14 @@ namespace tp {
 class RenderTarget;
 
 class Camera : public Component {
-public:
+  public:
     enum class Clear : uint8_t { Sky, Color, DepthOnly };
 
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 500.0f;
-    float depth = 0.0f;            // lower renders first
-    glm::vec4 rect{0, 0, 1, 1};    // normalised viewport x, y, width, height
+    float depth = 0.0f;         // lower renders first
+    glm::vec4 rect{0, 0, 1, 1}; // normalised viewport x, y, width, height
     Clear clear = Clear::Sky;
     glm::vec4 clearColor{0.45f, 0.75f, 0.95f, 1.0f};
     uint32_t cullingMask = 0xffffffffu; // bit per object layer
@@ -56,7 +56,7 @@ public:
     void expose(FieldTable& t) override;
     float* animatedFloat(std::string_view property) override;
 
-private:
+  private:
     static inline std::vector<Camera*> all_;
     bool registered_ = false;
 };

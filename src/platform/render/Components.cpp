@@ -16,14 +16,12 @@
 
 namespace tp {
 namespace {
-template <class T>
-void enlist(std::vector<T*>& list, T* c, bool& registered) {
+template <class T> void enlist(std::vector<T*>& list, T* c, bool& registered) {
     if (registered) return;
     list.push_back(c);
     registered = true;
 }
-template <class T>
-void delist(std::vector<T*>& list, T* c, bool& registered) {
+template <class T> void delist(std::vector<T*>& list, T* c, bool& registered) {
     if (!registered) return;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
     registered = false;
@@ -31,8 +29,12 @@ void delist(std::vector<T*>& list, T* c, bool& registered) {
 } // namespace
 
 // --- MeshRenderer ---
-MeshRenderer::~MeshRenderer() { delist(all_, this, registered_); }
-void MeshRenderer::onEnable() { enlist(all_, this, registered_); }
+MeshRenderer::~MeshRenderer() {
+    delist(all_, this, registered_);
+}
+void MeshRenderer::onEnable() {
+    enlist(all_, this, registered_);
+}
 void MeshRenderer::onDisable() {
     delist(all_, this, registered_);
     visible_ = false;
@@ -46,19 +48,26 @@ float* MeshRenderer::animatedFloat(std::string_view property) {
 }
 void MeshRenderer::expose(FieldTable& t) {
     t.readonly("isVisible", &visible_).field("castShadows", &castShadows);
-    t.computed("blendShapeWeight", [this] { return Value(blendWeight_); },
-               [this](const Value& v) -> std::string {
-                   auto d = v.asDouble();
-                   if (!d) return "bad value for blendShapeWeight";
-                   setBlendShapeWeight(0, float(*d));
-                   return {};
-               });
+    t.computed(
+        "blendShapeWeight", [this] { return Value(blendWeight_); },
+        [this](const Value& v) -> std::string {
+            auto d = v.asDouble();
+            if (!d) return "bad value for blendShapeWeight";
+            setBlendShapeWeight(0, float(*d));
+            return {};
+        });
 }
 
 // --- Camera ---
-Camera::~Camera() { delist(all_, this, registered_); }
-void Camera::onEnable() { enlist(all_, this, registered_); }
-void Camera::onDisable() { delist(all_, this, registered_); }
+Camera::~Camera() {
+    delist(all_, this, registered_);
+}
+void Camera::onEnable() {
+    enlist(all_, this, registered_);
+}
+void Camera::onDisable() {
+    delist(all_, this, registered_);
+}
 
 glm::vec2 Camera::pixelSize() const {
     if (target) return {float(target->width()), float(target->height())};
@@ -131,13 +140,14 @@ Camera* Camera::main() {
 
 void Camera::expose(FieldTable& t) {
     t.field("fieldOfView", &fieldOfView).field("depth", &depth);
-    t.computed("enabled", [this] { return Value(enabled()); },
-               [this](const Value& v) -> std::string {
-                   auto b = v.asBool();
-                   if (!b) return "bad value for enabled";
-                   setEnabled(*b);
-                   return {};
-               });
+    t.computed(
+        "enabled", [this] { return Value(enabled()); },
+        [this](const Value& v) -> std::string {
+            auto b = v.asBool();
+            if (!b) return "bad value for enabled";
+            setEnabled(*b);
+            return {};
+        });
 }
 
 float* Camera::animatedFloat(std::string_view property) {
@@ -146,9 +156,15 @@ float* Camera::animatedFloat(std::string_view property) {
 }
 
 // --- DirectionalLight ---
-DirectionalLight::~DirectionalLight() { delist(all_, this, registered_); }
-void DirectionalLight::onEnable() { enlist(all_, this, registered_); }
-void DirectionalLight::onDisable() { delist(all_, this, registered_); }
+DirectionalLight::~DirectionalLight() {
+    delist(all_, this, registered_);
+}
+void DirectionalLight::onEnable() {
+    enlist(all_, this, registered_);
+}
+void DirectionalLight::onDisable() {
+    delist(all_, this, registered_);
+}
 DirectionalLight* DirectionalLight::active() {
     for (DirectionalLight* l : all_)
         if (l->isActiveAndEnabled()) return l;
@@ -159,16 +175,26 @@ DirectionalLight* DirectionalLight::active() {
 PostProcessVolume::~PostProcessVolume() {
     if (active_ == this) active_ = nullptr;
 }
-void PostProcessVolume::onEnable() { active_ = this; }
+void PostProcessVolume::onEnable() {
+    active_ = this;
+}
 void PostProcessVolume::onDisable() {
     if (active_ == this) active_ = nullptr;
 }
-PostProcessVolume* PostProcessVolume::active() { return active_; }
+PostProcessVolume* PostProcessVolume::active() {
+    return active_;
+}
 
 // --- BillboardBatch ---
-BillboardBatch::~BillboardBatch() { delist(all_, this, registered_); }
-void BillboardBatch::onEnable() { enlist(all_, this, registered_); }
-void BillboardBatch::onDisable() { delist(all_, this, registered_); }
+BillboardBatch::~BillboardBatch() {
+    delist(all_, this, registered_);
+}
+void BillboardBatch::onEnable() {
+    enlist(all_, this, registered_);
+}
+void BillboardBatch::onDisable() {
+    delist(all_, this, registered_);
+}
 
 // --- settings and presets ---
 RenderSettings& RenderSettings::instance() {
@@ -201,7 +227,11 @@ RenderPipelineAsset& RenderPipelineAsset::high() {
     static RenderPipelineAsset a = makePreset("high", true, 2048, 4, true);
     return a;
 }
-RenderPipelineAsset& RenderPipelineAsset::current() { return currentPreset ? *currentPreset : high(); }
-void RenderPipelineAsset::setCurrent(RenderPipelineAsset& preset) { currentPreset = &preset; }
+RenderPipelineAsset& RenderPipelineAsset::current() {
+    return currentPreset ? *currentPreset : high();
+}
+void RenderPipelineAsset::setCurrent(RenderPipelineAsset& preset) {
+    currentPreset = &preset;
+}
 
 } // namespace tp

@@ -9,7 +9,7 @@
 namespace tp {
 
 class DirectionalLight : public Component {
-public:
+  public:
     glm::vec3 color{1.0f, 0.97f, 0.9f};
     float intensity = 0.92f;
     bool shadows = true;
@@ -20,7 +20,7 @@ public:
     void onDisable() override;
     ~DirectionalLight() override;
 
-private:
+  private:
     static inline std::vector<DirectionalLight*> all_;
     bool registered_ = false;
 };

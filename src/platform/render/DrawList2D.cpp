@@ -39,10 +39,11 @@ void DrawList2D::addTriangle(uint32_t a, uint32_t b, uint32_t c) {
     commands.back().indexCount += 3;
 }
 
-void DrawList2D::addQuad(const glm::vec2 p[4], const glm::vec2 uv[4], uint32_t color, const glm::vec2 local[4],
-                         glm::vec4 shape) {
+void DrawList2D::addQuad(const glm::vec2 p[4], const glm::vec2 uv[4], uint32_t color,
+                         const glm::vec2 local[4], glm::vec4 shape) {
     const uint32_t base = uint32_t(vertices.size());
-    for (int i = 0; i < 4; ++i) vertices.push_back({p[i], uv[i], color, local ? local[i] : glm::vec2(0.0f), shape});
+    for (int i = 0; i < 4; ++i)
+        vertices.push_back({p[i], uv[i], color, local ? local[i] : glm::vec2(0.0f), shape});
     addTriangle(base, base + 1, base + 2);
     addTriangle(base, base + 2, base + 3);
 }

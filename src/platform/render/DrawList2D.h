@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-#include <glm/vec4.hpp>
 #include <vector>
 
 namespace tp {
@@ -16,7 +15,7 @@ namespace tp {
 struct Vertex2D {
     glm::vec2 position;
     glm::vec2 uv;
-    uint32_t color; // RGBA8, little-endian (r in the low byte)
+    uint32_t color;  // RGBA8, little-endian (r in the low byte)
     glm::vec2 local; // position relative to the shape's centre, pixels
     glm::vec4 shape; // half width, half height, corner radius, ring thickness; zero = no shape
 };
@@ -30,7 +29,7 @@ struct DrawCommand2D {
 };
 
 class DrawList2D {
-public:
+  public:
     void clear() {
         vertices.clear();
         indices.clear();
@@ -48,8 +47,8 @@ public:
     }
     void addTriangle(uint32_t a, uint32_t b, uint32_t c);
     // An axis-free quad from four corners (counter-clockwise from bottom-left).
-    void addQuad(const glm::vec2 p[4], const glm::vec2 uv[4], uint32_t color, const glm::vec2 local[4] = nullptr,
-                 glm::vec4 shape = glm::vec4(0.0f));
+    void addQuad(const glm::vec2 p[4], const glm::vec2 uv[4], uint32_t color,
+                 const glm::vec2 local[4] = nullptr, glm::vec4 shape = glm::vec4(0.0f));
 
     static uint32_t packColor(glm::vec4 c);
 
@@ -57,13 +56,13 @@ public:
     std::vector<uint32_t> indices;
     std::vector<DrawCommand2D> commands;
 
-private:
+  private:
     glm::ivec4 clip_{0, 0, -1, -1};
 };
 
 // Something that adds to the screen overlay each rendered frame (the UI system).
 class OverlaySource {
-public:
+  public:
     virtual ~OverlaySource() = default;
     virtual void buildOverlay(DrawList2D& out, glm::ivec2 screenPixels) = 0;
 };

@@ -4,11 +4,11 @@
 namespace tp {
 
 class FrameRate {
-public:
+  public:
     static int target() { return target_; }
     static void setTarget(int fps) { target_ = fps < 0 ? 0 : fps; }
 
-private:
+  private:
     static inline int target_ = 60;
 };
 

@@ -56,7 +56,7 @@ struct Pending {
 // with a plain texture to resolve into.
 struct ViewTarget {
     int w = 0, h = 0, samples = -1;
-    GLuint fbo = 0, color = 0, depth = 0;   // draw target
+    GLuint fbo = 0, color = 0, depth = 0;  // draw target
     GLuint resolveFbo = 0, resolveTex = 0; // sampled by the composite pass
 };
 
@@ -174,10 +174,28 @@ struct GlRenderer::Impl {
             const glm::vec3 nr = i < m.normals.size() ? m.normals[i] : glm::vec3(0, 1, 0);
             const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1.0f);
             const glm::vec2 uv = i < m.uvs.size() ? m.uvs[i] : glm::vec2(0.0f);
-            const glm::vec3 dp = shape && i < shape->deltaPositions.size() ? shape->deltaPositions[i] : glm::vec3(0.0f);
-            const glm::vec3 dn = shape && i < shape->deltaNormals.size() ? shape->deltaNormals[i] : glm::vec3(0.0f);
-            const float all[18] = {m.positions[i].x, m.positions[i].y, m.positions[i].z, nr.x, nr.y, nr.z, c.x, c.y, c.z,
-                                   c.w, uv.x, uv.y, dp.x, dp.y, dp.z, dn.x, dn.y, dn.z};
+            const glm::vec3 dp =
+                shape && i < shape->deltaPositions.size() ? shape->deltaPositions[i] : glm::vec3(0.0f);
+            const glm::vec3 dn =
+                shape && i < shape->deltaNormals.size() ? shape->deltaNormals[i] : glm::vec3(0.0f);
+            const float all[18] = {m.positions[i].x,
+                                   m.positions[i].y,
+                                   m.positions[i].z,
+                                   nr.x,
+                                   nr.y,
+                                   nr.z,
+                                   c.x,
+                                   c.y,
+                                   c.z,
+                                   c.w,
+                                   uv.x,
+                                   uv.y,
+                                   dp.x,
+                                   dp.y,
+                                   dp.z,
+                                   dn.x,
+                                   dn.y,
+                                   dn.z};
             std::copy(all, all + 18, o);
         }
         glBindVertexArray(m.gpuExtra);
@@ -188,12 +206,13 @@ struct GlRenderer::Impl {
         size_t offset = 0;
         for (int a = 0; a < 6; ++a) {
             glEnableVertexAttribArray(GLuint(a));
-            glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset));
             offset += size_t(sizes[a]) * sizeof(float);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpuExtra2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
         for (GLuint a = 6; a < 10; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -205,17 +224,20 @@ struct GlRenderer::Impl {
     void pointInstances(uint32_t first) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(6 + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(size_t(first) * sizeof(glm::mat4) + a * sizeof(glm::vec4)));
+            glVertexAttribPointer(
+                6 + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                reinterpret_cast<void*>(size_t(first) * sizeof(glm::mat4) + a * sizeof(glm::vec4)));
     }
 
     void uploadInstances(const std::vector<glm::mat4>& m) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (m.size() > instanceCapacity) {
             instanceCapacity = std::max(m.size(), instanceCapacity * 2 + 64);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(glm::mat4)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
-        if (!m.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.size() * sizeof(glm::mat4)), m.data());
+        if (!m.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.size() * sizeof(glm::mat4)), m.data());
     }
 
     void ensureView(ViewTarget& v, int w, int h, int samples) {
@@ -264,7 +286,8 @@ struct GlRenderer::Impl {
         if (!shadowTex) glGenTextures(1, &shadowTex);
         if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -282,7 +305,8 @@ struct GlRenderer::Impl {
         if (t.framebuffer) return;
         glGenTextures(1, &t.colorTexture);
         glBindTexture(GL_TEXTURE_2D, t.colorTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glGenRenderbuffers(1, &t.depthBuffer);
@@ -291,7 +315,8 @@ struct GlRenderer::Impl {
         glGenFramebuffers(1, &t.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depthBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  t.depthBuffer);
     }
 
     // The sun's orthographic view around the part of the camera frustum that gets shadows.
@@ -408,7 +433,7 @@ struct GlRenderer::Impl {
             if (&b->scene() != &scene || !b->isActiveAndEnabled()) continue;
             if (b->shape == BillboardBatch::Shape::Square) disc = 0.0f;
             for (const Billboard& q : b->items()) {
-                const float v[9] = {q.position.x, q.position.y, q.position.z, q.size, q.color.x,
+                const float v[9] = {q.position.x, q.position.y, q.position.z, q.size,    q.color.x,
                                     q.color.y,    q.color.z,    q.color.w,    q.rotation};
                 bbData.insert(bbData.end(), v, v + 9);
             }
@@ -443,8 +468,8 @@ struct GlRenderer::Impl {
     // Renders one camera into the bound view target's viewport.
     void drawCamera(Scene& scene, Camera& cam, GLuint fbo, glm::ivec4 vp) {
         const float aspect = float(vp.z) / float(std::max(vp.w, 1));
-        const glm::mat4 proj =
-            glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, cam.nearClip, cam.farClip);
+        const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)),
+                                                aspect, cam.nearClip, cam.farClip);
         const glm::mat4 view = cam.viewMatrix();
         const glm::mat4 viewProj = proj * view;
         const glm::vec3 camPos = cam.transform().position();
@@ -500,7 +525,8 @@ struct GlRenderer::Impl {
         const glm::vec3 sunColor = sun ? sun->color * sun->intensity : glm::vec3(0.9f);
         glUniform3fv(mesh.loc("uSunDir"), 1, glm::value_ptr(sunDir));
         glUniform3fv(mesh.loc("uSunColor"), 1, glm::value_ptr(sunColor));
-        const glm::vec3 amSky = rs.ambientSky * rs.ambientIntensity, amGround = rs.ambientGround * rs.ambientIntensity;
+        const glm::vec3 amSky = rs.ambientSky * rs.ambientIntensity,
+                        amGround = rs.ambientGround * rs.ambientIntensity;
         glUniform3fv(mesh.loc("uAmbSky"), 1, glm::value_ptr(amSky));
         glUniform3fv(mesh.loc("uAmbGround"), 1, glm::value_ptr(amGround));
         glUniform1f(mesh.loc("uShadowStrength"), sun ? sun->shadowStrength : 0.0f);
@@ -549,11 +575,13 @@ struct GlRenderer::Impl {
             uiVCap = std::max(list.vertices.size(), uiVCap * 2);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVCap * sizeof(Vertex2D)), nullptr, GL_DYNAMIC_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.vertices.size() * sizeof(Vertex2D)), list.vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.vertices.size() * sizeof(Vertex2D)),
+                        list.vertices.data());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
         if (list.indices.size() > uiICap) {
             uiICap = std::max(list.indices.size(), uiICap * 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiICap * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiICap * sizeof(uint32_t)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list.indices.size() * sizeof(uint32_t)),
                         list.indices.data());
@@ -597,10 +625,12 @@ struct GlRenderer::Impl {
         cameras.clear();
         for (Camera* c : Camera::all())
             if (&c->scene() == &scene && c->isActiveAndEnabled() && !c->target) cameras.push_back(c);
-        std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+        std::stable_sort(cameras.begin(), cameras.end(),
+                         [](Camera* a, Camera* b) { return a->depth < b->depth; });
         for (Camera* c : cameras) {
             const glm::ivec4 vp(int(c->rect.x * float(size.x)), int(c->rect.y * float(size.y)),
-                                std::max(1, int(c->rect.z * float(size.x))), std::max(1, int(c->rect.w * float(size.y))));
+                                std::max(1, int(c->rect.z * float(size.x))),
+                                std::max(1, int(c->rect.w * float(size.y))));
             drawCamera(scene, *c, screenView.fbo, vp);
         }
         resolve(screenView);
@@ -608,7 +638,8 @@ struct GlRenderer::Impl {
 };
 
 namespace {
-void releaseToRenderer(GpuResource::Kind kind, uint32_t context, uint32_t a, uint32_t b, uint32_t c, void* user) {
+void releaseToRenderer(GpuResource::Kind kind, uint32_t context, uint32_t a, uint32_t b, uint32_t c,
+                       void* user) {
     auto* impl = static_cast<GlRenderer::Impl*>(user);
     if (impl->context == context) impl->pending.push_back({kind, a, b, c});
 }
@@ -688,7 +719,8 @@ bool GlRenderer::init(std::string& error) {
     size_t off = 0;
     for (GLuint a = 1; a <= 3; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, bbSizes[a - 1], GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(off));
+        glVertexAttribPointer(a, bbSizes[a - 1], GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                              reinterpret_cast<void*>(off));
         glVertexAttribDivisor(a, 1);
         off += size_t(bbSizes[a - 1]) * sizeof(float);
     }
@@ -705,11 +737,13 @@ bool GlRenderer::init(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.uiICap * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
     const GLsizei st = sizeof(Vertex2D);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, st,
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, st,
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(Vertex2D, local)));
     glEnableVertexAttribArray(4);
@@ -742,7 +776,8 @@ void GlRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* 
     if (overlay) g.drawOverlay(*overlay, outSize);
     // Cameras with their own target render after the screen (their pictures are read later).
     for (Camera* c : Camera::all())
-        if (&c->scene() == &scene && c->isActiveAndEnabled() && c->target) renderCamera(scene, *c, *c->target);
+        if (&c->scene() == &scene && c->isActiveAndEnabled() && c->target)
+            renderCamera(scene, *c, *c->target);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
 }
 

@@ -17,7 +17,7 @@ class Texture;
 class Material;
 
 class GlRenderer : public Renderer {
-public:
+  public:
     // es: the context is OpenGL ES 3.0 (shader header differs).
     explicit GlRenderer(bool es);
     ~GlRenderer() override;
@@ -32,7 +32,7 @@ public:
 
     struct Impl; // public so the resource release hook can reach it
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

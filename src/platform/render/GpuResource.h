@@ -7,7 +7,7 @@
 namespace tp {
 
 class GpuResource {
-public:
+  public:
     enum class Kind : uint8_t { Mesh, Texture, Target };
     using ReleaseHook = void (*)(Kind kind, uint32_t context, uint32_t a, uint32_t b, uint32_t c, void* user);
 
@@ -27,11 +27,11 @@ public:
     // Hands GPU handles to the hook (no-op when no backend is alive).
     static void release(Kind kind, uint32_t context, uint32_t a, uint32_t b, uint32_t c);
 
-protected:
+  protected:
     explicit GpuResource(Kind kind) : kind_(kind) {}
     ~GpuResource();
 
-private:
+  private:
     Kind kind_;
     uint64_t version_ = 1;
 };

@@ -14,7 +14,7 @@
 namespace tp {
 
 class Material {
-public:
+  public:
     enum class Shader : uint8_t { Standard, Character, Unlit };
 
     explicit Material(std::string name = "material", Shader shader = Shader::Standard);
@@ -36,7 +36,7 @@ public:
     uint32_t id() const { return id_; }
     bool transparent = false;
 
-private:
+  private:
     std::string name_;
     Shader shader_;
     uint32_t id_;

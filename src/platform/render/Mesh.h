@@ -19,7 +19,7 @@ struct BlendShape {
 };
 
 class Mesh : public GpuResource {
-public:
+  public:
     Mesh() : GpuResource(Kind::Mesh) {}
 
     std::string name;

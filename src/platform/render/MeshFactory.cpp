@@ -1,10 +1,10 @@
 #include "platform/render/MeshFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
-#include <algorithm>
 #include <map>
 
 namespace tp {
@@ -13,7 +13,8 @@ namespace {
 constexpr float kPi = glm::pi<float>();
 
 // Appends one flat triangle (its own three vertices).
-void tri(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua = {}, glm::vec2 ub = {}, glm::vec2 uc = {}) {
+void tri(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua = {}, glm::vec2 ub = {},
+         glm::vec2 uc = {}) {
     const uint32_t base = uint32_t(m.positions.size());
     m.positions.insert(m.positions.end(), {a, b, c});
     m.uvs.insert(m.uvs.end(), {ua, ub, uc});
@@ -40,7 +41,8 @@ glm::vec3 around(float r, float y, int i, int n) {
 }
 
 // A lathe: rings given as (radius, height) from bottom to top, with caps closing zero radii.
-std::shared_ptr<Mesh> lathe(const std::vector<glm::vec2>& profile, int segments, bool capBottom, bool capTop) {
+std::shared_ptr<Mesh> lathe(const std::vector<glm::vec2>& profile, int segments, bool capBottom,
+                            bool capTop) {
     auto m = std::make_shared<Mesh>();
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
         const glm::vec2 lo = profile[k], hi = profile[k + 1];
@@ -55,7 +57,8 @@ std::shared_ptr<Mesh> lathe(const std::vector<glm::vec2>& profile, int segments,
         if (ring.x <= 1e-6f) return;
         const glm::vec3 centre(0, ring.y, 0);
         for (int i = 0; i < segments; ++i) {
-            const glm::vec3 a = around(ring.x, ring.y, i, segments), b = around(ring.x, ring.y, i + 1, segments);
+            const glm::vec3 a = around(ring.x, ring.y, i, segments),
+                            b = around(ring.x, ring.y, i + 1, segments);
             up ? tri(*m, centre, a, b) : tri(*m, centre, b, a);
         }
     };
@@ -136,18 +139,20 @@ std::shared_ptr<Mesh> MeshFactory::torus(float radius, float tube, int segments,
         return glm::vec3(r * std::cos(u), tube * std::sin(v), -r * std::sin(u));
     };
     for (int i = 0; i < segments; ++i)
-        for (int j = 0; j < sides; ++j) quad(*m, point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1));
+        for (int j = 0; j < sides; ++j)
+            quad(*m, point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1));
     return finish(m, "torus");
 }
 
 std::shared_ptr<Mesh> MeshFactory::rock(float radius, uint32_t seed, float roughness) {
     // Icosahedron subdivided once, each shared corner pushed in or out by the same amount.
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                                 {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                 {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                 {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                 {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> mid;
     auto midpoint = [&](uint32_t a, uint32_t b) {
         const std::pair<uint32_t, uint32_t> key(std::min(a, b), std::max(a, b));
@@ -180,7 +185,9 @@ std::shared_ptr<Mesh> MeshFactory::extrusion(std::span<const glm::vec2> outline,
     // Ear clipping for the caps (outlines are small and simple).
     std::vector<size_t> idx(n);
     for (size_t i = 0; i < n; ++i) idx[i] = i;
-    auto cross2 = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    auto cross2 = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     auto inside = [&](glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
         return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
     };
@@ -189,7 +196,8 @@ std::shared_ptr<Mesh> MeshFactory::extrusion(std::span<const glm::vec2> outline,
     while (idx.size() > 3 && guard++ < n * n) {
         bool clipped = false;
         for (size_t i = 0; i < idx.size(); ++i) {
-            const size_t ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+            const size_t ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i],
+                         ic = idx[(i + 1) % idx.size()];
             const glm::vec2 a = outline[ia], b = outline[ib], c = outline[ic];
             if (cross2(a, b, c) <= 0) continue;
             bool ear = true;
@@ -232,7 +240,8 @@ std::shared_ptr<Mesh> MeshFactory::merge(std::span<const Part> parts) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
         for (size_t i = 0; i < src.positions.size(); ++i) {
             m->positions.push_back(glm::vec3(part.transform * glm::vec4(src.positions[i], 1.0f)));
-            m->normals.push_back(i < src.normals.size() ? glm::normalize(normalMatrix * src.normals[i]) : glm::vec3(0, 1, 0));
+            m->normals.push_back(i < src.normals.size() ? glm::normalize(normalMatrix * src.normals[i])
+                                                        : glm::vec3(0, 1, 0));
             m->colors.push_back((i < src.colors.size() ? src.colors[i] : glm::vec4(1.0f)) * part.color);
             m->uvs.push_back(i < src.uvs.size() ? src.uvs[i] : glm::vec2(0.0f));
         }

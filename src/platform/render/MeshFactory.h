@@ -10,7 +10,7 @@
 namespace tp {
 
 class MeshFactory {
-public:
+  public:
     static std::shared_ptr<Mesh> box(glm::vec3 size = glm::vec3(1.0f));
     static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 12, int rings = 8);
     // Along y; height includes the two half-sphere caps.
@@ -19,7 +19,8 @@ public:
     // Base at y = -height / 2, tip at +height / 2.
     static std::shared_ptr<Mesh> cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
     // In the xz plane around y.
-    static std::shared_ptr<Mesh> torus(float radius = 0.5f, float tube = 0.15f, int segments = 16, int sides = 8);
+    static std::shared_ptr<Mesh> torus(float radius = 0.5f, float tube = 0.15f, int segments = 16,
+                                       int sides = 8);
     // A jittered icosphere; the same seed gives the same rock.
     static std::shared_ptr<Mesh> rock(float radius = 0.5f, uint32_t seed = 1, float roughness = 0.25f);
     // A closed polygon outline (xy, counter-clockwise) pushed along z by depth, centred in z.

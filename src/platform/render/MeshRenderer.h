@@ -12,7 +12,7 @@
 namespace tp {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
         : mesh_(std::move(mesh)), material_(std::move(material)) {}
@@ -42,7 +42,7 @@ public:
     static const std::vector<MeshRenderer*>& all() { return all_; }
     void setVisible(bool v) { visible_ = v; }
 
-private:
+  private:
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
     float blendWeight_ = 0.0f;

@@ -8,7 +8,8 @@
 
 namespace tp {
 
-void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay, RenderTarget* into) {
+void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay,
+                               RenderTarget* into) {
     stats_ = {};
     collector_.resetVisibility(scene);
     for (Camera* c : Camera::all()) {
@@ -22,7 +23,8 @@ void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D
 }
 
 void NullRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget&) {
-    collector_.collect(scene, camera.projectionMatrix() * camera.viewMatrix(), camera.cullingMask, true, false);
+    collector_.collect(scene, camera.projectionMatrix() * camera.viewMatrix(), camera.cullingMask, true,
+                       false);
 }
 
 } // namespace tp

@@ -6,14 +6,14 @@
 namespace tp {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     bool isNull() const override { return true; }
     std::string describe() const override { return "null renderer"; }
     void renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay, RenderTarget* into) override;
     void renderCamera(Scene& scene, Camera& camera, RenderTarget& into) override;
     bool readPixels(RenderTarget&, std::vector<uint8_t>&) override { return false; }
 
-private:
+  private:
     SceneCollector collector_;
 };
 

@@ -21,7 +21,8 @@ std::vector<uint8_t> PngCodec::encode(std::span<const uint8_t> rgba, int width, 
 
 std::string PngCodec::write(const std::string& path, std::span<const uint8_t> rgba, int width, int height) {
     std::vector<uint8_t> png = encode(rgba, width, height);
-    if (png.empty()) return "cannot encode a " + std::to_string(width) + " x " + std::to_string(height) + " PNG";
+    if (png.empty())
+        return "cannot encode a " + std::to_string(width) + " x " + std::to_string(height) + " PNG";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "cannot write " + path;
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();

@@ -8,7 +8,7 @@
 namespace tp {
 
 class PngCodec {
-public:
+  public:
     static std::vector<uint8_t> encode(std::span<const uint8_t> rgba, int width, int height);
     // Writes the file; returns an error text, empty on success.
     static std::string write(const std::string& path, std::span<const uint8_t> rgba, int width, int height);

@@ -6,7 +6,7 @@
 namespace tp {
 
 class PostProcessVolume : public Component {
-public:
+  public:
     float saturation = 1.15f;
     float contrast = 1.05f;
     float vignette = 0.25f;
@@ -16,7 +16,7 @@ public:
     void onDisable() override;
     ~PostProcessVolume() override;
 
-private:
+  private:
     static inline PostProcessVolume* active_ = nullptr;
 };
 

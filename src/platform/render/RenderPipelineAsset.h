@@ -8,7 +8,7 @@
 namespace tp {
 
 class RenderPipelineAsset {
-public:
+  public:
     std::string name;
     bool shadows = true;
     int shadowResolution = 2048;

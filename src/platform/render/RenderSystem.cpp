@@ -33,7 +33,8 @@ std::unique_ptr<RenderSystem> RenderSystem::create(Mode wanted, const WindowOpti
         const std::string error = rs->openGl(mode, options);
         if (error.empty()) break;
         const Mode next = mode == Mode::Windowed ? Mode::Offscreen : Mode::Null;
-        Log::line(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error + "): " +
+        Log::line(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error +
+                  "): " +
                   (next == Mode::Offscreen ? "running headless on the offscreen renderer"
                                            : "using the null renderer, nothing is drawn"));
         mode = next;
@@ -108,6 +109,14 @@ bool RenderSystem::capture(Scene& scene, std::vector<uint8_t>& rgba, glm::ivec2&
     size = mode_ == Mode::Windowed ? window_->drawableSize() : Input::instance().screenSize();
     RenderTarget target(size.x, size.y);
     renderer_->renderFrame(scene, size, buildOverlay(size), &target);
+    return renderer_->readPixels(target, rgba);
+}
+
+bool RenderSystem::renderCamera(Scene& scene, Camera& camera, int width, int height,
+                                std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !ensureGl()) return false;
+    RenderTarget target(width, height);
+    renderer_->renderCamera(scene, camera, target);
     return renderer_->readPixels(target, rgba);
 }
 

@@ -16,7 +16,7 @@
 namespace tp {
 
 class RenderSystem : public SceneSystem {
-public:
+  public:
     enum class Mode { Windowed, Offscreen, Null };
 
     static std::unique_ptr<RenderSystem> create(Mode wanted, const WindowOptions& options = {});
@@ -42,6 +42,9 @@ public:
     std::string screenshot(Scene& scene, const std::string& path);
     // The same picture as RGBA rows, top row first; false under the null renderer.
     bool capture(Scene& scene, std::vector<uint8_t>& rgba, glm::ivec2& size);
+    // Renders one camera into a width x height picture (RGBA rows, top first), such as the
+    // square character picture; false under the null renderer.
+    bool renderCamera(Scene& scene, Camera& camera, int width, int height, std::vector<uint8_t>& rgba);
     const RenderStats& lastStats() const { return renderer_->stats(); }
 
     bool quitRequested() const { return window_ && window_->quitRequested(); }
@@ -50,7 +53,7 @@ public:
     // The system the app made (for components that need it); nullptr when none.
     static RenderSystem* current() { return current_; }
 
-private:
+  private:
     RenderSystem() = default;
     const DrawList2D* buildOverlay(glm::ivec2 screen);
     // Opens a window or offscreen context with the GL backend; error text on failure.

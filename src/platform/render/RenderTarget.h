@@ -7,7 +7,7 @@
 namespace tp {
 
 class RenderTarget {
-public:
+  public:
     RenderTarget(int width, int height) : width_(width), height_(height) {}
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
@@ -20,7 +20,7 @@ public:
     uint32_t framebuffer = 0, colorTexture = 0, depthBuffer = 0;
     uint32_t context = 0; // the backend instance that made them
 
-private:
+  private:
     int width_;
     int height_;
 };

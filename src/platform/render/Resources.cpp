@@ -14,7 +14,9 @@ GpuResource::ReleaseHook releaseHook = nullptr;
 void* releaseUser = nullptr;
 uint32_t nextMaterialId = 1;
 
-uint8_t toByte(float f) { return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t toByte(float f) {
+    return uint8_t(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 } // namespace
 
 void GpuResource::setReleaseHook(ReleaseHook hook, void* user) {
@@ -26,9 +28,13 @@ void GpuResource::release(Kind kind, uint32_t context, uint32_t a, uint32_t b, u
     if (releaseHook && context && (a || b || c)) releaseHook(kind, context, a, b, c, releaseUser);
 }
 
-GpuResource::~GpuResource() { release(kind_, gpuContext, gpuHandle, gpuExtra, gpuExtra2); }
+GpuResource::~GpuResource() {
+    release(kind_, gpuContext, gpuHandle, gpuExtra, gpuExtra2);
+}
 
-RenderTarget::~RenderTarget() { GpuResource::release(GpuResource::Kind::Target, context, framebuffer, colorTexture, depthBuffer); }
+RenderTarget::~RenderTarget() {
+    GpuResource::release(GpuResource::Kind::Target, context, framebuffer, colorTexture, depthBuffer);
+}
 
 Texture::Texture(int width, int height, glm::vec4 fill)
     : GpuResource(Kind::Texture), width_(std::max(width, 1)), height_(std::max(height, 1)) {
@@ -50,14 +56,17 @@ glm::vec4 Texture::pixel(int x, int y) const {
     return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
 }
 
-std::shared_ptr<Texture> Texture::solid(glm::vec4 rgba) { return std::make_shared<Texture>(1, 1, rgba); }
+std::shared_ptr<Texture> Texture::solid(glm::vec4 rgba) {
+    return std::make_shared<Texture>(1, 1, rgba);
+}
 
 std::shared_ptr<Texture> Texture::decode(std::span<const uint8_t> bytes, std::string& error) {
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     uint8_t* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
-        error = std::string("cannot decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+        error = std::string("cannot decode image: ") +
+                (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return nullptr;
     }
     auto t = std::make_shared<Texture>(w, h);
@@ -66,12 +75,15 @@ std::shared_ptr<Texture> Texture::decode(std::span<const uint8_t> bytes, std::st
     return t;
 }
 
-Material::Material(std::string name, Shader shader) : name_(std::move(name)), shader_(shader), id_(nextMaterialId++) {}
+Material::Material(std::string name, Shader shader)
+    : name_(std::move(name)), shader_(shader), id_(nextMaterialId++) {}
 
 void Material::setColor(std::string_view property, glm::vec4 color) {
     auto it = colors_.find(property);
-    if (it == colors_.end()) colors_.emplace(std::string(property), color);
-    else it->second = color;
+    if (it == colors_.end())
+        colors_.emplace(std::string(property), color);
+    else
+        it->second = color;
 }
 
 glm::vec4 Material::getColor(std::string_view property) const {
@@ -79,7 +91,9 @@ glm::vec4 Material::getColor(std::string_view property) const {
     return it == colors_.end() ? glm::vec4(1.0f) : it->second;
 }
 
-bool Material::hasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+bool Material::hasColor(std::string_view property) const {
+    return colors_.find(property) != colors_.end();
+}
 
 glm::vec4* Material::colorSlot(std::string_view property) {
     auto it = colors_.find(property);
@@ -89,8 +103,10 @@ glm::vec4* Material::colorSlot(std::string_view property) {
 
 void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) {
     auto it = textures_.find(property);
-    if (it == textures_.end()) textures_.emplace(std::string(property), std::move(texture));
-    else it->second = std::move(texture);
+    if (it == textures_.end())
+        textures_.emplace(std::string(property), std::move(texture));
+    else
+        it->second = std::move(texture);
 }
 
 Texture* Material::getTexture(std::string_view property) const {

@@ -13,8 +13,8 @@ void SceneCollector::resetVisibility(Scene& scene) {
         if (&r->scene() == &scene) r->setVisible(false);
 }
 
-void SceneCollector::worldBounds(const glm::mat4& m, const glm::vec3& mn, const glm::vec3& mx, glm::vec3& outMin,
-                                 glm::vec3& outMax) {
+void SceneCollector::worldBounds(const glm::mat4& m, const glm::vec3& mn, const glm::vec3& mx,
+                                 glm::vec3& outMin, glm::vec3& outMax) {
     // Transformed box: centre plus the absolute matrix applied to the half extents.
     const glm::vec3 c = (mn + mx) * 0.5f, e = (mx - mn) * 0.5f;
     const glm::vec3 wc = glm::vec3(m * glm::vec4(c, 1.0f));
@@ -30,7 +30,8 @@ bool SceneCollector::boxInFrustum(const glm::mat4& vp, const glm::vec3& mn, cons
     const glm::vec4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
     const glm::vec4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
     const glm::vec4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
-    const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
+                                 row3 - row1, row3 + row2, row3 - row2};
     for (const glm::vec4& p : planes) {
         // The box corner furthest along the plane normal.
         const glm::vec3 v(p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z);
@@ -65,8 +66,9 @@ void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t l
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         if (batches_.empty() || items_[i - 1].key != it.key || batches_.back().mesh != it.renderer->mesh()) {
-            batches_.push_back({it.renderer->mesh(), it.renderer->material(), it.renderer->blendShapeWeight(0) / 100.0f,
-                                it.renderer->receiveShadows, uint32_t(instances_.size()), 0});
+            batches_.push_back({it.renderer->mesh(), it.renderer->material(),
+                                it.renderer->blendShapeWeight(0) / 100.0f, it.renderer->receiveShadows,
+                                uint32_t(instances_.size()), 0});
         }
         instances_.push_back(it.model);
         ++batches_.back().instanceCount;

@@ -23,11 +23,12 @@ struct DrawBatch {
 };
 
 class SceneCollector {
-public:
+  public:
     // Clears the visible flags of the scene's renderers (once per rendered frame).
     void resetVisibility(Scene& scene);
     // Renderers in front of viewProj (camera view, layer mask). markVisible sets their flags.
-    void collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible, bool castersOnly);
+    void collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible,
+                 bool castersOnly);
 
     const std::vector<DrawBatch>& batches() const { return batches_; }
     const std::vector<glm::mat4>& instances() const { return instances_; }
@@ -35,10 +36,10 @@ public:
 
     // Frustum test of a world-space box against a view-projection matrix.
     static bool boxInFrustum(const glm::mat4& viewProj, const glm::vec3& mn, const glm::vec3& mx);
-    static void worldBounds(const glm::mat4& model, const glm::vec3& mn, const glm::vec3& mx, glm::vec3& outMin,
-                            glm::vec3& outMax);
+    static void worldBounds(const glm::mat4& model, const glm::vec3& mn, const glm::vec3& mx,
+                            glm::vec3& outMin, glm::vec3& outMax);
 
-private:
+  private:
     struct Item {
         uint64_t key;
         MeshRenderer* renderer;

@@ -17,7 +17,8 @@ int StaticBatcher::combine(SceneObject& root) {
     int folded = 0;
     for (MeshRenderer* r : renderers) {
         // Blend-shaped meshes keep their own renderer (their weight changes).
-        if (!r->isActiveAndEnabled() || !r->mesh() || !r->material() || !r->mesh()->blendShapes.empty()) continue;
+        if (!r->isActiveAndEnabled() || !r->mesh() || !r->material() || !r->mesh()->blendShapes.empty())
+            continue;
         parts[r->material()].push_back({r->mesh(), toRoot * r->transform().worldMatrix(), glm::vec4(1.0f)});
         owners[r->material()] = r->sharedMaterial();
         r->setEnabled(false);

@@ -8,7 +8,7 @@ namespace tp {
 class SceneObject;
 
 class StaticBatcher {
-public:
+  public:
     // Returns how many renderers were folded into batches.
     static int combine(SceneObject& root);
 };

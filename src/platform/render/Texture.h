@@ -12,7 +12,7 @@
 namespace tp {
 
 class Texture : public GpuResource {
-public:
+  public:
     Texture(int width, int height, glm::vec4 fill = glm::vec4(1.0f));
     ~Texture() = default;
 
@@ -30,7 +30,7 @@ public:
     // Decodes PNG (or any stb_image format); nullptr with error set on bad data.
     static std::shared_ptr<Texture> decode(std::span<const uint8_t> bytes, std::string& error);
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;

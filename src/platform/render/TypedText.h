@@ -6,7 +6,7 @@
 namespace tp {
 
 class TypedText {
-public:
+  public:
     static void append(const std::string& utf8) { text_ += utf8; }
     static void pressBackspace() { ++backspaces_; }
     static void pressSubmit() { submit_ = true; }
@@ -23,7 +23,7 @@ public:
     // The window starts and stops the platform's text input with this.
     static inline bool wanted = false;
 
-private:
+  private:
     static inline std::string text_;
     static inline int backspaces_ = 0;
     static inline bool submit_ = false;

@@ -15,38 +15,62 @@ namespace {
 
 std::optional<Key> mapKey(SDL_Keycode k) {
     switch (k) {
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_x: return Key::X;
-    case SDLK_z: return Key::Z;
-    case SDLK_c: return Key::C;
-    case SDLK_r: return Key::R;
-    case SDLK_s: return Key::S;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_x:
+        return Key::X;
+    case SDLK_z:
+        return Key::Z;
+    case SDLK_c:
+        return Key::C;
+    case SDLK_r:
+        return Key::R;
+    case SDLK_s:
+        return Key::S;
+    case SDLK_ESCAPE:
+        return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_F11: return Key::F11;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_F11:
+        return Key::F11;
     case SDLK_LALT:
-    case SDLK_RALT: return Key::Alt;
-    default: return std::nullopt;
+    case SDLK_RALT:
+        return Key::Alt;
+    default:
+        return std::nullopt;
     }
 }
 
 // Face buttons and the d-pad act as the game's keys.
 std::optional<Key> mapButton(uint8_t b) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::X;     // charge
-    case SDL_CONTROLLER_BUTTON_B: return Key::Space; // half turn
-    case SDL_CONTROLLER_BUTTON_X: return Key::Z;     // power-up
-    case SDL_CONTROLLER_BUTTON_Y: return Key::C;     // get up
-    case SDL_CONTROLLER_BUTTON_START: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_A:
+        return Key::X; // charge
+    case SDL_CONTROLLER_BUTTON_B:
+        return Key::Space; // half turn
+    case SDL_CONTROLLER_BUTTON_X:
+        return Key::Z; // power-up
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Key::C; // get up
+    case SDL_CONTROLLER_BUTTON_START:
+        return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::Up;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -70,7 +94,8 @@ std::string Window::open(const WindowOptions& o) {
     offscreen_ = o.offscreen;
     // Override: an SDL_VIDEODRIVER left in the environment must not send headless runs to X.
     const std::string wantedDriver = !o.driver.empty() ? o.driver : offscreen_ ? "offscreen" : "";
-    if (!wantedDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wantedDriver.c_str(), SDL_HINT_OVERRIDE);
+    if (!wantedDriver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wantedDriver.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("cannot start video: ") + SDL_GetError();
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string driverName = driver ? driver : "";
@@ -82,8 +107,10 @@ std::string Window::open(const WindowOptions& o) {
     if (!offscreen_) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-    else flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (offscreen_)
+        flags |= SDL_WINDOW_HIDDEN;
+    else
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     glm::ivec2 size = o.size;
     SDL_Rect usable;
     if (!offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0 && size.y > usable.h - 40) {
@@ -95,7 +122,8 @@ std::string Window::open(const WindowOptions& o) {
         int profile, major, minor;
         bool es;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
     std::string lastError;
     for (const Attempt& a : attempts) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
@@ -103,7 +131,8 @@ std::string Window::open(const WindowOptions& o) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, flags);
         if (!window_) {
             lastError = SDL_GetError();
             continue;
@@ -144,7 +173,8 @@ void Window::openControllers() {
         if (!SDL_IsGameController(i)) continue;
         controller_ = SDL_GameControllerOpen(i);
         if (controller_) {
-            Log::line(std::string("game controller: ") + SDL_GameControllerName(static_cast<SDL_GameController*>(controller_)));
+            Log::line(std::string("game controller: ") +
+                      SDL_GameControllerName(static_cast<SDL_GameController*>(controller_)));
             return;
         }
     }
@@ -178,11 +208,14 @@ void Window::handle(const SDL_Event& e) {
                          float(drawable.y) - y * float(drawable.y) / float(std::max(wh, 1)));
     };
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+        quit_ = true;
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             focused_ = false;
-            if (mouseDown_) in.queueTouch(0, TouchPhase::Canceled, in.touchCount() ? in.touch(0).position : glm::vec2(0));
+            if (mouseDown_)
+                in.queueTouch(0, TouchPhase::Canceled, in.touchCount() ? in.touch(0).position : glm::vec2(0));
             mouseDown_ = false;
             in.releaseAll();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -194,17 +227,21 @@ void Window::handle(const SDL_Event& e) {
         const bool down = e.type == SDL_KEYDOWN;
         if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) altHeld_ = down;
         if (down && !e.key.repeat &&
-            (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
             toggleFullscreen();
         if (down && TypedText::wanted) {
             if (e.key.keysym.sym == SDLK_BACKSPACE) TypedText::pressBackspace();
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) TypedText::pressSubmit();
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                TypedText::pressSubmit();
         }
         if (e.key.repeat) break;
         if (auto k = mapKey(e.key.keysym.sym)) in.queueKey(*k, down);
         break;
     }
-    case SDL_TEXTINPUT: TypedText::append(e.text.text); break;
+    case SDL_TEXTINPUT:
+        TypedText::append(e.text.text);
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouseDown_ = true;
@@ -224,13 +261,15 @@ void Window::handle(const SDL_Event& e) {
     case SDL_FINGERUP: {
         const glm::vec2 p(e.tfinger.x * float(drawable.x), (1.0f - e.tfinger.y) * float(drawable.y));
         const int id = 1 + int(e.tfinger.fingerId & 0xffff);
-        const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
         in.queueTouch(id, phase, p);
         break;
     }
-    case SDL_CONTROLLERDEVICEADDED: openControllers(); break;
+    case SDL_CONTROLLERDEVICEADDED:
+        openControllers();
+        break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (controller_ && !SDL_GameControllerGetAttached(static_cast<SDL_GameController*>(controller_))) {
             SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
@@ -241,9 +280,12 @@ void Window::handle(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERAXISMOTION: {
         glm::vec2 s = stick_;
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.x = stickAxis(e.caxis.value);
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.y = -stickAxis(e.caxis.value); // stick up = forward
-        else break;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            s.x = stickAxis(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            s.y = -stickAxis(e.caxis.value); // stick up = forward
+        else
+            break;
         // Only changes are written, so the on-screen joystick and the console keep their say.
         if (s != stick_) in.setJoystick(s.x, s.y);
         stick_ = s;
@@ -253,7 +295,8 @@ void Window::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP:
         if (auto k = mapButton(e.cbutton.button)) in.queueKey(*k, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -23,7 +23,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -47,7 +47,7 @@ public:
     void requestQuit() { quit_ = true; }
     glm::ivec2 drawableSize() const;
 
-private:
+  private:
     void handle(const SDL_Event& e);
     void openControllers();
     void pace();

@@ -13,7 +13,7 @@
 namespace tp {
 
 class Button : public Component {
-public:
+  public:
     using Callback = std::function<void()>;
 
     bool interactable = true;
@@ -43,7 +43,7 @@ public:
     int64_t id() const { return id_; }
     static Button* fromId(int64_t id);
 
-private:
+  private:
     static void run(const std::vector<Callback>& list);
     std::vector<Callback> onClick_, onPress_, onRelease_;
     bool pressed_ = false;

@@ -11,7 +11,7 @@
 namespace tp {
 
 class Canvas : public Component {
-public:
+  public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
@@ -23,7 +23,7 @@ public:
     void onDisable() override;
     ~Canvas() override;
 
-private:
+  private:
     static inline std::vector<Canvas*> all_;
     bool registered_ = false;
 };

@@ -6,14 +6,18 @@
 namespace tp {
 
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
 
-    float* animatedFloat(std::string_view property) override { return property == "alpha" ? &alpha : nullptr; }
+    float* animatedFloat(std::string_view property) override {
+        return property == "alpha" ? &alpha : nullptr;
+    }
     void expose(FieldTable& t) override {
-        t.field("alpha", &alpha).field("interactable", &interactable).field("blocksRaycasts", &blocksRaycasts);
+        t.field("alpha", &alpha)
+            .field("interactable", &interactable)
+            .field("blocksRaycasts", &blocksRaycasts);
     }
 };
 

@@ -25,8 +25,12 @@ int64_t nextButtonId = 1;
 } // namespace
 
 // --- Button ---
-Button::Button() : id_(nextButtonId++) { buttonsById()[id_] = this; }
-Button::~Button() { buttonsById().erase(id_); }
+Button::Button() : id_(nextButtonId++) {
+    buttonsById()[id_] = this;
+}
+Button::~Button() {
+    buttonsById().erase(id_);
+}
 Button* Button::fromId(int64_t id) {
     auto it = buttonsById().find(id);
     return it == buttonsById().end() ? nullptr : it->second;
@@ -73,7 +77,9 @@ void Button::pointerCancel() {
     run(onRelease_);
 }
 
-void Button::onDisable() { pointerCancel(); }
+void Button::onDisable() {
+    pointerCancel();
+}
 
 void Button::expose(FieldTable& t) {
     t.field("interactable", &interactable);
@@ -139,7 +145,9 @@ void ScrollRect::drag(glm::vec2 d, float dt) {
     clampContent();
 }
 
-void ScrollRect::endDrag() { dragging_ = false; }
+void ScrollRect::endDrag() {
+    dragging_ = false;
+}
 
 void ScrollRect::glide(float dt) {
     if (dragging_ || !content || dt <= 0.0f) return;
@@ -158,7 +166,8 @@ void ScrollRect::glide(float dt) {
 void ScrollRect::clampContent() {
     auto* view = gameObject().getComponent<RectTransform>();
     if (!view || !content) return;
-    const glm::vec2 cMin = content->localPivot_ + content->rectMin, cMax = content->localPivot_ + content->rectMax;
+    const glm::vec2 cMin = content->localPivot_ + content->rectMin,
+                    cMax = content->localPivot_ + content->rectMax;
     glm::vec2 shift(0.0f);
     for (int axis = 0; axis < 2; ++axis) {
         const float vMin = view->rectMin[axis], vMax = view->rectMax[axis];
@@ -179,7 +188,9 @@ void ScrollRect::clampContent() {
     content->localPivot_ += shift;
 }
 
-void ScrollRect::expose(FieldTable& t) { t.field("horizontal", &horizontal).field("vertical", &vertical); }
+void ScrollRect::expose(FieldTable& t) {
+    t.field("horizontal", &horizontal).field("vertical", &vertical);
+}
 
 // --- InputField ---
 void InputField::setText(std::string text) {
@@ -243,14 +254,17 @@ void InputField::update() {
     if (focused_) takeTyping();
 }
 
-void InputField::onDisable() { endEdit(); }
+void InputField::onDisable() {
+    endEdit();
+}
 
 void InputField::expose(FieldTable& t) {
-    t.computed("text", [this] { return Value(text_); },
-               [this](const Value& v) -> std::string {
-                   if (auto s = v.asString()) return setText(*s), std::string();
-                   return "bad value for text";
-               });
+    t.computed(
+        "text", [this] { return Value(text_); },
+        [this](const Value& v) -> std::string {
+            if (auto s = v.asString()) return setText(*s), std::string();
+            return "bad value for text";
+        });
     t.readonly("focused", &focused_);
 }
 

@@ -60,7 +60,8 @@ std::unique_ptr<Font> Font::load(const std::string& path, std::string& error) {
     f->face_ = face;
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(lib, &stroker) == 0) f->stroker_ = stroker;
-    f->name_ = std::string(face->family_name ? face->family_name : "?") + " " + (face->style_name ? face->style_name : "");
+    f->name_ = std::string(face->family_name ? face->family_name : "?") + " " +
+               (face->style_name ? face->style_name : "");
     f->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize, glm::vec4(1, 1, 1, 0));
     f->atlas_->name = "font atlas " + f->name_;
     return f;
@@ -84,8 +85,10 @@ Font* Font::defaultFont() {
             tried += (tried.empty() ? "" : ", ") + path;
             continue;
         }
-        if (!d.primary) d.primary = std::move(f);
-        else if (!d.fallback) d.fallback = std::move(f);
+        if (!d.primary)
+            d.primary = std::move(f);
+        else if (!d.fallback)
+            d.fallback = std::move(f);
     }
     if (!d.primary) {
         Log::line("font: no UI font could be opened (" + tried + "): text is not drawn");
@@ -115,9 +118,11 @@ float Font::ascender(int pixelSize) {
 void Font::clearAtlas() {
     glyphs_.clear();
     std::fill(atlas_->pixels().begin(), atlas_->pixels().end(), uint8_t(0));
-    for (size_t i = 0; i < atlas_->pixels().size(); i += 4) atlas_->pixels()[i] = atlas_->pixels()[i + 1] = atlas_->pixels()[i + 2] = 255;
+    for (size_t i = 0; i < atlas_->pixels().size(); i += 4)
+        atlas_->pixels()[i] = atlas_->pixels()[i + 1] = atlas_->pixels()[i + 2] = 255;
     penX_ = penY_ = 1;
     rowHeight_ = 0;
+    ++generation_;
     atlas_->markChanged();
 }
 
@@ -147,9 +152,12 @@ bool Font::rasterise(uint32_t codepoint, int pixelSize, int outline, Glyph& out)
     } else if (index == 0 && codepoint > 32) {
         Log::once("font: " + hex(codepoint) + " is in no UI font, drawn as a box");
     }
-    if (face != static_cast<FT_Face>(face_) || sizeSet_ != pixelSize) FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
-    if (face == static_cast<FT_Face>(face_)) sizeSet_ = pixelSize;
-    else sizeSet_ = 0;
+    if (face != static_cast<FT_Face>(face_) || sizeSet_ != pixelSize)
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
+    if (face == static_cast<FT_Face>(face_))
+        sizeSet_ = pixelSize;
+    else
+        sizeSet_ = 0;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return true; // an empty glyph
     out.advance = float(face->glyph->advance.x) / 64.0f;
     FT_Glyph glyph = nullptr;

@@ -20,7 +20,7 @@ struct Glyph {
 };
 
 class Font {
-public:
+  public:
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -41,8 +41,10 @@ public:
     const Texture* atlas() const { return atlas_.get(); }
     void setFallback(Font* fallback) { fallback_ = fallback; }
     bool hasGlyph(uint32_t codepoint) const;
+    // Bumped when the atlas is cleared (full): laid-out text must be laid out again.
+    uint32_t generation() const { return generation_; }
 
-private:
+  private:
     Font() = default;
     bool rasterise(uint32_t codepoint, int pixelSize, int outline, Glyph& out);
     void clearAtlas();
@@ -56,6 +58,7 @@ private:
     std::unordered_map<uint64_t, Glyph> glyphs_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     int sizeSet_ = 0;
+    uint32_t generation_ = 0;
 };
 
 } // namespace tp

@@ -11,15 +11,19 @@ class UiPainter;
 class RectTransform;
 
 class Graphic : public Component {
-public:
+  public:
     glm::vec4 color{1.0f};
     // Touches stop at this graphic (and go to the button, joystick or scroll view above it).
     bool raycastTarget = true;
 
     virtual void draw(UiPainter& painter, const RectTransform& rect) = 0;
 
-    float* animatedFloat(std::string_view property) override { return property == "alpha" ? &color.w : nullptr; }
-    glm::vec4* animatedColor(std::string_view property) override { return property == "color" ? &color : nullptr; }
+    float* animatedFloat(std::string_view property) override {
+        return property == "alpha" ? &color.w : nullptr;
+    }
+    glm::vec4* animatedColor(std::string_view property) override {
+        return property == "color" ? &color : nullptr;
+    }
 };
 
 } // namespace tp

@@ -26,16 +26,17 @@ void Image::draw(UiPainter& painter, const RectTransform& rect) {
     glm::vec2 mn = rect.rectMin, mx = rect.rectMax;
     if (preserveAspect && sprite) {
         const glm::vec2 uvSpan = glm::abs(sprite.uvMax - sprite.uvMin);
-        const float aspect = float(sprite.texture->width()) * uvSpan.x / std::max(float(sprite.texture->height()) * uvSpan.y, 1e-6f);
+        const float aspect = float(sprite.texture->width()) * uvSpan.x /
+                             std::max(float(sprite.texture->height()) * uvSpan.y, 1e-6f);
         const glm::vec2 size = mx - mn;
         glm::vec2 fit = size.x / std::max(size.y, 1e-6f) > aspect ? glm::vec2(size.y * aspect, size.y)
-                                                                   : glm::vec2(size.x, size.x / aspect);
+                                                                  : glm::vec2(size.x, size.x / aspect);
         const glm::vec2 c = (mn + mx) * 0.5f;
         mn = c - fit * 0.5f;
         mx = c + fit * 0.5f;
     }
-    painter.rect(rect.toScreen, mn, mx, color, sprite.texture.get(), sprite.uvMin, sprite.uvMax, glm::vec4(0.0f), fillMethod,
-                 fillAmount, fillOrigin, fillClockwise);
+    painter.rect(rect.toScreen, mn, mx, color, sprite.texture.get(), sprite.uvMin, sprite.uvMax,
+                 glm::vec4(0.0f), fillMethod, fillAmount, fillOrigin, fillClockwise);
 }
 
 float* Image::animatedFloat(std::string_view property) {
@@ -44,8 +45,10 @@ float* Image::animatedFloat(std::string_view property) {
 }
 
 void Image::expose(FieldTable& t) {
-    t.computed("fillAmount", [this] { return Value(fillAmount); }, clampedFill(&fillAmount));
-    t.computed("alpha", [this] { return Value(color.w); }, clampedFill(&color.w));
+    t.computed(
+        "fillAmount", [this] { return Value(fillAmount); }, clampedFill(&fillAmount));
+    t.computed(
+        "alpha", [this] { return Value(color.w); }, clampedFill(&color.w));
 }
 
 // --- VectorImage ---
@@ -70,7 +73,8 @@ void VectorImage::draw(UiPainter& painter, const RectTransform& rect) {
         sc.w *= color.w;
         painter.rect(rect.toScreen, mn + shadowOffset, mx + shadowOffset, sc, nullptr, {0, 0}, {1, 1}, sdf);
     }
-    painter.rect(rect.toScreen, mn, mx, color, nullptr, {0, 0}, {1, 1}, sdf, fillMethod, fillAmount, fillOrigin, true);
+    painter.rect(rect.toScreen, mn, mx, color, nullptr, {0, 0}, {1, 1}, sdf, fillMethod, fillAmount,
+                 fillOrigin, true);
 }
 
 float* VectorImage::animatedFloat(std::string_view property) {
@@ -81,8 +85,10 @@ float* VectorImage::animatedFloat(std::string_view property) {
 }
 
 void VectorImage::expose(FieldTable& t) {
-    t.computed("fillAmount", [this] { return Value(fillAmount); }, clampedFill(&fillAmount));
-    t.computed("alpha", [this] { return Value(color.w); }, clampedFill(&color.w));
+    t.computed(
+        "fillAmount", [this] { return Value(fillAmount); }, clampedFill(&fillAmount));
+    t.computed(
+        "alpha", [this] { return Value(color.w); }, clampedFill(&color.w));
 }
 
 // --- RectTransform ---
@@ -94,7 +100,9 @@ void RectTransform::stretch(glm::vec2 marginMin, glm::vec2 marginMax) {
     anchoredPosition = (marginMin - marginMax) * 0.5f;
 }
 
-glm::vec2 RectTransform::screenCentre() const { return glm::vec2(toScreen * glm::vec3((rectMin + rectMax) * 0.5f, 1.0f)); }
+glm::vec2 RectTransform::screenCentre() const {
+    return glm::vec2(toScreen * glm::vec3((rectMin + rectMax) * 0.5f, 1.0f));
+}
 
 bool RectTransform::containsScreenPoint(glm::vec2 screen) const {
     const float det = glm::determinant(toScreen);
@@ -126,13 +134,14 @@ float* RectTransform::animatedFloat(std::string_view property) {
 
 void RectTransform::expose(FieldTable& t) {
     auto vec2Field = [&](const char* name, glm::vec2* v) {
-        t.computed(name, [v] { return Value(glm::vec3(*v, 0.0f)); },
-                   [v, name = std::string(name)](const Value& val) -> std::string {
-                       auto p = val.asVec3();
-                       if (!p) return "bad value for " + name;
-                       *v = glm::vec2(*p);
-                       return {};
-                   });
+        t.computed(
+            name, [v] { return Value(glm::vec3(*v, 0.0f)); },
+            [v, name = std::string(name)](const Value& val) -> std::string {
+                auto p = val.asVec3();
+                if (!p) return "bad value for " + name;
+                *v = glm::vec2(*p);
+                return {};
+            });
     };
     vec2Field("anchoredPosition", &anchoredPosition);
     vec2Field("sizeDelta", &sizeDelta);
@@ -143,7 +152,8 @@ void RectTransform::expose(FieldTable& t) {
 // --- Canvas ---
 float Canvas::scaleFactor(glm::vec2 screen) const {
     if (screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
-    const float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+    const float lw = std::log2(screen.x / referenceResolution.x),
+                lh = std::log2(screen.y / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 
@@ -153,6 +163,8 @@ void Canvas::onEnable() {
 void Canvas::onDisable() {
     if (registered_) all_.erase(std::remove(all_.begin(), all_.end(), this), all_.end()), registered_ = false;
 }
-Canvas::~Canvas() { onDisable(); }
+Canvas::~Canvas() {
+    onDisable();
+}
 
 } // namespace tp

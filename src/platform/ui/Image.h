@@ -19,7 +19,7 @@ struct Sprite {
 };
 
 class Image : public Graphic {
-public:
+  public:
     Sprite sprite;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1.0f;

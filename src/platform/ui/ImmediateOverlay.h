@@ -8,7 +8,7 @@
 namespace tp {
 
 class ImmediateOverlay {
-public:
+  public:
     // The colour of the following boxes (white at first each frame).
     static void setColor(glm::vec4 c) { color_ = c; }
     static glm::vec4 color() { return color_; }
@@ -28,7 +28,7 @@ public:
         color_ = glm::vec4(1.0f);
     }
 
-private:
+  private:
     static inline std::vector<Item> items_;
     static inline glm::vec4 color_{1.0f};
 };

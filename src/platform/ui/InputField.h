@@ -12,7 +12,7 @@ namespace tp {
 class Text;
 
 class InputField : public Component {
-public:
+  public:
     Text* textComponent = nullptr;
     std::string placeholder = "";
     int characterLimit = 0; // 0 = no limit, counted in characters (code points)
@@ -33,7 +33,7 @@ public:
     void onDisable() override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     void refresh();
     std::string text_;
     bool focused_ = false;

@@ -12,7 +12,7 @@ namespace tp {
 class RectTransform;
 
 class Joystick : public Component {
-public:
+  public:
     float radius = 0.0f; // canvas units; 0 = half the rectangle's width
     RectTransform* knob = nullptr;
 
@@ -29,7 +29,7 @@ public:
     void onDisable() override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     void setAxes(glm::vec2 a);
     int touchId_ = -1;
     glm::vec2 axes_{0.0f};

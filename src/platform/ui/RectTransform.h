@@ -12,7 +12,7 @@
 namespace tp {
 
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
@@ -33,7 +33,7 @@ public:
     // Local canvas units -> screen pixels (origin bottom-left), as of the last layout.
     glm::mat3 toScreen{1.0f};
     uint64_t layoutFrame = 0; // 0 = never laid out
-    float canvasScale = 1.0f;  // screen pixels per canvas unit
+    float canvasScale = 1.0f; // screen pixels per canvas unit
 
     glm::vec2 screenCentre() const;
     bool containsScreenPoint(glm::vec2 screen) const;

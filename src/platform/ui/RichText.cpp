@@ -11,7 +11,8 @@ namespace {
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -23,7 +24,8 @@ int hexDigit(char c) {
 }
 
 std::string_view unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -33,8 +35,9 @@ struct Style {
 };
 
 class Parser {
-public:
-    Parser(float baseSize, glm::vec4 baseColor, std::vector<TextRun>& out) : base_{baseSize, baseColor}, out_(out) {}
+  public:
+    Parser(float baseSize, glm::vec4 baseColor, std::vector<TextRun>& out)
+        : base_{baseSize, baseColor}, out_(out) {}
 
     void text(std::string_view s) {
         if (s.empty()) return;
@@ -53,9 +56,11 @@ public:
         if (closing) body.remove_prefix(1);
         const size_t eq = body.find('=');
         const std::string_view name = body.substr(0, eq);
-        const std::string_view value = eq == std::string_view::npos ? std::string_view{} : unquote(body.substr(eq + 1));
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : unquote(body.substr(eq + 1));
         if (closing) return eq == std::string_view::npos && close(name);
-        if (iequals(name, "b") || iequals(name, "i") || iequals(name, "u")) return eq == std::string_view::npos && push(name, current());
+        if (iequals(name, "b") || iequals(name, "i") || iequals(name, "u"))
+            return eq == std::string_view::npos && push(name, current());
         if (iequals(name, "br") && eq == std::string_view::npos) return text("\n"), true;
         if (iequals(name, "size")) return size(value);
         if (iequals(name, "color") || iequals(name, "colour")) {
@@ -66,14 +71,16 @@ public:
         return false;
     }
 
-private:
+  private:
     // Each open tag sets one property; folding the stack gives the style, so tags can close
     // out of order.
     Style current() const {
         Style s = base_;
         for (const Open& o : stack_) {
-            if (o.name == "size") s.size = o.style.size;
-            else if (o.name == "color") s.color = o.style.color;
+            if (o.name == "size")
+                s.size = o.style.size;
+            else if (o.name == "color")
+                s.color = o.style.color;
         }
         return s;
     }
@@ -142,17 +149,18 @@ bool RichText::parseColor(std::string_view v, glm::vec4& out) {
         const char* name;
         glm::vec4 c;
     };
-    static const Named names[] = {{"white", {1, 1, 1, 1}},          {"black", {0, 0, 0, 1}},
-                                  {"red", {1, 0, 0, 1}},            {"green", {0, 1, 0, 1}},
-                                  {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-                                  {"orange", {1, 0.5f, 0, 1}},      {"grey", {0.5f, 0.5f, 0.5f, 1}},
-                                  {"gray", {0.5f, 0.5f, 0.5f, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}}};
+    static const Named names[] = {{"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+                                  {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+                                  {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+                                  {"orange", {1, 0.5f, 0, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
+                                  {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
     for (const Named& n : names)
         if (iequals(v, n.name)) return out = n.c, true;
     return false;
 }
 
-bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColor, std::vector<TextRun>& out) {
+bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColor,
+                     std::vector<TextRun>& out) {
     out.clear();
     Parser p(baseSize, baseColor, out);
     bool wellFormed = true;
@@ -179,7 +187,8 @@ bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColo
         }
         i = close + 1;
     }
-    if (!wellFormed) Log::once("rich text: malformed markup shown as text in \"" + std::string(markup) + "\"");
+    if (!wellFormed)
+        Log::once("rich text: malformed markup shown as text in \"" + std::string(markup) + "\"");
     return wellFormed;
 }
 

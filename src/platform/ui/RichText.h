@@ -19,10 +19,11 @@ struct TextRun {
 };
 
 class RichText {
-public:
+  public:
     // Appends the runs of markup to out (cleared first). Adjacent text in the same style is one
     // run. Returns false when some markup was malformed (and shown as text).
-    static bool parse(std::string_view markup, float baseSize, glm::vec4 baseColor, std::vector<TextRun>& out);
+    static bool parse(std::string_view markup, float baseSize, glm::vec4 baseColor,
+                      std::vector<TextRun>& out);
     // "#RGB", "#RRGGBB", "#RRGGBBAA" or a colour name.
     static bool parseColor(std::string_view text, glm::vec4& out);
     // The text without any well-formed markup.

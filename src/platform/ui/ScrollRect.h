@@ -12,7 +12,7 @@ namespace tp {
 class RectTransform;
 
 class ScrollRect : public Component {
-public:
+  public:
     RectTransform* content = nullptr;
     bool horizontal = false;
     bool vertical = true;
@@ -31,7 +31,7 @@ public:
 
     void expose(FieldTable& t) override;
 
-private:
+  private:
     void clampContent();
     bool dragging_ = false;
 };

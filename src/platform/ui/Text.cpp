@@ -26,7 +26,7 @@ uint32_t nextCodepoint(const std::string& s, size_t& i) {
 
 struct Placed {
     uint32_t cp;
-    float x;       // pen x, pixels
+    float x; // pen x, pixels
     int pixelSize;
     size_t run;
     float advance;
@@ -46,16 +46,19 @@ float* Text::animatedFloat(std::string_view property) {
 }
 
 void Text::expose(FieldTable& t) {
-    t.computed("text", [this] { return Value(text_); },
-               [this](const Value& v) -> std::string {
-                   if (auto s = v.asString()) return setText(*s), std::string();
-                   if (v.isNumber()) return setText(v.format()), std::string();
-                   return "bad value for text";
-               });
+    t.computed(
+        "text", [this] { return Value(text_); },
+        [this](const Value& v) -> std::string {
+            if (auto s = v.asString()) return setText(*s), std::string();
+            if (v.isNumber()) return setText(v.format()), std::string();
+            return "bad value for text";
+        });
     t.field("fontSize", &fontSize);
 }
 
-void Text::layout(float canvasScale, glm::vec2 rectSize) { rebuild(canvasScale, rectSize); }
+void Text::layout(float canvasScale, glm::vec2 rectSize) {
+    rebuild(canvasScale, rectSize);
+}
 
 void Text::rebuild(float scale, glm::vec2 rectSize) {
     builtScale_ = scale, builtFontSize_ = fontSize, builtRect_ = rectSize, builtAlign_ = alignment;
@@ -64,9 +67,13 @@ void Text::rebuild(float scale, glm::vec2 rectSize) {
     quads_.clear();
     extent_ = glm::vec2(0.0f);
     Font* f = font ? font : Font::defaultFont();
+    builtFont_ = f;
+    builtGeneration_ = f ? f->generation() : 0;
     if (!f || scale <= 0.0f) return;
-    if (richText) RichText::parse(text_, fontSize, color, runs_);
-    else runs_.assign(1, TextRun{text_, fontSize, color});
+    if (richText)
+        RichText::parse(text_, fontSize, color, runs_);
+    else
+        runs_.assign(1, TextRun{text_, fontSize, color});
     const float maxWidth = rectSize.x * scale;
     const int outlinePx = outline ? std::max(1, int(std::lround(outlineWidth * scale))) : 0;
 
@@ -148,7 +155,8 @@ void Text::rebuild(float scale, glm::vec2 rectSize) {
                 const Glyph& g = f->glyph(p.cp, p.pixelSize, stroke);
                 if (g.size.x <= 0.0f) continue;
                 // Pixel positions from the rectangle's top-left, y down; rounded to whole pixels.
-                const float x0 = std::round(left + p.x + g.bearing.x), y0 = std::round(baseline - g.bearing.y);
+                const float x0 = std::round(left + p.x + g.bearing.x),
+                            y0 = std::round(baseline - g.bearing.y);
                 Quad q;
                 q.mn = glm::vec2(x0, y0) / scale;
                 q.mx = glm::vec2(x0 + g.size.x, y0 + g.size.y) / scale;
@@ -167,12 +175,14 @@ void Text::rebuild(float scale, glm::vec2 rectSize) {
 void Text::draw(UiPainter& painter, const RectTransform& rect) {
     const glm::vec2 size = rect.rectMax - rect.rectMin;
     const float scale = rect.canvasScale;
-    if (dirty_ || scale != builtScale_ || size != builtRect_ || fontSize != builtFontSize_ || alignment != builtAlign_ ||
-        wrap != builtWrap_ || richText != builtRich_ || (outline ? outlineWidth : 0.0f) != builtOutline_)
+    Font* current = font ? font : Font::defaultFont();
+    if (current != builtFont_ || (current && current->generation() != builtGeneration_) || dirty_ ||
+        scale != builtScale_ || size != builtRect_ || fontSize != builtFontSize_ ||
+        alignment != builtAlign_ || wrap != builtWrap_ || richText != builtRich_ ||
+        (outline ? outlineWidth : 0.0f) != builtOutline_)
         rebuild(scale, size);
-    Font* f = font ? font : Font::defaultFont();
-    if (!f || quads_.empty()) return;
-    painter.list().useTexture(f->atlas());
+    if (!current || quads_.empty()) return;
+    painter.list().useTexture(current->atlas());
     for (const Quad& q : quads_) {
         // Local y runs down from the top edge inside the quad data.
         const glm::vec2 mn(rect.rectMin.x + q.mn.x, rect.rectMax.y - q.mx.y);

@@ -15,8 +15,18 @@ namespace tp {
 class Font;
 
 class Text : public Graphic {
-public:
-    enum class Align : uint8_t { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+  public:
+    enum class Align : uint8_t {
+        TopLeft,
+        Top,
+        TopRight,
+        Left,
+        Center,
+        Right,
+        BottomLeft,
+        Bottom,
+        BottomRight
+    };
 
     Text() { raycastTarget = false; }
 
@@ -42,12 +52,12 @@ public:
     float* animatedFloat(std::string_view property) override;
     void expose(FieldTable& t) override;
 
-private:
+  private:
     struct Quad {
-        glm::vec2 mn, mx;   // local units, relative to the rectangle's top-left
+        glm::vec2 mn, mx; // local units, relative to the rectangle's top-left
         glm::vec2 uvMin, uvMax;
         glm::vec4 color;
-        bool baseColor;     // follows this label's colour (no <color> around it)
+        bool baseColor; // follows this label's colour (no <color> around it)
         bool outline;
     };
     void rebuild(float scale, glm::vec2 rectSize);
@@ -58,6 +68,8 @@ private:
     glm::vec2 builtRect_{-1.0f};
     Align builtAlign_ = Align::Center;
     bool builtWrap_ = true, builtRich_ = true;
+    Font* builtFont_ = nullptr;
+    uint32_t builtGeneration_ = 0;
     std::vector<Quad> quads_;
     std::vector<TextRun> runs_;
     glm::vec2 extent_{0.0f};

@@ -6,13 +6,15 @@
 
 namespace tp {
 namespace {
-glm::vec2 apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
+glm::vec2 apply(const glm::mat3& m, glm::vec2 p) {
+    return glm::vec2(m * glm::vec3(p, 1.0f));
+}
 constexpr float kTwoPi = 6.28318530718f;
 } // namespace
 
 void UiPainter::rect(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, glm::vec4 color, const Texture* texture,
-                     glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 shape, FillMethod fill, float amount, int origin,
-                     bool clockwise) {
+                     glm::vec2 uvMin, glm::vec2 uvMax, glm::vec4 shape, FillMethod fill, float amount,
+                     int origin, bool clockwise) {
     color *= tint;
     if (color.w <= 0.0f || mx.x <= mn.x || mx.y <= mn.y) return;
     amount = std::clamp(amount, 0.0f, 1.0f);
@@ -29,11 +31,15 @@ void UiPainter::rect(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, glm::vec4 c
     }
     glm::vec2 a = mn, b = mx;
     if (fill == FillMethod::Horizontal) {
-        if (origin == 0) b.x = mn.x + (mx.x - mn.x) * amount;
-        else a.x = mx.x - (mx.x - mn.x) * amount;
+        if (origin == 0)
+            b.x = mn.x + (mx.x - mn.x) * amount;
+        else
+            a.x = mx.x - (mx.x - mn.x) * amount;
     } else if (fill == FillMethod::Vertical) {
-        if (origin == 0) b.y = mn.y + (mx.y - mn.y) * amount;
-        else a.y = mx.y - (mx.y - mn.y) * amount;
+        if (origin == 0)
+            b.y = mn.y + (mx.y - mn.y) * amount;
+        else
+            a.y = mx.y - (mx.y - mn.y) * amount;
     }
     auto uvAt = [&](glm::vec2 p) { return uvMin + (uvMax - uvMin) * (p - mn) / (mx - mn); };
 
@@ -47,8 +53,8 @@ void UiPainter::rect(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, glm::vec4 c
     list_.addQuad(p, uv, c, local, pxShape);
 }
 
-void UiPainter::radial(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, uint32_t c, glm::vec2 uvMin, glm::vec2 uvMax,
-                       glm::vec4 shape, float amount, bool clockwise, float scale) {
+void UiPainter::radial(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, uint32_t c, glm::vec2 uvMin,
+                       glm::vec2 uvMax, glm::vec4 shape, float amount, bool clockwise, float scale) {
     const glm::vec2 centre = (mn + mx) * 0.5f, half = (mx - mn) * 0.5f;
     const float end = kTwoPi * amount;
     // Angles measured from the top, clockwise: steps of 1/48 turn plus the four corners, so

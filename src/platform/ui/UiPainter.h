@@ -10,7 +10,7 @@ namespace tp {
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 class UiPainter {
-public:
+  public:
     explicit UiPainter(DrawList2D& list) : list_(list) {}
     DrawList2D& list() { return list_; }
     // Multiplied into every colour (group alpha, a button's pressed or disabled tint).
@@ -19,10 +19,11 @@ public:
     // Rectangle [mn, mx] in the element's local units, through toScreen, with an optional shape
     // (half size, radius, ring thickness in local units) and a partial fill.
     void rect(const glm::mat3& toScreen, glm::vec2 mn, glm::vec2 mx, glm::vec4 color, const Texture* texture,
-              glm::vec2 uvMin = glm::vec2(0.0f), glm::vec2 uvMax = glm::vec2(1.0f), glm::vec4 shape = glm::vec4(0.0f),
-              FillMethod fill = FillMethod::None, float amount = 1.0f, int origin = 0, bool clockwise = true);
+              glm::vec2 uvMin = glm::vec2(0.0f), glm::vec2 uvMax = glm::vec2(1.0f),
+              glm::vec4 shape = glm::vec4(0.0f), FillMethod fill = FillMethod::None, float amount = 1.0f,
+              int origin = 0, bool clockwise = true);
 
-private:
+  private:
     void radial(const glm::mat3& m, glm::vec2 mn, glm::vec2 mx, uint32_t c, glm::vec2 uvMin, glm::vec2 uvMax,
                 glm::vec4 shape, float amount, bool clockwise, float scale);
     DrawList2D& list_;

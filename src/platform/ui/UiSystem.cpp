@@ -50,7 +50,8 @@ glm::ivec4 intersect(glm::ivec4 a, glm::ivec4 b) {
 // Screen bounding box of a laid-out rectangle.
 glm::ivec4 screenBox(const RectTransform& r) {
     glm::vec2 mn(1e9f), mx(-1e9f);
-    const glm::vec2 corners[4] = {r.rectMin, {r.rectMax.x, r.rectMin.y}, r.rectMax, {r.rectMin.x, r.rectMax.y}};
+    const glm::vec2 corners[4] = {
+        r.rectMin, {r.rectMax.x, r.rectMin.y}, r.rectMax, {r.rectMin.x, r.rectMax.y}};
     for (const glm::vec2& c : corners) {
         const glm::vec2 p = glm::vec2(r.toScreen * glm::vec3(c, 1.0f));
         mn = glm::min(mn, p);
@@ -78,7 +79,9 @@ UiSystem::~UiSystem() {
     if (current_ == this) current_ = nullptr;
 }
 
-void UiSystem::beginFrame(Scene&) { ImmediateOverlay::clear(); }
+void UiSystem::beginFrame(Scene&) {
+    ImmediateOverlay::clear();
+}
 
 void UiSystem::animate(Scene& scene, float dt) {
     layout(scene, Input::instance().screenSize());
@@ -90,8 +93,10 @@ void UiSystem::layout(Scene& scene, glm::ivec2 screen) {
     entries_.clear();
     roots_.clear();
     for (Canvas* c : Canvas::all())
-        if (&c->scene() == &scene && c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject())) roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+        if (&c->scene() == &scene && c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject()))
+            roots_.push_back(c);
+    std::stable_sort(roots_.begin(), roots_.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     const glm::vec2 screenSize(screen);
     for (Canvas* c : roots_) {
         const float s = c->scaleFactor(screenSize);
@@ -116,7 +121,8 @@ void UiSystem::layout(Scene& scene, glm::ivec2 screen) {
             entries_.push_back({rt, &root, glm::vec4(1, 1, 1, alpha), kNoClip, interactable, blocks});
         }
         for (SceneObject* child : root.children())
-            visit(*child, m, glm::vec2(0.0f), size, glm::vec4(1, 1, 1, alpha), kNoClip, interactable, blocks, s);
+            visit(*child, m, glm::vec2(0.0f), size, glm::vec4(1, 1, 1, alpha), kNoClip, interactable, blocks,
+                  s);
     }
 }
 
@@ -155,7 +161,8 @@ void UiSystem::visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, gl
     if (rt) entries_.push_back({rt, &o, tint, clip, interactable, blocks});
     if (rt)
         if (auto* s = o.getComponent<ScrollRect>(); s && s->enabled()) clip = intersect(clip, screenBox(*rt));
-    for (SceneObject* child : o.children()) visit(*child, m, mn, mx, tint, clip, interactable, blocks, canvasScale);
+    for (SceneObject* child : o.children())
+        visit(*child, m, mn, mx, tint, clip, interactable, blocks, canvasScale);
 }
 
 void UiSystem::draw(DrawList2D& out) {
@@ -197,12 +204,13 @@ const UiSystem::Entry* UiSystem::hit(glm::vec2 p) const {
     for (size_t i = entries_.size(); i-- > 0;) {
         const Entry& e = entries_[i];
         if (!e.blocks || e.tint.w <= 0.0f) continue;
-        if (e.clip.z >= 0 && (p.x < float(e.clip.x) || p.y < float(e.clip.y) || p.x > float(e.clip.x + e.clip.z) ||
-                              p.y > float(e.clip.y + e.clip.w)))
+        if (e.clip.z >= 0 && (p.x < float(e.clip.x) || p.y < float(e.clip.y) ||
+                              p.x > float(e.clip.x + e.clip.z) || p.y > float(e.clip.y + e.clip.w)))
             continue;
         bool target = false;
         for (const auto& c : e.object->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) target = true;
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget)
+                target = true;
         if (target && e.rect->containsScreenPoint(p)) return &e;
     }
     return nullptr;
@@ -229,9 +237,12 @@ void UiSystem::pointerBegan(int id, glm::vec2 p) {
     // The nearest handler at or above the element that was hit.
     for (SceneObject* o = e->object; o; o = o->parent()) {
         if (!cap.button && !cap.joystick && !cap.field) {
-            if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) cap.button = b;
-            else if (auto* j = o->getComponent<Joystick>(); j && j->isActiveAndEnabled()) cap.joystick = j;
-            else if (auto* f = o->getComponent<InputField>(); f && f->isActiveAndEnabled()) cap.field = f;
+            if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled())
+                cap.button = b;
+            else if (auto* j = o->getComponent<Joystick>(); j && j->isActiveAndEnabled())
+                cap.joystick = j;
+            else if (auto* f = o->getComponent<InputField>(); f && f->isActiveAndEnabled())
+                cap.field = f;
         }
         if (auto* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
             cap.scroll = s;
@@ -294,8 +305,9 @@ void UiSystem::handleTouches(Scene& scene, float dt) {
         }
         c->touchId = -1;
     }
-    captures_.erase(std::remove_if(captures_.begin(), captures_.end(), [](const Capture& c) { return c.touchId < 0; }),
-                    captures_.end());
+    captures_.erase(
+        std::remove_if(captures_.begin(), captures_.end(), [](const Capture& c) { return c.touchId < 0; }),
+        captures_.end());
     if (focused_ && !focused_->isActiveAndEnabled()) focused_ = nullptr;
     // Scroll views glide after a drag.
     for (const Entry& e : entries_)
@@ -325,7 +337,8 @@ Button* UiSystem::findButton(Scene& scene, std::string_view path) {
         const size_t slash = path.find('/');
         const std::string_view first = path.substr(0, slash);
         SceneObject* o = nullptr;
-        if (first == root.name()) o = slash == std::string_view::npos ? &root : root.findChild(path.substr(slash + 1));
+        if (first == root.name())
+            o = slash == std::string_view::npos ? &root : root.findChild(path.substr(slash + 1));
         if (!o) o = root.findChild(path);
         if (o)
             if (auto* b = o->getComponent<Button>()) return b;
@@ -339,7 +352,8 @@ std::string UiSystem::buttonCentre(Scene& scene, std::string_view path, float& x
     if (!b->gameObject().activeInHierarchy()) return "button " + std::string(path) + " is not active";
     layout(scene, Input::instance().screenSize());
     auto* rect = b->gameObject().getComponent<RectTransform>();
-    if (!rect || rect->layoutFrame != layoutCount_) return "button " + std::string(path) + " is not on an active canvas";
+    if (!rect || rect->layoutFrame != layoutCount_)
+        return "button " + std::string(path) + " is not on an active canvas";
     const glm::vec2 c = rect->screenCentre();
     x = c.x;
     y = c.y;

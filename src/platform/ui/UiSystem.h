@@ -24,7 +24,7 @@ class InputField;
 class RenderSystem;
 
 class UiSystem : public SceneSystem, public OverlaySource {
-public:
+  public:
     explicit UiSystem(RenderSystem* render = nullptr);
     ~UiSystem() override;
 
@@ -48,7 +48,7 @@ public:
 
     static UiSystem* current() { return current_; }
 
-private:
+  private:
     struct Entry {
         RectTransform* rect;
         SceneObject* object;
@@ -67,8 +67,8 @@ private:
         glm::vec2 last;
         float canvasScale;
     };
-    void visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, glm::vec2 pMax, glm::vec4 tint, glm::ivec4 clip,
-               bool interactable, bool blocks, float canvasScale);
+    void visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, glm::vec2 pMax, glm::vec4 tint,
+               glm::ivec4 clip, bool interactable, bool blocks, float canvasScale);
     void handleTouches(Scene& scene, float dt);
     void pointerBegan(int id, glm::vec2 p);
     const Entry* hit(glm::vec2 p) const;

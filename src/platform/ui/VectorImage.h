@@ -9,7 +9,7 @@
 namespace tp {
 
 class VectorImage : public Graphic {
-public:
+  public:
     enum class Shape : uint8_t { RoundedRect, Circle, Ring };
     Shape shape = Shape::RoundedRect;
     float cornerRadius = 24.0f;

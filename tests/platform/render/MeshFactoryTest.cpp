@@ -14,7 +14,8 @@ namespace {
 float signedVolume(const Mesh& m) {
     double v = 0.0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                        c = m.positions[m.indices[i + 2]];
         v += double(glm::dot(a, glm::cross(b, c))) / 6.0;
     }
     return float(v);
@@ -33,12 +34,18 @@ TEST(MeshFactory, ShapesAreClosedOutwardAndAboutTheirIdealVolume) {
     const std::vector<glm::vec2> square = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const std::vector<glm::vec2> lShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
     const Case cases[] = {
-        {"box", [] { return MeshFactory::box({1, 2, 3}); }, 6.0f, 0.001f, true},
+        {"box",
+         [] {
+             return MeshFactory::box({1, 2, 3});
+         },
+         6.0f, 0.001f, true},
         {"sphere", [] { return MeshFactory::sphere(1.0f, 16, 12); }, 4.0f / 3.0f * pi, 0.12f, true},
-        {"capsule", [] { return MeshFactory::capsule(0.5f, 2.0f, 16); }, pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 0.12f, true},
+        {"capsule", [] { return MeshFactory::capsule(0.5f, 2.0f, 16); },
+         pi * 0.25f * 1.0f + 4.0f / 3.0f * pi * 0.125f, 0.12f, true},
         {"cylinder", [] { return MeshFactory::cylinder(1.0f, 2.0f, 24); }, 2.0f * pi, 0.05f, true},
         {"cone", [] { return MeshFactory::cone(1.0f, 3.0f, 24); }, pi, 0.05f, true},
-        {"torus", [] { return MeshFactory::torus(1.0f, 0.25f, 24, 12); }, 2.0f * pi * pi * 1.0f * 0.0625f, 0.08f, false},
+        {"torus", [] { return MeshFactory::torus(1.0f, 0.25f, 24, 12); }, 2.0f * pi * pi * 1.0f * 0.0625f,
+         0.08f, false},
         {"rock", [] { return MeshFactory::rock(1.0f, 7, 0.2f); }, 4.0f / 3.0f * pi * 0.75f, 0.35f, false},
         {"extruded square", [&] { return MeshFactory::extrusion(square, 0.5f); }, 2.0f, 0.001f, true},
         {"extruded L", [&] { return MeshFactory::extrusion(lShape, 1.0f); }, 3.0f, 0.001f, false},
@@ -55,8 +62,11 @@ TEST(MeshFactory, ShapesAreClosedOutwardAndAboutTheirIdealVolume) {
         if (!c.convex) continue;
         const glm::vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
         for (size_t i = 0; i < m->indices.size(); i += 3) {
-            const glm::vec3 fc = (m->positions[m->indices[i]] + m->positions[m->indices[i + 1]] + m->positions[m->indices[i + 2]]) / 3.0f;
-            ASSERT_GT(glm::dot(m->normals[m->indices[i]], fc - centre), 0.0f) << "face " << i / 3 << " points inwards";
+            const glm::vec3 fc = (m->positions[m->indices[i]] + m->positions[m->indices[i + 1]] +
+                                  m->positions[m->indices[i + 2]]) /
+                                 3.0f;
+            ASSERT_GT(glm::dot(m->normals[m->indices[i]], fc - centre), 0.0f)
+                << "face " << i / 3 << " points inwards";
         }
     }
 }

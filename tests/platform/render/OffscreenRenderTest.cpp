@@ -28,10 +28,12 @@ glm::vec3 colorAt(const std::vector<uint8_t>& rgba, glm::ivec2 size, glm::vec2 s
     return glm::vec3(p[0], p[1], p[2]) / 255.0f;
 }
 
-bool near(glm::vec3 a, glm::vec3 b, float tol = 0.03f) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tol))); }
+bool near(glm::vec3 a, glm::vec3 b, float tol = 0.03f) {
+    return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tol)));
+}
 
 class OffscreenRender : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setQuiet(true);
@@ -42,7 +44,8 @@ protected:
         system_ = nullptr;
     }
     void SetUp() override {
-        if (system_->mode() == RenderSystem::Mode::Null) GTEST_SKIP() << "no GL context can be made here (offscreen EGL)";
+        if (system_->mode() == RenderSystem::Mode::Null)
+            GTEST_SKIP() << "no GL context can be made here (offscreen EGL)";
         Input::instance().reset();
         Input::instance().setScreenSize({160, 240});
         RenderPipelineAsset::high().renderScale = 1.0f;
@@ -90,7 +93,8 @@ TEST_F(OffscreenRender, ObjectsShowTheirColourWhereTheCameraProjectsThem) {
         glm::vec3 world;
         glm::vec3 color;
     };
-    const Probe probes[] = {{{2.0f, 1.0f, 0.0f}, red}, {{-2.0f, 1.0f, 0.0f}, green}, {{0.0f, 3.0f, 2.0f}, blue}};
+    const Probe probes[] = {
+        {{2.0f, 1.0f, 0.0f}, red}, {{-2.0f, 1.0f, 0.0f}, green}, {{0.0f, 3.0f, 2.0f}, blue}};
     for (float scale : {1.0f, 0.5f}) {
         SCOPED_TRACE(scale);
         RenderPipelineAsset::high().renderScale = scale;
@@ -100,8 +104,8 @@ TEST_F(OffscreenRender, ObjectsShowTheirColourWhereTheCameraProjectsThem) {
             const glm::vec3 s = camera->worldToScreenPoint(p.world);
             ASSERT_GT(s.z, 0.0f);
             EXPECT_TRUE(near(colorAt(rgba, size, s), p.color, 0.06f))
-                << "at " << s.x << "," << s.y << " got " << colorAt(rgba, size, s).x << " " << colorAt(rgba, size, s).y
-                << " " << colorAt(rgba, size, s).z;
+                << "at " << s.x << "," << s.y << " got " << colorAt(rgba, size, s).x << " "
+                << colorAt(rgba, size, s).y << " " << colorAt(rgba, size, s).z;
         }
         // Between the objects there is only sky.
         const glm::vec3 gap = camera->worldToScreenPoint({0.0f, 1.0f, 0.0f});
@@ -135,8 +139,8 @@ TEST_F(OffscreenRender, ViewportAndScreenProjectionsAgreeWithTheImageEdges) {
     auto rgba = capture();
     EXPECT_TRUE(near(colorAt(rgba, size, s), glm::vec3(1, 1, 0), 0.05f));
     // Behind the camera the depth is negative and x, y mirror (edge markers rely on it).
-    const glm::vec3 behind = camera->worldToViewportPoint(camera->transform().position() - camera->transform().forward() * 5.0f +
-                                                          camera->transform().right());
+    const glm::vec3 behind = camera->worldToViewportPoint(
+        camera->transform().position() - camera->transform().forward() * 5.0f + camera->transform().right());
     EXPECT_LT(behind.z, 0.0f);
     EXPECT_LT(behind.x, 0.5f);
 }
@@ -164,9 +168,11 @@ TEST_F(OffscreenRender, VisibilityFollowsTheFrustum) {
 TEST_F(OffscreenRender, SunCastsAShadowOnlyWhenThePresetHasShadows) {
     light->transform().lookAt(light->transform().position() + glm::vec3(0.0f, -1.0f, 0.01f));
     light->shadowStrength = 0.6f;
-    auto& ground = add("ground", MeshFactory::plane({30, 30}), {0, 0, 0}, glm::vec4(0.5f, 0.5f, 0.5f, 1), Material::Shader::Standard);
+    auto& ground = add("ground", MeshFactory::plane({30, 30}), {0, 0, 0}, glm::vec4(0.5f, 0.5f, 0.5f, 1),
+                       Material::Shader::Standard);
     (void)ground;
-    add("caster", MeshFactory::box({2, 0.3f, 2}), {0, 3, 0}, glm::vec4(1, 0, 0, 1), Material::Shader::Standard);
+    add("caster", MeshFactory::box({2, 0.3f, 2}), {0, 3, 0}, glm::vec4(1, 0, 0, 1),
+        Material::Shader::Standard);
     const glm::vec3 under = camera->worldToScreenPoint({0.0f, 0.0f, -0.5f});
     const glm::vec3 open = camera->worldToScreenPoint({4.0f, 0.0f, -0.5f});
     auto lit = [&](RenderPipelineAsset& preset) {
@@ -186,7 +192,8 @@ TEST_F(OffscreenRender, BlendShapeWeightMovesTheSurface) {
     mesh->blendShapes.push_back(up);
     mesh->recalculateBounds();
     auto& r = add("body", mesh, {0, 1, 0}, glm::vec4(1, 0, 1, 1));
-    const glm::vec3 rest = camera->worldToScreenPoint({0, 1, 0}), raised = camera->worldToScreenPoint({0, 3, 0});
+    const glm::vec3 rest = camera->worldToScreenPoint({0, 1, 0}),
+                    raised = camera->worldToScreenPoint({0, 3, 0});
     auto rgba = capture();
     EXPECT_TRUE(near(colorAt(rgba, size, rest), {1, 0, 1}));
     EXPECT_FALSE(near(colorAt(rgba, size, raised), {1, 0, 1}));
@@ -224,10 +231,9 @@ TEST_F(OffscreenRender, SharedMeshesDrawInstancedAndBillboardsInOneCall) {
 
 TEST_F(OffscreenRender, CameraIntoAnImageAndPngRoundTrip) {
     add("red box", MeshFactory::box(glm::vec3(3.0f)), {0, 1, 0}, glm::vec4(1, 0, 0, 1));
-    RenderTarget target(64, 64);
-    system_->renderer().renderCamera(scene, *camera, target);
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(system_->renderer().readPixels(target, rgba));
+    ASSERT_TRUE(system_->renderCamera(scene, *camera, 64, 64, rgba)); // square, like the character picture
+    EXPECT_FALSE(system_->renderCamera(scene, *camera, 0, 64, rgba));
     EXPECT_TRUE(near(colorAt(rgba, {64, 64}, {32, 32}), {1, 0, 0}));
     const std::vector<uint8_t> png = PngCodec::encode(rgba, 64, 64);
     ASSERT_GT(png.size(), 8u);
@@ -244,7 +250,9 @@ TEST_F(OffscreenRender, CameraIntoAnImageAndPngRoundTrip) {
 TEST(RenderSystemFallback, NoGlContextMeansTheNullRendererAndAClearLine) {
     std::vector<std::string> lines;
     Log::setQuiet(true);
-    Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); }, &lines);
+    Log::setSink(
+        [](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+        &lines);
     WindowOptions o;
     o.driver = "no-such-video-driver";
     auto rs = RenderSystem::create(RenderSystem::Mode::Offscreen, o);

@@ -35,14 +35,17 @@ TEST_F(Layout, AnchorsPlaceRectanglesAtEachResolution) {
     // A full-width top bar with 20-unit margins, 150 high.
     auto& bar = element("bar", nullptr, {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 150});
     // A child centred in the bar, scaled up 1.25 by its transform (a pop).
-    auto& star = element("star", &bar.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {80, 80});
+    auto& star =
+        element("star", &bar.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {80, 80});
     star.gameObject().transform().setLocalScale({1.25f, 1.25f, 1});
 
     struct Case {
         glm::ivec2 screen;
         float scale; // expected canvas scale (width and height blended half and half in log space)
     };
-    const Case cases[] = {{{1080, 1920}, 1.0f}, {{540, 960}, 0.5f}, {{1536, 2048}, std::sqrt(1536.0f / 1080 * 2048.0f / 1920)},
+    const Case cases[] = {{{1080, 1920}, 1.0f},
+                          {{540, 960}, 0.5f},
+                          {{1536, 2048}, std::sqrt(1536.0f / 1080 * 2048.0f / 1920)},
                           {{1920, 1080}, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
@@ -50,8 +53,10 @@ TEST_F(Layout, AnchorsPlaceRectanglesAtEachResolution) {
         ui.layout(scene, c.screen);
         const float s = c.scale;
         const glm::vec2 canvasSize = glm::vec2(c.screen) / s;
-        expectRect(charge, glm::vec2(canvasSize.x - 250 - 200, 180) * s, glm::vec2(canvasSize.x - 250, 380) * s);
-        expectRect(bar, glm::vec2(20, canvasSize.y - 20 - 150) * s, glm::vec2(canvasSize.x - 20, canvasSize.y - 20) * s);
+        expectRect(charge, glm::vec2(canvasSize.x - 250 - 200, 180) * s,
+                   glm::vec2(canvasSize.x - 250, 380) * s);
+        expectRect(bar, glm::vec2(20, canvasSize.y - 20 - 150) * s,
+                   glm::vec2(canvasSize.x - 20, canvasSize.y - 20) * s);
         const glm::vec2 starCentre = glm::vec2(canvasSize.x * 0.5f + 100, canvasSize.y - 20 - 75) * s;
         expectRect(star, starCentre - glm::vec2(50) * s, starCentre + glm::vec2(50) * s);
         EXPECT_NEAR(charge.screenCentre().x, (canvasSize.x - 350) * s, 0.01f);
@@ -60,7 +65,8 @@ TEST_F(Layout, AnchorsPlaceRectanglesAtEachResolution) {
 
 TEST_F(Layout, ScreenPositionAndLocalPositionRoundTrip) {
     auto& panel = element("panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -400});
-    auto& marker = element("marker", &panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    auto& marker =
+        element("marker", &panel.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
     ui.layout(scene, {540, 960});
     marker.setScreenPosition({100, 700});
     ui.layout(scene, {540, 960});

@@ -1,6 +1,6 @@
 // The markup of the game's own labels, and markup that is broken.
-#include "platform/core/Log.h"
 #include "platform/ui/RichText.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +18,39 @@ struct Case {
 };
 
 void PrintTo(const TextRun& r, std::ostream* os) {
-    *os << "{\"" << r.text << "\", " << r.size << ", (" << r.color.x << " " << r.color.y << " " << r.color.z << " "
-        << r.color.w << ")}";
+    *os << "{\"" << r.text << "\", " << r.size << ", (" << r.color.x << " " << r.color.y << " " << r.color.z
+        << " " << r.color.w << ")}";
 }
 
 TEST(RichText, ParsesTheGameStrings) {
     const Case cases[] = {
         // Mission progress label: size 24, the progress number in quoted grey.
         {"<SIZE=24> <color=\"#A4A4A4\">2</color> / 5</SIZE>",
-         {{" ", 24, kWhite}, {"2", 24, kGrey}, {" / 5", 24, kWhite}}, true},
+         {{" ", 24, kWhite}, {"2", 24, kGrey}, {" / 5", 24, kWhite}},
+         true},
         // Daily objective: lower-case tags, unquoted colour, text after the closing tags.
         {"COLLECT CANDY<size=20><color=#FBE967>  ( 3 / 10 )</color></size> ",
-         {{"COLLECT CANDY", 36, kWhite}, {"  ( 3 / 10 )", 20, kYellow}, {" ", 36, kWhite}}, true},
+         {{"COLLECT CANDY", 36, kWhite}, {"  ( 3 / 10 )", 20, kYellow}, {" ", 36, kWhite}},
+         true},
         // Unlock popup: a line break then a smaller line.
-        {"COWBOY HAT\n<size=20>UNLOCKED!</size>", {{"COWBOY HAT\n", 36, kWhite}, {"UNLOCKED!", 20, kWhite}}, true},
+        {"COWBOY HAT\n<size=20>UNLOCKED!</size>",
+         {{"COWBOY HAT\n", 36, kWhite}, {"UNLOCKED!", 20, kWhite}},
+         true},
         // Tutorial label ending with the step's suffix.
         {"<SIZE=24> <color=\"#A4A4A4\">1</color> / 3</SIZE>",
-         {{" ", 24, kWhite}, {"1", 24, kGrey}, {" / 3", 24, kWhite}}, true},
+         {{" ", 24, kWhite}, {"1", 24, kGrey}, {" / 3", 24, kWhite}},
+         true},
         {"+250", {{"+250", 36, kWhite}}, true},
         {"", {}, true},
         {"A<br>B", {{"A\nB", 36, kWhite}}, true},
         {"<size=50%>half</size>", {{"half", 18, kWhite}}, true},
         {"<color=#F00>r</color><color=#00FF0080>g</color>",
-         {{"r", 36, {1, 0, 0, 1}}, {"g", 36, {0, 1, 0, 128 / 255.0f}}}, true},
+         {{"r", 36, {1, 0, 0, 1}}, {"g", 36, {0, 1, 0, 128 / 255.0f}}},
+         true},
         // Closing tags out of order still close what they name.
-        {"<size=30><color=red>x</size>y</color>z", {{"x", 30, {1, 0, 0, 1}}, {"y", 36, {1, 0, 0, 1}}, {"z", 36, kWhite}}, true},
+        {"<size=30><color=red>x</size>y</color>z",
+         {{"x", 30, {1, 0, 0, 1}}, {"y", 36, {1, 0, 0, 1}}, {"z", 36, kWhite}},
+         true},
         // Broken markup stays visible as text.
         {"<color=#GGGGGG>bad</color>", {{"<color=#GGGGGG>bad</color>", 36, kWhite}}, false},
         {"<size=abc>x", {{"<size=abc>x", 36, kWhite}}, false},
@@ -69,7 +77,9 @@ TEST(RichText, ParsesTheGameStrings) {
 
 TEST(RichText, MalformedMarkupIsLoggedOnce) {
     std::vector<std::string> lines;
-    Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); }, &lines);
+    Log::setSink(
+        [](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+        &lines);
     std::vector<TextRun> runs;
     RichText::parse("<colr=#FFF>once", 10, kWhite, runs);
     RichText::parse("<colr=#FFF>once", 10, kWhite, runs);

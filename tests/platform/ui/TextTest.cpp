@@ -1,7 +1,7 @@
 // Text layout with the real fonts: sizes, wrapping, alignment, and bad fonts or glyphs.
+#include "platform/ui/Text.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ namespace {
 struct LogCapture {
     LogCapture() {
         Log::setQuiet(true);
-        Log::setSink([](std::string_view l, void* u) { static_cast<LogCapture*>(u)->lines.emplace_back(l); }, this);
+        Log::setSink([](std::string_view l, void* u) { static_cast<LogCapture*>(u)->lines.emplace_back(l); },
+                     this);
     }
     ~LogCapture() { Log::setSink(nullptr, nullptr); }
     bool has(std::string_view needle) const {
@@ -27,7 +28,7 @@ const std::vector<std::string> kFonts = {"/usr/share/fonts/truetype/quicksand/Qu
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 class TextLayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Font::setDefaultCandidates(kFonts); }
     void TearDown() override { Font::setDefaultCandidates(kFonts); }
 };

@@ -15,16 +15,20 @@ namespace tp {
 namespace {
 
 class Touches : public test::UiFixture {
-protected:
+  protected:
     void SetUp() override {
         UiFixture::SetUp();
         auto& panel = element("Home", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        auto& playRect = element("Play", &panel.gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 300}, {400, 160});
+        auto& playRect =
+            element("Play", &panel.gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 300}, {400, 160});
         playRect.gameObject().addComponent<VectorImage>();
         play = &playRect.gameObject().addComponent<Button>();
         play->addOnPress([this] { log += "press "; });
         play->addOnRelease([this] { log += "release "; });
-        play->addOnClick([this] { log += "click "; ++clicks; });
+        play->addOnClick([this] {
+            log += "click ";
+            ++clicks;
+        });
         frame();
         centre = playRect.screenCentre();
     }
@@ -57,10 +61,17 @@ TEST_F(Touches, PhasesThatMustNotClick) {
     };
     const glm::vec2 outside(100, 1500);
     const Case cases[] = {
-        {"cancelled", {{TouchPhase::Began, {540, 380}}, {TouchPhase::Canceled, {540, 380}}}, "press release "},
-        {"dragged off", {{TouchPhase::Began, {540, 380}}, {TouchPhase::Moved, outside}, {TouchPhase::Ended, outside}}, "press release "},
-        {"began outside", {{TouchPhase::Began, outside}, {TouchPhase::Moved, {540, 380}}, {TouchPhase::Ended, {540, 380}}}, ""},
-        {"moved within", {{TouchPhase::Began, {500, 380}}, {TouchPhase::Moved, {600, 400}}, {TouchPhase::Ended, {600, 400}}},
+        {"cancelled",
+         {{TouchPhase::Began, {540, 380}}, {TouchPhase::Canceled, {540, 380}}},
+         "press release "},
+        {"dragged off",
+         {{TouchPhase::Began, {540, 380}}, {TouchPhase::Moved, outside}, {TouchPhase::Ended, outside}},
+         "press release "},
+        {"began outside",
+         {{TouchPhase::Began, outside}, {TouchPhase::Moved, {540, 380}}, {TouchPhase::Ended, {540, 380}}},
+         ""},
+        {"moved within",
+         {{TouchPhase::Began, {500, 380}}, {TouchPhase::Moved, {600, 400}}, {TouchPhase::Ended, {600, 400}}},
          "press release click "},
     };
     for (const Case& c : cases) {
@@ -128,7 +139,8 @@ TEST_F(Touches, JoystickAxesFollowTheTouchWithinTheUnitCircle) {
     auto& base = element("Joystick", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 180}, {200, 200});
     base.gameObject().addComponent<VectorImage>();
     auto& stick = base.gameObject().addComponent<Joystick>();
-    auto& knob = element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto& knob =
+        element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
     stick.knob = &knob;
     frame();
     Input& in = Input::instance();
@@ -139,7 +151,10 @@ TEST_F(Touches, JoystickAxesFollowTheTouchWithinTheUnitCircle) {
         glm::vec2 at;
         glm::vec2 axes;
     };
-    const Step steps[] = {{{300, 180}, {0.5f, 0}}, {{250, 80}, {0, -1}}, {{650, 180}, {1, 0}}, {{350, 280}, {0.7071f, 0.7071f}}};
+    const Step steps[] = {{{300, 180}, {0.5f, 0}},
+                          {{250, 80}, {0, -1}},
+                          {{650, 180}, {1, 0}},
+                          {{350, 280}, {0.7071f, 0.7071f}}};
     for (const Step& s : steps) {
         in.queueTouch(3, TouchPhase::Moved, s.at);
         frame();
@@ -165,7 +180,8 @@ TEST_F(Touches, ScrollViewDragsClampsAndTakesTheTouchFromAButton) {
     auto& scroll = view.gameObject().addComponent<ScrollRect>();
     auto& content = element("Content", &view.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1500});
     scroll.content = &content;
-    auto& itemRect = element("Item", &content.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {300, 100});
+    auto& itemRect =
+        element("Item", &content.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {300, 100});
     itemRect.gameObject().addComponent<VectorImage>();
     int itemClicks = 0;
     itemRect.gameObject().addComponent<Button>().addOnClick([&] { ++itemClicks; });
@@ -238,7 +254,9 @@ TEST_F(Touches, ConsolePressTapsTheButtonOnce) {
     ConsoleHost host;
     host.runFrame = [this] { frame(); };
     host.scene = [this] { return &scene; };
-    host.buttonCentre = [this](std::string_view path, float& x, float& y) { return ui.buttonCentre(scene, path, x, y); };
+    host.buttonCentre = [this](std::string_view path, float& x, float& y) {
+        return ui.buttonCentre(scene, path, x, y);
+    };
     Console console(host);
     EXPECT_EQ(console.execute("press Canvas/Home/Play"), "ok");
     EXPECT_EQ(clicks, 1);

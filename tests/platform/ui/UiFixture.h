@@ -11,7 +11,7 @@
 namespace tp::test {
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Input::instance().reset();
         Input::instance().setScreenSize({1080, 1920});

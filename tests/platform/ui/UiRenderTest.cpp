@@ -21,7 +21,7 @@ glm::vec4 pixel(const std::vector<uint8_t>& rgba, glm::ivec2 size, glm::vec2 p) 
 }
 
 class UiRender : public test::UiFixture {
-protected:
+  protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setQuiet(true);
@@ -30,7 +30,8 @@ protected:
     static void TearDownTestSuite() { delete render_; }
     void SetUp() override {
         UiFixture::SetUp();
-        if (render_->mode() == RenderSystem::Mode::Null) GTEST_SKIP() << "no GL context can be made here (offscreen EGL)";
+        if (render_->mode() == RenderSystem::Mode::Null)
+            GTEST_SKIP() << "no GL context can be made here (offscreen EGL)";
         render_->addOverlay(&ui);
         Input::instance().setScreenSize({270, 480});
     }
@@ -73,8 +74,10 @@ TEST_F(UiRender, ShapesFillsAndTextAppearWhereLaidOut) {
     const glm::vec2 corner = glm::vec2(panel.toScreen * glm::vec3(panel.rectMin + glm::vec2(8.0f), 1.0f));
     EXPECT_LT(pixel(rgba, size, corner).x, 0.9f);
     // Left quarter of the bar green, right quarter not.
-    const glm::vec2 barLeft = glm::vec2(bar.toScreen * glm::vec3(glm::mix(bar.rectMin, bar.rectMax, glm::vec2(0.25f, 0.5f)), 1.0f));
-    const glm::vec2 barRight = glm::vec2(bar.toScreen * glm::vec3(glm::mix(bar.rectMin, bar.rectMax, glm::vec2(0.75f, 0.5f)), 1.0f));
+    const glm::vec2 barLeft =
+        glm::vec2(bar.toScreen * glm::vec3(glm::mix(bar.rectMin, bar.rectMax, glm::vec2(0.25f, 0.5f)), 1.0f));
+    const glm::vec2 barRight =
+        glm::vec2(bar.toScreen * glm::vec3(glm::mix(bar.rectMin, bar.rectMax, glm::vec2(0.75f, 0.5f)), 1.0f));
     EXPECT_EQ(pixel(rgba, size, barLeft), glm::vec4(0, 1, 0, 1));
     EXPECT_NE(pixel(rgba, size, barRight), glm::vec4(0, 1, 0, 1));
     // Some white text pixels in the label's band.
