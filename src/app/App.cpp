@@ -26,8 +26,7 @@ App::~App() {
 }
 
 bool App::setUp(std::string& error) {
-    Random::seed(opt_.seedGiven ? opt_.seed
-                                : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     if (opt_.headless) {
         render_ = RenderSystem::createHeadless();
     } else {
@@ -46,9 +45,7 @@ bool App::setUp(std::string& error) {
     return true;
 }
 
-void App::frame() {
-    frame(opt_.dt);
-}
+void App::frame() { frame(opt_.dt); }
 
 void App::frame(float dt) {
     scene_->runFrame(dt);

@@ -17,11 +17,6 @@ struct Case {
     bool wellFormed;
 };
 
-void PrintTo(const TextRun& r, std::ostream* os) {
-    *os << "{\"" << r.text << "\", " << r.size << ", (" << r.color.x << " " << r.color.y << " " << r.color.z
-        << " " << r.color.w << ")}";
-}
-
 TEST(RichText, ParsesTheGameStrings) {
     const Case cases[] = {
         // Mission progress label: size 24, the progress number in quoted grey.
