@@ -15,6 +15,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTarget.h"
 
+#include "DriverInitScope.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -37,7 +39,11 @@ class OffscreenRender : public ::testing::Test {
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setQuiet(true);
-        system_ = RenderSystem::create(RenderSystem::Mode::Offscreen).release();
+        {
+            test::DriverInitScope driver;
+            system_ = RenderSystem::create(RenderSystem::Mode::Offscreen).release();
+        }
+        test::warmUpDriver(*system_);
     }
     static void TearDownTestSuite() {
         delete system_;
@@ -255,6 +261,7 @@ TEST(RenderSystemFallback, NoGlContextMeansTheNullRendererAndAClearLine) {
         &lines);
     WindowOptions o;
     o.driver = "no-such-video-driver";
+    test::DriverInitScope driver;
     auto rs = RenderSystem::create(RenderSystem::Mode::Offscreen, o);
     Log::setSink(nullptr, nullptr);
     EXPECT_EQ(rs->mode(), RenderSystem::Mode::Null);

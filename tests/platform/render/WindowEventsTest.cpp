@@ -2,6 +2,7 @@
 // bottom-left), keys map to the game's keys, losing focus cancels the touch and releases keys,
 // the gamepad's left stick drives the joystick axes. Uses an offscreen window and synthetic
 // events, so no display is needed.
+#include "DriverInitScope.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
@@ -19,7 +20,11 @@ protected:
         WindowOptions o;
         o.offscreen = true;
         o.size = {540, 960};
-        const std::string error = window.open(o);
+        std::string error;
+        {
+            test::DriverInitScope driver;
+            error = window.open(o);
+        }
         if (!error.empty()) GTEST_SKIP() << "no offscreen window: " << error;
         Input::instance().reset();
         size = window.drawableSize();

@@ -1,6 +1,7 @@
 // The UI drawn by the real GL backend offscreen: shapes, fills and text show up where the
 // layout puts them.
 #include "UiFixture.h"
+#include "../render/DriverInitScope.h"
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -25,7 +26,11 @@ class UiRender : public test::UiFixture {
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setQuiet(true);
-        render_ = RenderSystem::create(RenderSystem::Mode::Offscreen).release();
+        {
+            test::DriverInitScope driver;
+            render_ = RenderSystem::create(RenderSystem::Mode::Offscreen).release();
+        }
+        test::warmUpDriver(*render_);
     }
     static void TearDownTestSuite() { delete render_; }
     void SetUp() override {
