@@ -13,6 +13,9 @@ struct DriverInitScope {
 #if defined(__SANITIZE_ADDRESS__)
     DriverInitScope() { __lsan_disable(); }
     ~DriverInitScope() { __lsan_enable(); }
+#else
+    DriverInitScope() {} // user-provided, so a scope variable is not "unused"
+    ~DriverInitScope() {}
 #endif
 };
 
