@@ -195,8 +195,11 @@ void UiSystem::draw(DrawList2D& out) {
 }
 
 void UiSystem::buildOverlay(DrawList2D& out, glm::ivec2 screenPixels) {
+    // Lay out again: a screenshot taken between frames must not walk objects destroyed at the
+    // end of the last one, and the picture may be another size.
     Scene* scene = Scene::current();
-    if (scene && screenPixels != Input::instance().screenSize()) layout(*scene, screenPixels);
+    if (!scene) return;
+    layout(*scene, screenPixels);
     draw(out);
 }
 
@@ -233,7 +236,7 @@ void UiSystem::pointerBegan(int id, glm::vec2 p) {
         return;
     }
     overUi_.push_back(id);
-    Capture cap{id, nullptr, nullptr, nullptr, nullptr, p, p, e->rect->canvasScale};
+    Capture cap{id, nullptr, nullptr, nullptr, nullptr, p, p, e->rect->canvasScale, {}, {}, {}, {}};
     // The nearest handler at or above the element that was hit.
     for (SceneObject* o = e->object; o; o = o->parent()) {
         if (!cap.button && !cap.joystick && !cap.field) {
@@ -253,13 +256,32 @@ void UiSystem::pointerBegan(int id, glm::vec2 p) {
     if (cap.button && (!cap.button->interactable || !e->interactable)) cap.button = nullptr;
     if (focused_ && focused_ != cap.field) focused_->endEdit(), focused_ = nullptr;
     if (!cap.button && !cap.joystick && !cap.scroll && !cap.field) return;
+    auto handleOf = [](Component* c) { return c ? c->gameObject().handle() : ObjectHandle{}; };
+    cap.buttonObject = handleOf(cap.button);
+    cap.joystickObject = handleOf(cap.joystick);
+    cap.scrollObject = handleOf(cap.scroll);
+    cap.fieldObject = handleOf(cap.field);
     if (cap.button) cap.button->pointerDown();
     if (cap.joystick) cap.joystick->pointerDown(id, p);
     if (cap.scroll && !cap.button && !cap.joystick) cap.scroll->beginDrag();
     captures_.push_back(cap);
 }
 
+void UiSystem::dropDestroyed(Scene& scene) {
+    auto check = [&](auto*& ptr, ObjectHandle h) {
+        if (ptr && !scene.resolve(h)) ptr = nullptr;
+    };
+    for (Capture& c : captures_) {
+        check(c.button, c.buttonObject);
+        check(c.joystick, c.joystickObject);
+        check(c.scroll, c.scrollObject);
+        check(c.field, c.fieldObject);
+    }
+    check(focused_, focusedObject_);
+}
+
 void UiSystem::handleTouches(Scene& scene, float dt) {
+    dropDestroyed(scene);
     Input& in = Input::instance();
     // Drop the records of touches that ended last frame.
     overUi_.erase(std::remove_if(overUi_.begin(), overUi_.end(),
@@ -302,6 +324,7 @@ void UiSystem::handleTouches(Scene& scene, float dt) {
         if (c->field && ended) {
             c->field->focus();
             focused_ = c->field;
+            focusedObject_ = c->fieldObject;
         }
         c->touchId = -1;
     }
@@ -312,7 +335,6 @@ void UiSystem::handleTouches(Scene& scene, float dt) {
     // Scroll views glide after a drag.
     for (const Entry& e : entries_)
         if (auto* s = e.object->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) s->glide(dt);
-    (void)scene;
 }
 
 Button* UiSystem::findButton(Scene& scene, std::string_view path) {

@@ -4,6 +4,7 @@
 // Runs in the scene's animate step, after the frame's updates, so a button's callbacks see
 // this frame's touches. Without a render system (null renderer, tests) layout and touches work
 // the same; only nothing is drawn.
+#include "platform/core/SceneObject.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/render/DrawList2D.h"
 
@@ -57,6 +58,8 @@ class UiSystem : public SceneSystem, public OverlaySource {
         bool interactable;
         bool blocks;
     };
+    // A touch held by a control. The handles tell when a control's object was destroyed
+    // while the touch went on (its pointer is then dropped, never used).
     struct Capture {
         int touchId;
         Button* button;
@@ -66,7 +69,9 @@ class UiSystem : public SceneSystem, public OverlaySource {
         glm::vec2 start;
         glm::vec2 last;
         float canvasScale;
+        ObjectHandle buttonObject, joystickObject, scrollObject, fieldObject;
     };
+    void dropDestroyed(Scene& scene);
     void visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, glm::vec2 pMax, glm::vec4 tint,
                glm::ivec4 clip, bool interactable, bool blocks, float canvasScale);
     void handleTouches(Scene& scene, float dt);
@@ -81,6 +86,7 @@ class UiSystem : public SceneSystem, public OverlaySource {
     std::vector<class Canvas*> roots_;
     uint64_t layoutCount_ = 0;
     InputField* focused_ = nullptr;
+    ObjectHandle focusedObject_;
     static inline UiSystem* current_ = nullptr;
 };
 

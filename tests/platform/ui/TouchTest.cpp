@@ -101,6 +101,20 @@ TEST_F(Touches, DisabledAndInactiveButtonsIgnoreTouches) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(Touches, AButtonDestroyedWhileHeldIsForgotten) {
+    // The press callback closes the screen the button is on; the touch then ends.
+    play->addOnPress([this] { scene.destroy(play->gameObject().parent() ? *play->gameObject().parent() : play->gameObject()); });
+    Input::instance().queueTouch(0, TouchPhase::Began, centre);
+    frame();
+    EXPECT_EQ(scene.findByName("Play"), nullptr);
+    Input::instance().queueTouch(0, TouchPhase::Ended, centre);
+    frame();
+    EXPECT_EQ(clicks, 0);
+    DrawList2D list;
+    ui.buildOverlay(list, {1080, 1920}); // laid out afresh, without the destroyed objects
+    EXPECT_EQ(ui.elementCount(), 1u);
+}
+
 TEST_F(Touches, ButtonsAreFoundByPathAndByConsoleField) {
     EXPECT_EQ(ui.findButton(scene, "Canvas/Home/Play"), play);
     EXPECT_EQ(ui.findButton(scene, "Home/Play"), play);
