@@ -46,6 +46,12 @@ float* MeshRenderer::animatedFloat(std::string_view property) {
     if (property == "blendShape.0" || property == "blendShapeWeight") return &blendWeight_;
     return nullptr;
 }
+glm::vec4* MeshRenderer::animatedColor(std::string_view property) {
+    if (!material_) return nullptr;
+    if (property.rfind("material.", 0) == 0) property.remove_prefix(9);
+    return property.empty() ? nullptr : material_->colorSlot(property);
+}
+
 void MeshRenderer::expose(FieldTable& t) {
     t.readonly("isVisible", &visible_).field("castShadows", &castShadows);
     t.computed(

@@ -34,6 +34,8 @@ class MeshRenderer : public Component {
     bool isVisible() const { return visible_; }
 
     float* animatedFloat(std::string_view property) override;
+    // A colour property of the (shared) material, "_BaseColor" or "material._BaseColor".
+    glm::vec4* animatedColor(std::string_view property) override;
     void expose(FieldTable& t) override;
     void onEnable() override;
     void onDisable() override;
