@@ -1,22 +1,28 @@
 #include "app/App.h"
 
 #include "app/DemoCounter.h"
+#include "app/ParticleBridge.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Automation.h"
-#include "platform/particles/ParticleSystems.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/particles/ParticleSystems.h"
+#include "platform/render/BillboardBatch.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace tp {
 
@@ -24,6 +30,8 @@ App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
     scene_.reset();
+    ui_.reset();
+    render_.reset();
     Automation::clear();
     Prefs::instance().close();
     Log::openFile("");
@@ -45,9 +53,25 @@ bool App::setUp(std::string& error) {
     animation_ = std::make_unique<AnimationSystem>();
     particles_ = std::make_unique<ParticleSystems>();
     sounds_ = std::make_unique<SoundBank>(SoundBank::synthesise());
+    if (opt_.headless) {
+        render_ = RenderSystem::createHeadless();
+    } else {
+        render_ = RenderSystem::create(RenderSystem::Mode::Windowed);
+        // Without a display the render system has already said so and fallen back to the
+        // offscreen (or null) renderer: the run goes on exactly as --headless would.
+        windowed_ = render_->mode() == RenderSystem::Mode::Windowed;
+    }
+    ui_ = std::make_unique<UiSystem>(render_.get());
     scene_ = std::make_unique<Scene>();
+    // Order within each phase: window input first (render system's beginFrame), then animation
+    // and particles in animate, UI after them, drawing last, audio mixes at the end of the frame.
+    scene_->addSystem(render_.get());
     scene_->addSystem(animation_.get());
     scene_->addSystem(particles_.get());
+    SceneObject& particleBatch = scene_->createObject("ParticleBatch");
+    particleBridge_ = std::make_unique<ParticleBridge>(*particles_, particleBatch.addComponent<BillboardBatch>());
+    scene_->addSystem(particleBridge_.get());
+    scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
     SceneObject& demo = scene_->createObject("demo");
@@ -55,10 +79,31 @@ bool App::setUp(std::string& error) {
     return true;
 }
 
-void App::frame() {
-    scene_->runFrame(opt_.dt);
+void App::frame() { frame(opt_.dt); }
+
+void App::frame(float dt) {
+    scene_->runFrame(dt);
     ++framesRun_;
-    secondsRun_ += opt_.dt;
+    secondsRun_ += dt;
+}
+
+void App::runWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!timeIsUp() && !render_->quitRequested()) {
+        if (!render_->focused()) {
+            // Paused: keep reading events (focus, quit) but run no game frames.
+            render_->window()->pollEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        // Real frame time, capped so a stall (a dragged window) is not one giant step.
+        const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        frame(opt_.dtGiven ? opt_.dt : std::max(real, 1e-4f));
+    }
 }
 
 bool App::timeIsUp() const {
@@ -91,6 +136,10 @@ ConsoleHost App::consoleHost() {
         }
         return written ? "" : "preference not saved";
     };
+    h.screenshot = [this](const std::string& file) { return render_->screenshot(*scene_, file); };
+    h.buttonCentre = [this](std::string_view path, float& x, float& y) {
+        return ui_->buttonCentre(*scene_, path, x, y);
+    };
     return h;
 }
 
@@ -117,7 +166,10 @@ int App::run() {
         return runCommands(script);
     }
     if (opt_.console) return runCommands(std::cin);
-    if (!opt_.headless) Log::line("no window backend available: running headless");
+    if (windowed_) {
+        runWindowed();
+        return 0;
+    }
     while (!timeIsUp()) frame();
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The game executable's frame loop and its modes: windowed play, headless runs with a fixed frame
 // length, a script or console of automation commands, and a stop after --frames / --seconds.
+// Windowed runs open an SDL window (falling back to headless when there is no display); headless
+// runs render offscreen on demand (screenshots) or, without GL, not at all.
 #include "app/AppOptions.h"
 #include "app/Console.h"
 
@@ -13,17 +15,23 @@ class AnimationSystem;
 class AudioSystem;
 class ParticleSystems;
 class SoundBank;
+class RenderSystem;
+class UiSystem;
+class ParticleBridge;
 
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     ~App();
     // Runs until the mode's end; returns the process exit status.
     int run();
 
-private:
+  private:
     bool setUp(std::string& error);
     void frame();
+    void frame(float dt);
+    // Windowed play: real frame time, paused while the window has no focus, until closed.
+    void runWindowed();
     bool timeIsUp() const;
     ConsoleHost consoleHost();
     int runCommands(std::istream& in);
@@ -34,7 +42,11 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<ParticleSystems> particles_;
     std::unique_ptr<SoundBank> sounds_;
+    std::unique_ptr<RenderSystem> render_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<ParticleBridge> particleBridge_;
     std::unique_ptr<Scene> scene_;
+    bool windowed_ = false;
     long framesRun_ = 0;
     double secondsRun_ = 0.0;
 };

@@ -196,7 +196,7 @@ void ParticleSystem::simulate(float dt) {
     }
 }
 
-void ParticleSystem::appendBillboards(std::vector<Billboard>& out) const {
+void ParticleSystem::appendBillboards(std::vector<ParticleQuad>& out) const {
     const bool local = !settings.worldSpace;
     const glm::mat4 toWorld = local ? transform().worldMatrix() : glm::mat4(1.0f);
     for (const Particle& p : particles_) {
@@ -206,7 +206,7 @@ void ParticleSystem::appendBillboards(std::vector<Billboard>& out) const {
         const float scale =
             sampleOverLife(settings.sizeOverLife, t, 1.0f, [](const SizeKey& k) { return k.scale; });
         const glm::vec3 pos = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-        out.push_back(Billboard{pos, p.size * scale, p.color * tint});
+        out.push_back(ParticleQuad{pos, p.size * scale, p.color * tint});
     }
 }
 

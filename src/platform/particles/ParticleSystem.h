@@ -9,7 +9,7 @@
 //   fx.settings.gravityModifier = 1.0f;
 //   fx.transform().setPosition(hit); fx.clear(); fx.play();
 #include "platform/core/Component.h"
-#include "platform/particles/Billboard.h"
+#include "platform/particles/ParticleQuad.h"
 #include "platform/particles/ParticleSettings.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -43,7 +43,7 @@ class ParticleSystem : public Component {
 
     // Called by ParticleSystems: one step of dt seconds, then this system's billboards appended.
     void simulate(float dt);
-    void appendBillboards(std::vector<Billboard>& out) const;
+    void appendBillboards(std::vector<ParticleQuad>& out) const;
 
     // Systems active and enabled, in order of enabling; removed entries are null until compacted.
     static std::vector<ParticleSystem*>& registry();

@@ -4,7 +4,7 @@
 // billboards for the renderer to draw in one batch. The list keeps its capacity between frames,
 // so a steady particle load allocates nothing. Main thread only.
 #include "platform/core/SceneSystem.h"
-#include "platform/particles/Billboard.h"
+#include "platform/particles/ParticleQuad.h"
 
 #include <vector>
 
@@ -15,10 +15,10 @@ class ParticleSystems : public SceneSystem {
     explicit ParticleSystems(size_t reserveBillboards = 4096) { billboards_.reserve(reserveBillboards); }
     void animate(Scene& scene, float dt) override;
     // Every live particle of the scene after the last animate, in system order.
-    const std::vector<Billboard>& billboards() const { return billboards_; }
+    const std::vector<ParticleQuad>& billboards() const { return billboards_; }
 
   private:
-    std::vector<Billboard> billboards_;
+    std::vector<ParticleQuad> billboards_;
 };
 
 } // namespace tp

@@ -118,7 +118,7 @@ TEST_F(ParticleTest, TwoPlaysInOneFrameShowOneBurstAtTheSecondPlace) {
     ps.play();
     run(0.02f);
     ASSERT_EQ(particles.billboards().size(), 20u);
-    for (const Billboard& b : particles.billboards()) EXPECT_FLOAT_EQ(b.position.x, -5.0f);
+    for (const ParticleQuad& b : particles.billboards()) EXPECT_FLOAT_EQ(b.position.x, -5.0f);
     // A one-shot effect played again after its cycle bursts again.
     run(0.5f, 3);
     EXPECT_EQ(ps.particleCount(), 0u);
@@ -170,7 +170,7 @@ TEST_F(ParticleTest, GravityAndShapes) {
     sphere.play();
     run(0.5f);
     int inCone = 0, inSphere = 0, sphereOutside = 0;
-    for (const Billboard& b : particles.billboards()) {
+    for (const ParticleQuad& b : particles.billboards()) {
         if (b.position.y > 5.0f) {
             const V d = glm::normalize(b.position - V(0, 10, 0));
             inCone += glm::degrees(std::acos(std::clamp(d.y, -1.0f, 1.0f))) <= 20.01f;
@@ -195,7 +195,7 @@ TEST_F(ParticleTest, ColourAndSizeOverLifeShapeTheBillboards) {
     ps.play();
     run(0.25f, 2);
     ASSERT_EQ(particles.billboards().size(), 1u);
-    const Billboard& b = particles.billboards()[0];
+    const ParticleQuad& b = particles.billboards()[0];
     EXPECT_NEAR(b.size, 2.0f, 1e-4f);
     EXPECT_NEAR(b.color.w, 0.5f, 1e-4f);
     EXPECT_NEAR(b.color.y, 0.5f, 1e-4f);

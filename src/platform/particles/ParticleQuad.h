@@ -5,7 +5,7 @@
 
 namespace tp {
 
-struct Billboard {
+struct ParticleQuad {
     glm::vec3 position{0.0f};
     float size = 1.0f;     // world units, edge length
     glm::vec4 color{1.0f}; // straight (not premultiplied) RGBA, 0..1

@@ -1,0 +1,89 @@
+// thumpalong-demo: the render and UI showcase. Windowed by default; --headless renders
+// offscreen. Flags: --headless, --screenshot FILE (after the frames), --size WxH (headless
+// screen, default 1080x1920), --quality low|medium|high, --frames N, --stats.
+#include "app/RenderDemo.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/RenderPipelineAsset.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    using namespace tp;
+    bool headless = false, stats = false;
+    std::string shot;
+    glm::ivec2 size{1080, 1920};
+    long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--headless")
+            headless = true;
+        else if (a == "--stats")
+            stats = true;
+        else if (a == "--screenshot")
+            shot = next();
+        else if (a == "--frames")
+            frames = std::atol(next().c_str());
+        else if (a == "--size") {
+            const std::string v = next();
+            if (std::sscanf(v.c_str(), "%dx%d", &size.x, &size.y) != 2 || size.x <= 0 || size.y <= 0 ||
+                size.x > 8192 || size.y > 8192) {
+                std::cerr << "thumpalong-demo: bad --size " << v << "\n";
+                return 2;
+            }
+        } else if (a == "--quality") {
+            const std::string q = next();
+            if (q == "low")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::low());
+            else if (q == "medium")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::medium());
+            else if (q == "high")
+                RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
+            else
+                return std::cerr << "thumpalong-demo: quality is low, medium or high\n", 2;
+        } else {
+            std::cerr << "usage: thumpalong-demo [--headless] [--screenshot FILE] [--size WxH] "
+                         "[--quality low|medium|high] [--frames N] [--stats]\n";
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    auto render = headless ? RenderSystem::create(RenderSystem::Mode::Offscreen)
+                           : RenderSystem::create(RenderSystem::Mode::Windowed);
+    const bool windowed = render->mode() == RenderSystem::Mode::Windowed;
+    if (frames < 0) frames = windowed ? -1 : 3;
+    UiSystem ui(render.get());
+    Scene scene; // resets the input state, screen size included
+    if (!windowed) Input::instance().setScreenSize(size);
+    scene.addSystem(render.get());
+    scene.addSystem(&ui);
+    buildRenderDemo(scene);
+    auto last = std::chrono::steady_clock::now();
+    for (long f = 0; frames < 0 || f < frames; ++f) {
+        if (render->quitRequested()) break;
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = windowed ? std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f)
+                                  : 1.0f / 60.0f;
+        last = now;
+        scene.runFrame(dt);
+    }
+    if (!shot.empty()) {
+        const std::string err = render->screenshot(scene, shot);
+        if (!err.empty()) return std::cerr << "thumpalong-demo: " << err << "\n", 1;
+        std::cout << "wrote " << shot << "\n";
+    }
+    if (stats) {
+        const RenderStats& s = render->lastStats();
+        std::cout << "draw calls " << s.drawCalls << " (shadow " << s.shadowDrawCalls << ", ui "
+                  << s.uiDrawCalls << "), triangles " << s.triangles << ", visible renderers "
+                  << s.visibleRenderers << ", billboards " << s.billboards << "\n";
+    }
+    return 0;
+}

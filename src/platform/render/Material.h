@@ -1,0 +1,47 @@
+#pragma once
+// Named colour and texture properties read by the shader. Materials are shared: every renderer
+// holding the same material changes with it. "_BaseColor" tints everything; the character
+// shader also layers the textures "skin", "shirt", "pants", "schoenen" and "facepaint" (each
+// tinted by its "<name>_color" where one exists) over each other by their alpha.
+#include "platform/render/Texture.h"
+
+#include <glm/vec4.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tp {
+
+class Material {
+  public:
+    enum class Shader : uint8_t { Standard, Character, Unlit };
+
+    explicit Material(std::string name = "material", Shader shader = Shader::Standard);
+
+    const std::string& name() const { return name_; }
+    Shader shader() const { return shader_; }
+    void setShader(Shader s) { shader_ = s; }
+
+    void setColor(std::string_view property, glm::vec4 color);
+    // The property's value, or white when unset.
+    glm::vec4 getColor(std::string_view property) const;
+    bool hasColor(std::string_view property) const;
+    void setTexture(std::string_view property, std::shared_ptr<Texture> texture);
+    Texture* getTexture(std::string_view property) const;
+    // Pointer for animation tracks; created white when missing.
+    glm::vec4* colorSlot(std::string_view property);
+
+    // Sorting key so draws sharing a material batch together.
+    uint32_t id() const { return id_; }
+    bool transparent = false;
+
+  private:
+    std::string name_;
+    Shader shader_;
+    uint32_t id_;
+    std::map<std::string, glm::vec4, std::less<>> colors_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+};
+
+} // namespace tp

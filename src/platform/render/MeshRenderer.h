@@ -1,0 +1,56 @@
+#pragma once
+// Draws a mesh with a material at its object's transform. Several renderers sharing a mesh and
+// material are drawn as one instanced draw. isVisible() tells whether any camera saw the bounds
+// in the last rendered frame (headless too: culling runs without a GPU).
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace tp {
+
+class MeshRenderer : public Component {
+  public:
+    MeshRenderer() = default;
+    MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+        : mesh_(std::move(mesh)), material_(std::move(material)) {}
+    ~MeshRenderer() override;
+
+    Mesh* mesh() const { return mesh_.get(); }
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    void setMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    Material* material() const { return material_.get(); }
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    void setMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+
+    // Blend shape weight 0..100 (the first blend shape of the mesh).
+    float blendShapeWeight(int index) const { return index == 0 ? blendWeight_ : 0.0f; }
+    void setBlendShapeWeight(int index, float weight);
+
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool isVisible() const { return visible_; }
+
+    float* animatedFloat(std::string_view property) override;
+    // A colour property of the (shared) material, "_BaseColor" or "material._BaseColor".
+    glm::vec4* animatedColor(std::string_view property) override;
+    void expose(FieldTable& t) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // Renderer side.
+    static const std::vector<MeshRenderer*>& all() { return all_; }
+    void setVisible(bool v) { visible_ = v; }
+
+  private:
+    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Material> material_;
+    float blendWeight_ = 0.0f;
+    bool visible_ = false;
+    bool registered_ = false;
+    static inline std::vector<MeshRenderer*> all_;
+};
+
+} // namespace tp

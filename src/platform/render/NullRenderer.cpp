@@ -1,0 +1,30 @@
+#include "platform/render/NullRenderer.h"
+
+#include "platform/core/Scene.h"
+#include "platform/render/BillboardBatch.h"
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+
+namespace tp {
+
+void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay,
+                               RenderTarget* into) {
+    stats_ = {};
+    collector_.resetVisibility(scene);
+    for (Camera* c : Camera::all()) {
+        if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
+        collector_.collect(scene, c->projectionMatrix() * c->viewMatrix(), c->cullingMask, true, false);
+        stats_.drawCalls += uint32_t(collector_.batches().size());
+        stats_.triangles += collector_.triangles();
+        stats_.visibleRenderers += uint32_t(collector_.instances().size());
+    }
+    if (overlay) stats_.uiDrawCalls = uint32_t(overlay->commands.size());
+}
+
+void NullRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget&) {
+    collector_.collect(scene, camera.projectionMatrix() * camera.viewMatrix(), camera.cullingMask, true,
+                       false);
+}
+
+} // namespace tp

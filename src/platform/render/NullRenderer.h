@@ -1,0 +1,20 @@
+#pragma once
+// The renderer when there is no GPU: runs culling (visibility, statistics) and draws nothing.
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneCollector.h"
+
+namespace tp {
+
+class NullRenderer : public Renderer {
+  public:
+    bool isNull() const override { return true; }
+    std::string describe() const override { return "null renderer"; }
+    void renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay, RenderTarget* into) override;
+    void renderCamera(Scene& scene, Camera& camera, RenderTarget& into) override;
+    bool readPixels(RenderTarget&, std::vector<uint8_t>&) override { return false; }
+
+  private:
+    SceneCollector collector_;
+};
+
+} // namespace tp

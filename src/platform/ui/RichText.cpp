@@ -1,0 +1,203 @@
+#include "platform/ui/RichText.h"
+
+#include "platform/core/Log.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace tp {
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+struct Style {
+    float size;
+    glm::vec4 color;
+};
+
+class Parser {
+  public:
+    Parser(float baseSize, glm::vec4 baseColor, std::vector<TextRun>& out)
+        : base_{baseSize, baseColor}, out_(out) {}
+
+    void text(std::string_view s) {
+        if (s.empty()) return;
+        const Style st = current();
+        if (!out_.empty() && out_.back().size == st.size && out_.back().color == st.color) {
+            out_.back().text.append(s);
+            return;
+        }
+        out_.push_back({std::string(s), st.size, st.color});
+    }
+
+    // Applies the tag body (between < and >). False when it is not a well-formed known tag.
+    bool tag(std::string_view body) {
+        if (body.empty()) return false;
+        const bool closing = body.front() == '/';
+        if (closing) body.remove_prefix(1);
+        const size_t eq = body.find('=');
+        const std::string_view name = body.substr(0, eq);
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view{} : unquote(body.substr(eq + 1));
+        if (closing) return eq == std::string_view::npos && close(name);
+        if (iequals(name, "b") || iequals(name, "i") || iequals(name, "u"))
+            return eq == std::string_view::npos && push(name, current());
+        if (iequals(name, "br") && eq == std::string_view::npos) return text("\n"), true;
+        if (iequals(name, "size")) return size(value);
+        if (iequals(name, "color") || iequals(name, "colour")) {
+            Style s = current();
+            if (!RichText::parseColor(value, s.color)) return false;
+            return push("color", s);
+        }
+        return false;
+    }
+
+  private:
+    // Each open tag sets one property; folding the stack gives the style, so tags can close
+    // out of order.
+    Style current() const {
+        Style s = base_;
+        for (const Open& o : stack_) {
+            if (o.name == "size")
+                s.size = o.style.size;
+            else if (o.name == "color")
+                s.color = o.style.color;
+        }
+        return s;
+    }
+
+    bool push(std::string_view name, Style s) {
+        std::string lower;
+        for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+        stack_.push_back({lower, s});
+        return true;
+    }
+
+    bool size(std::string_view v) {
+        if (v.empty()) return false;
+        bool percent = v.back() == '%';
+        if (percent) v.remove_suffix(1);
+        if (!percent && v.size() > 2 && iequals(v.substr(v.size() - 2), "px")) v.remove_suffix(2);
+        float n = 0.0f;
+        auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(n > 0.0f) || n > 1000.0f) return false;
+        Style s = current();
+        s.size = percent ? base_.size * n / 100.0f : n;
+        return push("size", s);
+    }
+
+    // Pops back to the innermost open tag of that name (tags close out of order too).
+    bool close(std::string_view name) {
+        std::string lower;
+        for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "colour") lower = "color";
+        for (size_t i = stack_.size(); i-- > 0;)
+            if (stack_[i].name == lower) {
+                stack_.erase(stack_.begin() + long(i));
+                return true;
+            }
+        return false;
+    }
+
+    struct Open {
+        std::string name;
+        Style style;
+    };
+    Style base_;
+    std::vector<TextRun>& out_;
+    std::vector<Open> stack_;
+};
+
+} // namespace
+
+bool RichText::parseColor(std::string_view v, glm::vec4& out) {
+    v = unquote(v);
+    if (!v.empty() && v.front() == '#') {
+        v.remove_prefix(1);
+        if (v.size() != 3 && v.size() != 6 && v.size() != 8) return false;
+        int d[8];
+        for (size_t i = 0; i < v.size(); ++i)
+            if ((d[i] = hexDigit(v[i])) < 0) return false;
+        if (v.size() == 3) {
+            out = glm::vec4(float(d[0] * 17), float(d[1] * 17), float(d[2] * 17), 255.0f) / 255.0f;
+            return true;
+        }
+        auto byte = [&](int k) { return float(d[k * 2] * 16 + d[k * 2 + 1]) / 255.0f; };
+        out = glm::vec4(byte(0), byte(1), byte(2), v.size() == 8 ? byte(3) : 1.0f);
+        return true;
+    }
+    struct Named {
+        const char* name;
+        glm::vec4 c;
+    };
+    static const Named names[] = {{"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+                                  {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+                                  {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+                                  {"orange", {1, 0.5f, 0, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
+                                  {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
+    for (const Named& n : names)
+        if (iequals(v, n.name)) return out = n.c, true;
+    return false;
+}
+
+bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColor,
+                     std::vector<TextRun>& out) {
+    out.clear();
+    Parser p(baseSize, baseColor, out);
+    bool wellFormed = true;
+    size_t i = 0;
+    while (i < markup.size()) {
+        const size_t open = markup.find('<', i);
+        if (open == std::string_view::npos) {
+            p.text(markup.substr(i));
+            break;
+        }
+        p.text(markup.substr(i, open - i));
+        // A tag ends at the first '>' unless another '<' comes first (then this '<' is text).
+        const size_t close = markup.find('>', open + 1);
+        const size_t nextOpen = markup.find('<', open + 1);
+        if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
+            p.text("<");
+            i = open + 1;
+            continue;
+        }
+        const std::string_view body = markup.substr(open + 1, close - open - 1);
+        if (!p.tag(body)) {
+            p.text(markup.substr(open, close - open + 1));
+            wellFormed = false;
+        }
+        i = close + 1;
+    }
+    if (!wellFormed)
+        Log::once("rich text: malformed markup shown as text in \"" + std::string(markup) + "\"");
+    return wellFormed;
+}
+
+std::string RichText::plain(std::string_view markup) {
+    std::vector<TextRun> runs;
+    parse(markup, 1.0f, glm::vec4(1.0f), runs);
+    std::string s;
+    for (const TextRun& r : runs) s += r.text;
+    return s;
+}
+
+} // namespace tp
