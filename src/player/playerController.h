@@ -1,0 +1,101 @@
+#pragma once
+// The one component on the player character: steering, landing, mud, falling and scripted turns
+// here; the charge, contact rules, knockout and power-up moves are added by their own files of
+// the same class (playerController_*.cpp) as the game grows. Reached through `player` (and
+// `ggc.char_obj`).
+#include "platform/core/Component.h"
+
+#include <array>
+#include <glm/vec3.hpp>
+#include <string>
+
+namespace tp {
+class Animator;
+class Joystick;
+class ParticleSystem;
+class Rigidbody;
+} // namespace tp
+
+class playerController : public tp::Component {
+public:
+    static inline playerController* player = nullptr;
+
+    // --- steering (tuning set by the scene; these are the defaults) ---
+    tp::Rigidbody* rb = nullptr;
+    float speed = 10.0f;
+    float turnSpeed = 0.25f;
+    float rotateSpeed = 1.0f;
+    float base_rotation_speed = 1.0f;
+    float jumpSpeed = 5.0f;
+    float fallMultiplier = 2.5f;
+    float chargeSpeed = 0.0f;
+    float slowdownSpeed = 0.0f;
+    float pushSpeed = 500.0f;
+    float maxCharge = 15.0f;
+    tp::Transform* startPosition = nullptr;
+    bool touchRight = true;
+    bool touchLeft = false;
+    float TouchTime = 0.0f;
+    bool tap = false;
+    bool isTurning = false;
+    bool isIdle = false;
+    bool isGrounded = true;
+    bool inAir = false;
+    bool falling = false;
+    bool resetting = false;
+    bool isKnockedOut = false;
+    tp::RoutineHandle fall_coroutine;
+    tp::Animator* char_anim = nullptr;
+    std::array<tp::Animator*, 2> move_btns{}; // 0 right arrow, 1 left arrow ("press_btn")
+    tp::Joystick* js = nullptr;
+    tp::ParticleSystem* landing_particles = nullptr;
+
+    // --- members other parts of the game read ---
+    bool isCharging = false;
+    bool grace_period = false;
+    bool smashing = false;
+    bool whirlwind_active = false;
+    bool no_score = false;
+    tp::SceneObject* progressbar = nullptr;  // the get-up bar
+    tp::Animator* game_controls = nullptr;   // the in-run control buttons
+    tp::Animator* charge_btn = nullptr;      // the charge button's animation
+    tp::Animator* cam_anim = nullptr;        // the camera rig's own animation
+    tp::Animator* grace_anim = nullptr;
+
+    // --- steering operations ---
+    void moveRight();
+    void moveLeft();
+    void stopMoveRight();
+    void stopMoveLeft();
+    void turnPlayerInput();
+    tp::Routine turn180();
+    tp::Routine turn180_trigger();
+    tp::Routine turnTowardsTarget(tp::Transform* target_rot);
+    void setIdle();
+    tp::Routine resetFallCountdown();
+
+    // --- run start and recovery (the knockout part of the game fills these in) ---
+    void resetChar(tp::Transform* start_point);
+    tp::Routine startRoutine();
+    tp::Routine hideGetUp();
+    tp::Routine escapeGetUp();
+    void chargePlayerInput();
+    void ChargeGetUp();
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const tp::Collision& c) override;
+    void onCollisionExit(const tp::Collision& c) override;
+    void onTriggerEnter(tp::Collider& other) override;
+    void expose(tp::FieldTable& t) override;
+
+private:
+    void readKeyboard();
+    void readTouch();
+    void steer(float step);
+    void moveForward(float step);
+    void setPressBtn(int index, bool pressed);
+    bool rReleasedHandled_ = false;
+};

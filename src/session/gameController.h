@@ -1,0 +1,212 @@
+#pragma once
+// The session controller: the screens, the run lifecycle and the hub fields the rest of the
+// game reads through `ggc`. One instance lives for the whole app. Split by concern:
+// gameController.cpp (start-up, screens, popups), gameController_run.cpp (runs, game over,
+// escape, pause), gameController_score.cpp (score, combo, titles, pop-ins),
+// gameController_waves.cpp (wanted level and waves), gameController_sugar.cpp (sugar meter and
+// power-ups). Scene references are set by the park builder before the object is activated.
+#include "platform/core/Component.h"
+#include "platform/ui/Image.h"
+
+#include <array>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tp {
+class Animator;
+class Camera;
+class Image;
+class Material;
+class ParticleSystem;
+class Text;
+class VectorImage;
+} // namespace tp
+
+class particleController;
+class playerController;
+class customizeController;
+class highScoreController;
+class npcController;
+class DontGoThroughThings;
+
+class gameController : public tp::Component {
+public:
+    static inline gameController* ggc = nullptr;
+
+    // --- fields, in the game's declaration order (scene references first set by the builder) ---
+    tp::Text* score_txt = nullptr;
+    tp::Text* powerup_text = nullptr;
+    float score = 0.0f;
+    int combo = 0;
+    int score_banner_index = 0;
+    std::vector<tp::SceneObject*> score_banners;
+    tp::RoutineHandle combo_counter;
+    particleController* pc = nullptr;
+    std::vector<tp::SceneObject*> politie;
+    std::vector<bool> politie_active;
+    int pid = 0;
+    playerController* char_obj = nullptr;
+    bool gameActive = false;
+    float charger = 0.0f;
+    tp::Image* charge_progress = nullptr;
+    tp::Transform* cam_pos = nullptr;
+    DontGoThroughThings* collider_script = nullptr;
+    std::vector<tp::Transform*> spawnpoints;
+    std::vector<tp::Camera*> cams;
+    int wanted_level = 0;
+    tp::Animator* score_anim = nullptr;
+    tp::SceneObject* Drone = nullptr;
+    bool drone_active = false;
+    std::vector<tp::Transform*> enemySpawnPoints;
+    tp::SceneObject* game_character = nullptr;
+    tp::SceneObject* ui_character = nullptr;
+    std::vector<std::shared_ptr<tp::Material>> helmen_mats;
+    float score_multiplier = 1.0f;
+    std::vector<tp::Animator*> wanted_stars;
+    tp::Animator* sugar_ring = nullptr;
+    float candy_stack = 0.0f;
+    tp::Transform* head_scale = nullptr;
+    tp::SceneObject* go_title = nullptr;
+    tp::SceneObject* sugarrush_title = nullptr;
+    tp::SceneObject* go_screen = nullptr;
+    tp::Text* final_score = nullptr;
+    tp::Text* final_score_label = nullptr;
+    tp::Animator* game_ui = nullptr;
+    tp::SceneObject* transition = nullptr;
+    tp::Animator* head = nullptr;
+    tp::SceneObject* magnet = nullptr;
+    tp::ParticleSystem* magnet_particles = nullptr;
+    std::vector<tp::Sprite> powerup_titles;
+    int activePowerup = -1;
+    std::vector<tp::SceneObject*> score_sprites;
+    std::vector<tp::Sprite> score_numbers;
+    tp::SceneObject* score_pos = nullptr;
+    tp::Animator* powerup_ui_anim = nullptr;
+    tp::Animator* powerup_title = nullptr;
+    float candy_chance = 0.0f;
+    float guard_chance = 0.0f;
+    int headbutt_power = 0;
+    bool pp_mining_head = false;
+    float pp_jump = 0.0f, pp_boost_megahead = 0.0f, pp_boost_whirlwind = 0.0f, pp_boost_turbo = 0.0f;
+    bool pp_triple_score = false, pp_football_head = false, pp_bowling_head = false, pp_cub_head = false;
+    bool escaped = false;
+    tp::SceneObject* escape_btn = nullptr;
+    tp::SceneObject* sugarrush_overlay = nullptr;
+    tp::ParticleSystem* sugarrush_particles = nullptr;
+    tp::ParticleSystem* speed_particles = nullptr;
+    bool sugarrush_active = false;
+    bool megahead = false;
+    int max_police = 1;
+    bool enemySpawn_cooldown = false;
+    int police_active = 0;
+    int preview_sp = 0;
+    std::vector<tp::SceneObject*> vogels, wormen, mollen, spijkerMatten, berenVallen, wormen_boog, meteorieten, beren,
+        zwijnen;
+    std::vector<tp::Transform*> vogel_spawns;
+    bool vogel_active = false;
+    int vid = 0;
+    tp::SceneObject* menu_screen = nullptr;
+    tp::SceneObject* customize_screen = nullptr;
+    tp::SceneObject* home_screen = nullptr;
+    tp::SceneObject* play_btn = nullptr;
+    tp::SceneObject* gameui_screen = nullptr;
+    tp::SceneObject* go_btns = nullptr;
+    tp::SceneObject* quit_btn = nullptr;
+    std::string current_menu = "home";
+    customizeController* cc = nullptr;
+    tp::SceneObject* menu_wereld = nullptr;
+    tp::SceneObject* game_wereld = nullptr;
+    npcController* npcs = nullptr;
+    int powerup_index = 0;
+    std::vector<tp::Sprite> powerup_sprites;
+    tp::VectorImage* powerup_ui = nullptr;
+    bool powerup_active = false;
+    std::vector<tp::SceneObject*> warnings;
+    int wid = 0;
+    tp::SceneObject* popup_container = nullptr;
+    std::vector<tp::SceneObject*> popups;
+    std::string current_popup;
+    highScoreController* hs = nullptr;
+    tp::SceneObject* popup_back_btn = nullptr;
+    // settings buttons and state
+    tp::SceneObject *resolution_low_btn = nullptr, *resolutionmedium_btn = nullptr, *resolution_high_btn = nullptr;
+    std::string current_resolution_setting = "high";
+    tp::SceneObject *quality_low_btn = nullptr, *quality_medium_btn = nullptr, *quality_high_btn = nullptr;
+    std::string current_quality_setting = "high";
+    tp::SceneObject* post_processing_volume = nullptr;
+    tp::SceneObject *fps_30_btn = nullptr, *fps_60_btn = nullptr;
+    int current_fps_setting = 60;
+    tp::SceneObject *audio_on_btn = nullptr, *audio_off_btn = nullptr;
+    std::string current_audio_setting = "on";
+    tp::SceneObject *music_on_btn = nullptr, *music_off_btn = nullptr;
+    std::string current_music_setting = "on";
+    tp::SceneObject *controls_one_finger = nullptr, *controls_two_finger = nullptr;
+    std::string current_control_setting = "joystick";
+    tp::SceneObject *charge_btn = nullptr, *arrow_right = nullptr, *arrow_left = nullptr;
+    tp::SceneObject *joystick_container = nullptr, *arrow_container = nullptr, *charge_attack_btn = nullptr;
+    bool tutorial_completed = false;
+    tp::SceneObject* tutc = nullptr;
+    std::vector<tp::SceneObject*> tut_items;
+    tp::SceneObject* ui_cam = nullptr;
+    tp::SceneObject* settings_icon = nullptr;
+    std::vector<tp::SceneObject*> tutorial_steps;
+    std::vector<tp::SceneObject*> tut_snoep_step1, tut_powerup_particles, tut_powerups, tut_snoep;
+    tp::Transform* tutorial_start_position = nullptr;
+    int tutorial_step = 0;
+    tp::SceneObject* tutorial_scene = nullptr;
+    bool getup_message_shown = false;
+
+    // --- screens and runs ---
+    void showHome();
+    void uiPlayGame();
+    void startGame();
+    void resetGame();
+    void GameOver(const std::string& death);
+    void showEscapeBtn();
+    void escapePolice();
+    void hideEscapeBtn();
+    void tryAgain();
+    void quitGame();
+    void pauseGame();
+    void resumeGame();
+    void quitGame_pause();
+    void hideGetUp();
+    void showCustomize();
+    void hideCustomize();
+    void showHighScores();
+    void showSettings();
+    void showShop();
+    void showCredits();
+    void showObjectives();
+    void hidePopup();
+
+    // --- score, combo, titles, pop-ins ---
+    void increaseScore(int amount, glm::vec3 score_pos);
+    void showScoreTitle(const std::string& sport, int points);
+    // Pop-in of a returning object; the caller starts it on its own component.
+    static tp::Routine scaleObject(tp::Transform* obj);
+
+    // --- connected by later parts of the game (for now they keep the run consistent) ---
+    void updateWantedLevel();
+    void resetEnemies();
+    void resetCharge();
+    void loadSettings();
+    void loadTutorial();
+    void useActivePowerup();
+    void hideHelpPopup(int index);
+
+    // --- platform hooks ---
+    void awake() override;
+    void start() override;
+    void expose(tp::FieldTable& t) override;
+
+private:
+    tp::Routine gameOverCleanup();
+    tp::Routine menuRoutine();
+    tp::Routine customizeRoutine();
+    tp::Routine resetComboAfter(float seconds);
+    void showPopup(int entry, const std::string& name);
+    void setCameras(bool menu);
+};
