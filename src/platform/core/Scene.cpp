@@ -82,10 +82,11 @@ void Scene::destroyNow(SceneObject& object) {
     } else {
         rootRemoved(&object);
     }
-    Slot& slot = slots_[object.handle_.index];
+    const uint32_t index = object.handle_.index; // object is gone after the reset below
+    Slot& slot = slots_[index];
     slot.object.reset();
     ++slot.generation;
-    freeSlots_.push_back(object.handle_.index);
+    freeSlots_.push_back(index);
     --liveObjects_;
 }
 
