@@ -62,7 +62,7 @@ void NavMeshAgent::setBaseOffset(float v) {
     baseOffset_ = v;
     if (crowdIndex_ < 0) return;
     transform().setPosition(transform().position() + glm::vec3(0, delta, 0));
-    writtenVersion_ = transform().version();
+    writtenPosition_ = transform().position();
 }
 
 void NavMeshAgent::pushParams() {

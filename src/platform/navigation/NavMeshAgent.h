@@ -1,7 +1,7 @@
 #pragma once
 // An agent walking on the scene's navigation mesh (see Navigation). While enabled it drives its
 // object's position (and, with updateRotation, its heading about +y); moving the transform from
-// game code warps the agent there. Enabling it puts it on the mesh within a couple of metres of
+// game code warps the agent there (turning it does not). Enabling it puts it on the mesh within a couple of metres of
 // where it stands; if there is no mesh there, isOnNavMesh() is false until a warp succeeds.
 // Main thread only.
 #include "platform/core/Component.h"
@@ -76,7 +76,7 @@ private:
     bool hasPath_ = false;
     bool arrived_ = false;
     glm::vec3 destination_{0.0f};
-    uint64_t writtenVersion_ = 0;
+    glm::vec3 writtenPosition_{0.0f}; // where the agent last put its object
 };
 
 } // namespace tp

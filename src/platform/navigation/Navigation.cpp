@@ -156,9 +156,16 @@ void Navigation::resetCrowd() {
         Log::once("Navigation: the agent crowd could not be created");
         return;
     }
+    // Medium-quality avoidance: 20-odd velocity samples per agent instead of the default 70
+    // keeps a chasing pack within its frame budget and still steers round each other.
+    dtObstacleAvoidanceParams avoid = *crowd_->crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd_->crowd->setObstacleAvoidanceParams(0, &avoid);
     for (NavMeshAgent* a : agents_) {
         const glm::vec3 at = a->transform().position() - glm::vec3(0, a->baseOffset_, 0);
-        if (placeAgent(*a, at) && a->hasPath_ && !a->arrived_) a->requestTarget();
+        if (placeAgent(*a, at) && a->hasPath_ && !a->arrived_ && !a->stopped_) a->requestTarget();
     }
 }
 
@@ -198,7 +205,7 @@ bool Navigation::placeAgent(NavMeshAgent& a, const glm::vec3& at) {
     }
     a.crowdIndex_ = idx;
     a.transform().setPosition(glm::vec3(nearest[0], nearest[1] + a.baseOffset_, nearest[2]));
-    a.writtenVersion_ = a.transform().version();
+    a.writtenPosition_ = a.transform().position();
     if (a.stopped_) {
         const float zero[3] = {0, 0, 0};
         crowd_->crowd->requestMoveVelocity(idx, zero);
@@ -216,11 +223,12 @@ void Navigation::animate(Scene&, float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
         // Game code moved the object: the agent follows (like a warp, keeping its path).
-        if (a.crowdIndex_ >= 0 && a.transform().version() != a.writtenVersion_) {
-            const bool hadPath = a.hasPath_ && !a.arrived_;
-            if (placeAgent(a, a.transform().position() - glm::vec3(0, a.baseOffset_, 0)) && hadPath)
-                a.requestTarget();
-        }
+        if (a.crowdIndex_ < 0) continue;
+        const glm::vec3 now = a.transform().position();
+        const glm::vec3 d = now - a.writtenPosition_;
+        if (glm::dot(d, d) < 1e-8f) continue;
+        const bool walking = a.hasPath_ && !a.arrived_ && !a.stopped_;
+        if (placeAgent(a, now - glm::vec3(0, a.baseOffset_, 0)) && walking) a.requestTarget();
     }
     crowd_->crowd->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i)
@@ -248,7 +256,7 @@ void Navigation::writeBack(NavMeshAgent& a, float dt) {
             t.setRotation(math::rotateTowards(t.rotation(), want, a.angularSpeed_ * dt));
         }
     }
-    a.writtenVersion_ = t.version();
+    a.writtenPosition_ = t.position();
 }
 
 } // namespace tp

@@ -67,6 +67,7 @@ private:
     int proxy_ = -1;  // index of the world object holding this collider
     int child_ = 0;   // index inside a compound body
     bool dirty_ = false;
+    bool registered_ = false; // in the world's list of enabled colliders
     bool trigger_ = false;
     bool navWalkable_ = false;
     bool navObstacle_ = false;

@@ -91,7 +91,10 @@ TEST_F(NavigationTest, StoppedAgentHoldsItsPathUntilReleased) {
     NavMeshAgent& a = agent("Waiter", {-5, 0, 8});
     a.setStopped(true);
     ASSERT_TRUE(a.setDestination({5, 0, 8}));
-    frames(60);
+    for (int i = 0; i < 60; ++i) {
+        a.transform().rotate({0, 3, 0}); // turning to watch something must not set it walking
+        frames(1);
+    }
     EXPECT_NEAR(a.transform().position().x, -5.0f, 0.05f);
     EXPECT_TRUE(a.hasPath());
     a.setStopped(false);

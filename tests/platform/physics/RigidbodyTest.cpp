@@ -71,6 +71,8 @@ struct ExplosionCase {
     glm::vec3 expected; // velocity right after the call
 };
 
+void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
+
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
 
 TEST_P(ExplosionTest, GivesTheExpectedVelocityChange) {

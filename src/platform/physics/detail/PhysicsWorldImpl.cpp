@@ -92,6 +92,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     gContactAddedCallback = combineMaterials;
     layerMasks_.fill(~0u);
     proxies_.reserve(1024);
+    colliders_.reserve(1024);
     current_.reserve(1024);
     previous_.reserve(1024);
     events_.reserve(1024);
@@ -121,18 +122,19 @@ void PhysicsWorldImpl::detachAll() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
         if (p.kind == Proxy::Kind::Free) continue;
-        for (Collider* c : p.colliders)
-            if (c) c->world_ = nullptr;
         if (p.kind == Proxy::Kind::Body && p.rigidbody) {
             p.rigidbody->world_ = nullptr;
             p.rigidbody->proxy_ = -1;
         }
         destroyProxy(int(i));
     }
-    for (Collider* c : dirtyColliders_) {
+    for (Collider* c : colliders_) {
         c->dirty_ = false;
+        c->registered_ = false;
         c->world_ = nullptr;
+        c->proxy_ = -1;
     }
+    colliders_.clear();
     for (Rigidbody* rb : dirtyBodies_) {
         rb->dirty_ = false;
         rb->world_ = nullptr;
@@ -149,6 +151,10 @@ void PhysicsWorldImpl::detachAll() {
 // ---- registration ----
 
 void PhysicsWorldImpl::colliderEnabled(Collider& c) {
+    if (!c.registered_) {
+        c.registered_ = true;
+        colliders_.push_back(&c);
+    }
     if (c.dirty_) return;
     c.dirty_ = true;
     dirtyColliders_.push_back(&c);
@@ -157,6 +163,10 @@ void PhysicsWorldImpl::colliderEnabled(Collider& c) {
 void PhysicsWorldImpl::colliderChanged(Collider& c) { colliderEnabled(c); }
 
 void PhysicsWorldImpl::colliderDisabled(Collider& c) {
+    if (c.registered_) {
+        colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+        c.registered_ = false;
+    }
     if (c.dirty_) {
         dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c), dirtyColliders_.end());
         c.dirty_ = false;

@@ -145,6 +145,7 @@ private:
     std::vector<int> freeProxies_;
     std::vector<int> bodyOrder_; // body proxies, parents first
     bool orderDirty_ = false;
+    std::vector<Collider*> colliders_; // every enabled collider of this world
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Rigidbody*> movers_;
