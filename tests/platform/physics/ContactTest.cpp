@@ -28,6 +28,53 @@ TEST_F(PhysicsTest, TriggerReportsEnterOnceAndLeaveOnceToBothSides) {
     EXPECT_NEAR(rb->velocity().x, 5.0f, 1e-4f) << "passing through a trigger costs no speed";
 }
 
+// Triggers must see what the game moves without simulating it: animated (kinematic) bones
+// walking through a goal, a shock wave swept over standing bones, and a trigger riding on a body.
+TEST_F(PhysicsTest, TriggersSeeKinematicBodiesAndRideOnBodies) {
+    enum class Mover { KinematicThroughTrigger, TriggerSweptOverKinematic, TriggerCarriedByBody };
+    for (Mover m : {Mover::KinematicThroughTrigger, Mover::TriggerSweptOverKinematic, Mover::TriggerCarriedByBody}) {
+        SCOPED_TRACE(int(m));
+        Scene s;
+        PhysicsWorld w(s);
+        s.addSystem(&w);
+        SceneObject& zone = s.createObject("Zone");
+        auto& zc = zone.addComponent<BoxCollider>();
+        zc.setSize({1, 2, 2});
+        zc.setTrigger(true);
+        auto& zoneLog = zone.addComponent<ContactRecorder>();
+        SceneObject& other = s.createObject("Other");
+        other.transform().setPosition({-3, 0, 0});
+        other.addComponent<BoxCollider>().setSize({0.5f, 0.5f, 0.5f});
+        auto& otherLog = other.addComponent<ContactRecorder>();
+        SceneObject* carrier = nullptr;
+        if (m == Mover::KinematicThroughTrigger || m == Mover::TriggerSweptOverKinematic) {
+            auto& rb = other.addComponent<Rigidbody>();
+            rb.setKinematic(true);
+            rb.setConstraints(FreezeAll);
+        } else {
+            carrier = &s.createObject("Carrier");
+            carrier->transform().setPosition({3, 0, 0});
+            zone.setParent(carrier, false);
+            auto& rb = carrier->addComponent<Rigidbody>();
+            rb.setUseGravity(false);
+            rb.setVelocity({-5, 0, 0});
+        }
+        for (int i = 0; i < 100; ++i) {
+            if (m == Mover::KinematicThroughTrigger) other.transform().translate({0.06f, 0, 0});
+            if (m == Mover::TriggerSweptOverKinematic) zone.transform().translate({-0.06f, 0, 0});
+            s.runFrame(Time::kFixedDeltaTime);
+        }
+        EXPECT_EQ(zoneLog.count("trigger-enter"), 1);
+        EXPECT_EQ(zoneLog.count("trigger-exit"), 1);
+        EXPECT_EQ(otherLog.count("trigger-enter"), 1);
+        EXPECT_EQ(otherLog.count("trigger-exit"), 1);
+        if (carrier) {
+            EXPECT_EQ(carrier->getComponent<Rigidbody>()->velocity().x, -5.0f) << "the trigger does not drag";
+            EXPECT_EQ(zc.attachedRigidbody(), carrier->getComponent<Rigidbody>());
+        }
+    }
+}
+
 TEST_F(PhysicsTest, ContactBeginsWithItsFirstPointThenEnds) {
     SceneObject& wall = box("Wall", {3, 0, 0}, {1, 4, 4}, false);
     PhysicsMaterial bouncy;
