@@ -127,6 +127,45 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndStep) {
     }
 }
 
+TEST_F(PhysicsTest, MaterialsDecideHowFarThingsSlideAndHowHighTheyBounce) {
+    struct Case {
+        float friction, bounciness;
+        bool slides, bounces;
+    } cases[] = {{0.0f, 0.0f, true, false}, {1.0f, 0.0f, false, false}, {0.5f, 0.9f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.friction) + " / " + std::to_string(c.bounciness));
+        Scene s;
+        PhysicsWorld w(s);
+        s.addSystem(&w);
+        PhysicsMaterial m{c.friction, c.bounciness};
+        SceneObject& g = s.createObject("Floor");
+        g.transform().setPosition({0, -0.5f, 0});
+        auto& gc = g.addComponent<BoxCollider>();
+        gc.setSize({100, 1, 100});
+        gc.setMaterial(m);
+        SceneObject& slider = s.createObject("Slider");
+        slider.transform().setPosition({0, 0.5f, 0});
+        slider.addComponent<BoxCollider>().setMaterial(m);
+        slider.addComponent<Rigidbody>().setVelocity({5, 0, 0});
+        SceneObject& ball = s.createObject("Ball");
+        ball.transform().setPosition({0, 3, 10});
+        auto& bc = ball.addComponent<SphereCollider>();
+        bc.setRadius(0.5f);
+        bc.setMaterial(m);
+        ball.addComponent<Rigidbody>();
+        float peakAfterBounce = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 100; ++i) {
+            s.runFrame(Time::kFixedDeltaTime);
+            const float y = ball.transform().position().y;
+            landed = landed || y < 0.6f;
+            if (landed) peakAfterBounce = std::max(peakAfterBounce, y);
+        }
+        EXPECT_EQ(slider.transform().position().x > 8.0f, c.slides) << slider.transform().position().x;
+        EXPECT_EQ(peakAfterBounce > 1.5f, c.bounces) << peakAfterBounce;
+    }
+}
+
 TEST_F(PhysicsTest, FreezeConstraintsHoldEachAxis) {
     const uint32_t flags[] = {FreezePositionX, FreezePositionY, FreezePositionZ,
                               FreezeRotationX, FreezeRotationY, FreezeRotationZ};
