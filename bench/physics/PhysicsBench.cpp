@@ -29,6 +29,8 @@ struct Park {
     PhysicsWorld world{scene};
     std::vector<SceneObject*> walkers;
     std::vector<SceneObject*> arms;
+    std::vector<Rigidbody*> loose; // props and free bones, kicked in the busy variant
+    size_t kick = 0;
     float phase = 0.0f;
 
     SceneObject& bone(const char* name, SceneObject* parent, glm::vec3 at, glm::vec3 size, glm::vec3 centre,
@@ -78,6 +80,7 @@ struct Park {
             if (kinematic) arms.push_back(&arm);
         }
         if (kinematic) walkers.push_back(&root);
+        if (!kinematic) loose.push_back(hips.getComponent<Rigidbody>());
     }
 
     Park() {
@@ -119,7 +122,9 @@ struct Park {
                 o.addComponent<SphereCollider>().setRadius(0.35f);
             else
                 o.addComponent<BoxCollider>().setSize({0.6f, 0.6f, 0.6f});
-            o.addComponent<Rigidbody>().setMass(2.0f);
+            auto& rb = o.addComponent<Rigidbody>();
+            rb.setMass(2.0f);
+            loose.push_back(&rb);
         }
         for (int i = 0; i < 60; ++i) ragdoll(spot(), i >= 6);
         for (int i = 0; i < 250; ++i) step(); // settle: props and free bodies come to rest
@@ -136,6 +141,13 @@ struct Park {
         }
         for (size_t i = 0; i < arms.size(); ++i)
             arms[i]->transform().setLocalRotation(glm::angleAxis(0.5f * std::sin(phase * 6 + float(i)), glm::vec3(1, 0, 0)));
+    }
+    // Keeps most loose things awake and flying: three kicks per step, round robin.
+    void kickSome() {
+        for (int i = 0; i < 3; ++i) {
+            Rigidbody* rb = loose[kick++ % loose.size()];
+            rb->addForce({Random::range(-3.0f, 3.0f), 4.0f, Random::range(-3.0f, 3.0f)}, ForceMode::VelocityChange);
+        }
     }
     void step() {
         animate();
@@ -156,6 +168,25 @@ void BM_PhysicsStepPark(benchmark::State& state) {
     state.counters["world_objects"] = park->world.objectCount();
 }
 BENCHMARK(BM_PhysicsStepPark)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same park with props and free bodies kept in the air.
+void BM_PhysicsStepParkBusy(benchmark::State& state) {
+    static std::unique_ptr<Park> park = std::make_unique<Park>();
+    for (int i = 0; i < 100; ++i) {
+        park->kickSome();
+        park->step();
+    }
+    const uint64_t before = allocationCount();
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        park->kickSome();
+        park->step();
+        ++steps;
+    }
+    state.counters["allocs_per_step"] = double(allocationCount() - before) / double(steps);
+    state.counters["active_bodies"] = park->world.activeBodyCount();
+}
+BENCHMARK(BM_PhysicsStepParkBusy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 } // namespace tp::bench

@@ -1,7 +1,6 @@
 #pragma once
-// What a contact callback receives. Pointers are valid during the callback only; the other
-// collider may be deactivated by an earlier callback of the same step (then its object is
-// inactive, but the pointers still refer to live components until the end of the frame).
+// What a contact callback receives. Pointers are valid during the callback only (components
+// live until the end of the frame at least); keep a handle to the object to use it later.
 #include <glm/vec3.hpp>
 
 #include <span>

@@ -8,6 +8,11 @@
 // steps, body poses are written to their transforms, then contact and trigger callbacks go to
 // the components of both objects (and of the body's object when a child collider was hit), in
 // the order of the collider pair's creation serials. Main thread only.
+// What reports: contacts need a dynamic body on one side (static and kinematic colliders do
+// not report touching each other); triggers report overlaps with anything that moves (bodies,
+// kinematic bones, statics moved by their transform, triggers riding on a body). A collider
+// or body taken out of the world (disabled, deactivated, destroyed) ends its pairs silently:
+// neither side gets an exit callback for them.
 #include "platform/core/SceneSystem.h"
 #include "platform/physics/RaycastHit.h"
 

@@ -272,4 +272,7 @@ void Rigidbody::wakeUp() {
     if (b && !kinematic_) b->activate(true);
 }
 
+#undef TP_BODY
+#undef TP_SETTINGS_CHANGED
+
 } // namespace tp

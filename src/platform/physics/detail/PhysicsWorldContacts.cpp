@@ -100,12 +100,10 @@ void PhysicsWorldImpl::dispatchEvents() {
         }
     }
     std::swap(previous_, current_);
-    dispatching_ = true;
     for (size_t k = 0; k < events_.size(); ++k) {
         deliver(events_[k], true);
         deliver(events_[k], false);
     }
-    dispatching_ = false;
 }
 
 void PhysicsWorldImpl::deliver(const Event& e, bool toA) {

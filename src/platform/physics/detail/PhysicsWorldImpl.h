@@ -155,7 +155,6 @@ private:
     std::array<uint32_t, 32> layerMasks_;
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
-    bool dispatching_ = false;
     float lastDt_ = 0.02f;
 };
 
