@@ -2,6 +2,8 @@
 
 #include "platform/physics/CapsuleCollider.h"
 
+#include <memory>
+
 namespace tp::test {
 namespace {
 
@@ -235,6 +237,45 @@ TEST_F(PhysicsTest, MovedTransformOfAStaticColliderIsSeenByQueries) {
     EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
     door.getComponent<BoxCollider>()->setEnabled(false);
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 20.0f, hit)) << "a disabled collider is gone";
+}
+
+} // namespace
+} // namespace tp::test
+
+namespace tp::test {
+namespace {
+
+// The app keeps its systems longer than a scene; a world may also be dropped first. Either way
+// nothing dangles (run under the sanitizers).
+TEST(PhysicsLifetimeTest, SceneOrWorldMayGoFirst) {
+    Log::setQuiet(true);
+    for (bool sceneFirst : {true, false}) {
+        auto scene = std::make_unique<Scene>();
+        auto world = std::make_unique<PhysicsWorld>(*scene);
+        scene->addSystem(world.get());
+        SceneObject& g = scene->createObject("Ground");
+        g.addComponent<BoxCollider>().setSize({10, 1, 10});
+        SceneObject& b = scene->createObject("Body");
+        b.transform().setPosition({0, 1, 0});
+        b.addComponent<BoxCollider>();
+        b.addComponent<Rigidbody>();
+        SceneObject& bad = scene->createObject("Flat");
+        bad.addComponent<BoxCollider>().setSize({0, 0, 0});
+        for (int i = 0; i < 10; ++i) scene->runFrame(Time::kFixedDeltaTime);
+        if (sceneFirst) {
+            scene.reset();
+            EXPECT_EQ(world->objectCount(), 0);
+            world.reset();
+        } else {
+            scene->removeSystem(world.get());
+            world.reset();
+            EXPECT_EQ(PhysicsWorld::of(*scene), nullptr);
+            b.transform().setPosition({0, 5, 0});
+            scene->runFrame(Time::kFixedDeltaTime);
+            EXPECT_EQ(b.getComponent<Rigidbody>()->velocity(), glm::vec3(0.0f)) << "a body without a world is inert";
+            scene.reset();
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/physics/MeshCollider.h"
 
+#include <glm/gtx/quaternion.hpp>
+
 #include <cmath>
 
 namespace tp::test {
@@ -60,6 +62,31 @@ TEST_F(PhysicsTest, KinematicMoversPushDynamicBodies) {
         EXPECT_NEAR(mover.transform().position().x, 4.0f, 0.05f) << "the mover itself went where it was sent";
         EXPECT_GT(target.transform().position().x, 4.3f) << "the target was pushed ahead of the mover";
     }
+}
+
+TEST_F(PhysicsTest, MoveRotationSweepsAKinematicBodyAndTurnsADynamicOne) {
+    ground();
+    SceneObject& arm = box("Turnstile", {0, 0.5f, 0}, {4, 1, 0.2f});
+    auto* armBody = arm.getComponent<Rigidbody>();
+    armBody->setKinematic(true);
+    SceneObject& ball = sphere("Ball", {1.5f, 0.4f, -0.5f}, 0.4f); // in the way of the turn
+    steps(20);
+    const glm::vec3 ballStart = ball.transform().position();
+    float angle = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        angle += 0.03f;
+        armBody->moveRotation(glm::angleAxis(angle, glm::vec3(0, 1, 0)));
+        steps(1);
+    }
+    EXPECT_NEAR(glm::angle(arm.transform().rotation()), angle, 1e-3f) << "the transform follows the move";
+    EXPECT_GT(glm::length(ball.transform().position() - ballStart), 0.3f) << "the sweeping arm hit the ball";
+
+    SceneObject& crate = box("Crate", {6, 3, 0});
+    auto* rb = crate.getComponent<Rigidbody>();
+    rb->moveRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
+    steps(1);
+    EXPECT_NEAR(glm::angle(crate.transform().rotation()), 0.5f, 1e-3f);
+    EXPECT_LT(crate.transform().position().y, 3.0f) << "still falling under physics";
 }
 
 struct ExplosionCase {
@@ -125,6 +152,12 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndStep) {
         steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f) << "a force lasts one step only";
     }
+    SceneObject& spun = sphere("Spun", {0, 20, 0}, 0.5f);
+    auto* rb = spun.getComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    rb->addForceAtPosition({0, 0, 1}, {0, 20.5f, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
+    EXPECT_GT(rb->angularVelocity().x, 1.0f) << "pushed above its centre, it spins forward";
 }
 
 TEST_F(PhysicsTest, MaterialsDecideHowFarThingsSlideAndHowHighTheyBounce) {
