@@ -241,8 +241,12 @@ void Navigation::writeBack(NavMeshAgent& a, float dt) {
     // Brake early enough to come to rest at the stopping distance rather than past it.
     const float speed2 = ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2];
     const float braking = a.acceleration_ > 0.0f ? speed2 / (2.0f * a.acceleration_) : 0.0f;
-    if (a.hasPath_ && !a.arrived_ && !a.stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        a.stoppingDistance_ > 0.0f && a.remainingDistance() <= a.stoppingDistance_ + braking) {
+    // Without a stopping distance the crowd creeps up to the goal; the last few centimetres end
+    // the walk so the agent comes to a true standstill.
+    const float left = a.hasPath_ && !a.arrived_ && !a.stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID
+                           ? a.remainingDistance()
+                           : -1.0f;
+    if (left >= 0.0f && ((a.stoppingDistance_ > 0.0f && left <= a.stoppingDistance_ + braking) || left <= 0.05f)) {
         a.arrived_ = true;
         const float zero[3] = {0, 0, 0};
         crowd_->crowd->requestMoveVelocity(a.crowdIndex_, zero);

@@ -99,7 +99,26 @@ TEST_F(NavigationTest, StoppedAgentHoldsItsPathUntilReleased) {
     EXPECT_TRUE(a.hasPath());
     a.setStopped(false);
     frames(240);
-    EXPECT_NEAR(a.transform().position().x, 5.0f, 0.3f);
+    EXPECT_NEAR(a.transform().position().x, 5.0f, 0.1f);
+    EXPECT_EQ(glm::length(a.velocity()), 0.0f) << "at a true standstill on arrival";
+}
+
+TEST_F(NavigationTest, ChaserFollowsAMovingTargetRoundTheWall) {
+    ASSERT_TRUE(nav.build(lawnWithWall()));
+    NavMeshAgent& a = agent("Chaser", {-5, 0, 0});
+    a.setSpeed(6.0f);
+    a.setStoppingDistance(1.0f);
+    glm::vec3 target(5, 0, -10);
+    bool enteredWall = false;
+    for (int i = 0; i < 360; ++i) { // the target walks 18 m along the far side in 6 s
+        target.z = std::min(8.0f, target.z + 3.0f / 60.0f);
+        a.setDestination(target);
+        frames(1);
+        const glm::vec3 p = a.transform().position();
+        enteredWall = enteredWall || (std::abs(p.x) < 0.5f && std::abs(p.z) < 6.0f);
+    }
+    EXPECT_FALSE(enteredWall);
+    EXPECT_LT(glm::length(a.transform().position() - target), 1.3f) << "caught up with it";
 }
 
 TEST_F(NavigationTest, NearestPointQueriesFailFarFromTheMesh) {
