@@ -22,7 +22,8 @@ NavMeshSource parkSource() {
     NavMeshSource s;
     // The lawn in 10 m tiles, as a modelled ground would come.
     for (int x = -6; x < 6; ++x)
-        for (int z = -6; z < 6; ++z) s.addQuad({x * 10.0f, 0, z * 10.0f}, {x * 10.0f + 10, 0, z * 10.0f + 10});
+        for (int z = -6; z < 6; ++z)
+            s.addQuad({x * 10.0f, 0, z * 10.0f}, {x * 10.0f + 10, 0, z * 10.0f + 10});
     Random::seed(11);
     for (int i = 0; i < 300; ++i) {
         NavObstacle o;

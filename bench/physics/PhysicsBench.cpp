@@ -67,15 +67,18 @@ struct Park {
         SceneObject& root = scene.createObject("Pedestrian");
         root.transform().setPosition(at);
         const glm::vec3 up(0, 1, 0), x(1, 0, 0), z(0, 0, 1);
-        SceneObject& hips = bone("mixamorig_Hips", &root, {0, 1.0f, 0}, {0.3f, 0.2f, 0.2f}, {}, kinematic, false, up);
-        SceneObject& spine = bone("Spine", &hips, {0, 0.1f, 0}, {0.3f, 0.3f, 0.2f}, {0, 0.15f, 0}, kinematic, false, up);
+        SceneObject& hips =
+            bone("mixamorig_Hips", &root, {0, 1.0f, 0}, {0.3f, 0.2f, 0.2f}, {}, kinematic, false, up);
+        SceneObject& spine =
+            bone("Spine", &hips, {0, 0.1f, 0}, {0.3f, 0.3f, 0.2f}, {0, 0.15f, 0}, kinematic, false, up);
         bone("Head", &spine, {0, 0.32f, 0}, {0.2f, 0.2f, 0.2f}, {0, 0.11f, 0}, kinematic, false, up);
         for (float s : {-1.0f, 1.0f}) {
-            SceneObject& arm = bone("Arm", &spine, {0.2f * s, 0.25f, 0}, {0.28f, 0.08f, 0.08f}, {0.15f * s, 0, 0},
-                                    kinematic, false, x * s);
-            bone("Forearm", &arm, {0.31f * s, 0, 0}, {0.28f, 0.07f, 0.07f}, {0.15f * s, 0, 0}, kinematic, true, z);
-            SceneObject& thigh = bone("Thigh", &hips, {0.1f * s, -0.1f, 0}, {0.12f, 0.38f, 0.12f}, {0, -0.2f, 0},
-                                      kinematic, false, -up);
+            SceneObject& arm = bone("Arm", &spine, {0.2f * s, 0.25f, 0}, {0.28f, 0.08f, 0.08f},
+                                    {0.15f * s, 0, 0}, kinematic, false, x * s);
+            bone("Forearm", &arm, {0.31f * s, 0, 0}, {0.28f, 0.07f, 0.07f}, {0.15f * s, 0, 0}, kinematic,
+                 true, z);
+            SceneObject& thigh = bone("Thigh", &hips, {0.1f * s, -0.1f, 0}, {0.12f, 0.38f, 0.12f},
+                                      {0, -0.2f, 0}, kinematic, false, -up);
             bone("Shin", &thigh, {0, -0.41f, 0}, {0.1f, 0.38f, 0.1f}, {0, -0.2f, 0}, kinematic, true, x);
             if (kinematic) arms.push_back(&arm);
         }
@@ -91,7 +94,9 @@ struct Park {
         ground.setTag("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<BoxCollider>().setSize({120, 1, 120});
-        auto spot = [] { return glm::vec3(Random::range(-55.0f, 55.0f), 0.0f, Random::range(-55.0f, 55.0f)); };
+        auto spot = [] {
+            return glm::vec3(Random::range(-55.0f, 55.0f), 0.0f, Random::range(-55.0f, 55.0f));
+        };
         for (int i = 0; i < 299; ++i) {
             SceneObject& o = scene.createObject(i % 3 == 0 ? "Tree" : "Bench");
             o.setTag("enemyStatic");
@@ -140,13 +145,15 @@ struct Park {
             t.setRotation(glm::angleAxis(a, glm::vec3(0, 1, 0)));
         }
         for (size_t i = 0; i < arms.size(); ++i)
-            arms[i]->transform().setLocalRotation(glm::angleAxis(0.5f * std::sin(phase * 6 + float(i)), glm::vec3(1, 0, 0)));
+            arms[i]->transform().setLocalRotation(
+                glm::angleAxis(0.5f * std::sin(phase * 6 + float(i)), glm::vec3(1, 0, 0)));
     }
     // Keeps most loose things awake and flying: three kicks per step, round robin.
     void kickSome() {
         for (int i = 0; i < 3; ++i) {
             Rigidbody* rb = loose[kick++ % loose.size()];
-            rb->addForce({Random::range(-3.0f, 3.0f), 4.0f, Random::range(-3.0f, 3.0f)}, ForceMode::VelocityChange);
+            rb->addForce({Random::range(-3.0f, 3.0f), 4.0f, Random::range(-3.0f, 3.0f)},
+                         ForceMode::VelocityChange);
         }
     }
     void step() {

@@ -69,7 +69,8 @@ BezierPath BezierPath::fromAnchors(std::span<const glm::vec3> anchors, bool clos
 glm::vec3 BezierPath::evaluate(float u) const {
     const int seg = std::clamp(int(u), 0, segments_ - 1);
     const float t = std::clamp(u - float(seg), 0.0f, 1.0f);
-    const glm::vec3 &p0 = point(seg * 3), &p1 = point(seg * 3 + 1), &p2 = point(seg * 3 + 2), &p3 = point(seg * 3 + 3);
+    const glm::vec3 &p0 = point(seg * 3), &p1 = point(seg * 3 + 1), &p2 = point(seg * 3 + 2),
+                    &p3 = point(seg * 3 + 3);
     const float s = 1.0f - t;
     return s * s * s * p0 + 3.0f * s * s * t * p1 + 3.0f * s * t * t * p2 + t * t * t * p3;
 }
@@ -77,7 +78,8 @@ glm::vec3 BezierPath::evaluate(float u) const {
 glm::vec3 BezierPath::tangent(float u) const {
     const int seg = std::clamp(int(u), 0, segments_ - 1);
     const float t = std::clamp(u - float(seg), 0.0f, 1.0f);
-    const glm::vec3 &p0 = point(seg * 3), &p1 = point(seg * 3 + 1), &p2 = point(seg * 3 + 2), &p3 = point(seg * 3 + 3);
+    const glm::vec3 &p0 = point(seg * 3), &p1 = point(seg * 3 + 1), &p2 = point(seg * 3 + 2),
+                    &p3 = point(seg * 3 + 3);
     const float s = 1.0f - t;
     glm::vec3 d = 3.0f * s * s * (p1 - p0) + 6.0f * s * t * (p2 - p1) + 3.0f * t * t * (p3 - p2);
     if (glm::dot(d, d) < 1e-12f) d = p3 - p0; // handles on the anchors
@@ -101,7 +103,8 @@ float BezierPath::wrap(float distance, EndOfPath end, bool& backwards) const {
         backwards = true;
         return 2.0f * len - m;
     }
-    case EndOfPath::Stop: return std::clamp(distance, 0.0f, len);
+    case EndOfPath::Stop:
+        return std::clamp(distance, 0.0f, len);
     }
     return 0.0f;
 }

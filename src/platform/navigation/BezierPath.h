@@ -15,7 +15,7 @@ namespace tp {
 enum class EndOfPath { Loop = 0, Reverse = 1, Stop = 2 };
 
 class BezierPath {
-public:
+  public:
     BezierPath() = default;
     // False (and a log line naming the path) when the point count does not make whole segments
     // or a point is not finite; the path is then empty.
@@ -34,7 +34,7 @@ public:
     // Forward (+z) along the direction of travel, up (+y) kept as near world up as possible.
     glm::quat rotationAtDistance(float distance, EndOfPath end = EndOfPath::Loop) const;
 
-private:
+  private:
     static constexpr int kSamplesPerSegment = 32;
     // Distance along the path for the query, and whether travel runs backwards there.
     float wrap(float distance, EndOfPath end, bool& backwards) const;

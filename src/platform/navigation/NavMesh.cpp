@@ -83,7 +83,9 @@ bool initMesh(detail::NavMeshData& d, unsigned char* data, int size) {
 NavMesh::NavMesh() : data_(std::make_unique<detail::NavMeshData>()) {}
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::valid() const { return data_->mesh != nullptr; }
+bool NavMesh::valid() const {
+    return data_->mesh != nullptr;
+}
 void NavMesh::clear() {
     data_->reset();
     hash_ = 0;
@@ -114,9 +116,11 @@ uint64_t NavMesh::hashInputs(const NavMeshSource& source, const NavMeshBuildSett
     return f.h;
 }
 
-bool NavMesh::build(const NavMeshSource& source, const NavMeshBuildSettings& settings, const std::string& cacheDir) {
+bool NavMesh::build(const NavMeshSource& source, const NavMeshBuildSettings& settings,
+                    const std::string& cacheDir) {
     if (!validSource(source)) {
-        Log::once("Navigation: NavMeshSource has no usable triangles (indices out of range or not finite); mesh not "
+        Log::once("Navigation: NavMeshSource has no usable triangles (indices out of range or not finite); "
+                  "mesh not "
                   "built");
         return false;
     }
@@ -170,10 +174,12 @@ bool NavMesh::bake(const NavMeshSource& source, const NavMeshBuildSettings& s) {
     rcContext ctx(false);
     RecastObjects r;
     r.hf = rcAllocHeightfield();
-    if (!rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return false;
+    if (!rcCreateHeightfield(&ctx, *r.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
     std::vector<unsigned char> areas(size_t(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *r.hf, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *r.hf,
+                              cfg.walkableClimb))
         return false;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.hf);
@@ -205,7 +211,8 @@ bool NavMesh::bake(const NavMeshSource& source, const NavMeshBuildSettings& s) {
     r.pmesh = rcAllocPolyMesh();
     if (!rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh)) return false;
     r.dmesh = rcAllocPolyMeshDetail();
-    if (!rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
+    if (!rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *r.dmesh))
         return false;
     if (r.pmesh->npolys == 0 || r.pmesh->nverts >= 0xffff) {
         Log::once("Navigation: the bake gave no walkable polygons (or too many vertices); mesh not built");
@@ -258,7 +265,8 @@ bool NavMesh::loadCache(const std::string& path) {
     if (!in) return false;
     CacheHeader h{};
     if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return false;
-    if (h.magic != kCacheMagic || h.version != kCacheVersion || h.size == 0 || h.size > (64u << 20)) return false;
+    if (h.magic != kCacheMagic || h.version != kCacheVersion || h.size == 0 || h.size > (64u << 20))
+        return false;
     auto* buf = static_cast<unsigned char*>(dtAlloc(int(h.size), DT_ALLOC_PERM));
     if (!buf) return false;
     if (!in.read(reinterpret_cast<char*>(buf), std::streamsize(h.size)) || in.peek() != EOF) {
@@ -287,8 +295,8 @@ void NavMesh::saveCache(const std::string& path) const {
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const CacheHeader h{kCacheMagic, kCacheVersion, hash_, uint64_t(tile->dataSize), data_->agentRadius,
-                            data_->agentHeight, data_->maxClimb};
+        const CacheHeader h{kCacheMagic,        kCacheVersion,      hash_,          uint64_t(tile->dataSize),
+                            data_->agentRadius, data_->agentHeight, data_->maxClimb};
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
         if (!out) {
@@ -307,7 +315,8 @@ bool NavMesh::samplePosition(const glm::vec3& p, float maxDistance, glm::vec3& o
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(data_->query->findNearestPoly(&p.x, ext, &filter, &ref, nearest)) || !ref) return false;
+    if (dtStatusFailed(data_->query->findNearestPoly(&p.x, ext, &filter, &ref, nearest)) || !ref)
+        return false;
     const glm::vec3 q(nearest[0], nearest[1], nearest[2]);
     if (glm::length(q - p) > maxDistance) return false;
     out = q;
@@ -333,7 +342,8 @@ bool NavMesh::findPath(const glm::vec3& from, const glm::vec3& to, std::vector<g
     float straight[256 * 3];
     int n = 0;
     data_->query->findStraightPath(pa, pb, polys, npolys, straight, nullptr, nullptr, &n, 256);
-    for (int i = 0; i < n; ++i) corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    for (int i = 0; i < n; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     return n > 0;
 }
 

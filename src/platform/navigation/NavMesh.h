@@ -21,7 +21,7 @@ struct NavMeshData;
 constexpr int kAllAreas = -1;
 
 class NavMesh {
-public:
+  public:
     NavMesh();
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -29,7 +29,8 @@ public:
 
     // Bakes (or loads from cacheDir when it holds this exact input); false with a log line on
     // failure, leaving the previous mesh in place.
-    bool build(const NavMeshSource& source, const NavMeshBuildSettings& settings, const std::string& cacheDir = {});
+    bool build(const NavMeshSource& source, const NavMeshBuildSettings& settings,
+               const std::string& cacheDir = {});
     bool valid() const;
     void clear();
     bool loadedFromCache() const { return fromCache_; }
@@ -37,7 +38,8 @@ public:
     int polygonCount() const;
 
     // Nearest point on the mesh within maxDistance of p (areas by bit mask).
-    bool samplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out, int areaMask = kAllAreas) const;
+    bool samplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out,
+                        int areaMask = kAllAreas) const;
     // Corner points of the shortest path; false when there is none.
     bool findPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
                   int areaMask = kAllAreas) const;
@@ -47,7 +49,7 @@ public:
 
     detail::NavMeshData& data() const { return *data_; }
 
-private:
+  private:
     bool bake(const NavMeshSource& source, const NavMeshBuildSettings& settings);
     bool loadCache(const std::string& path);
     void saveCache(const std::string& path) const;

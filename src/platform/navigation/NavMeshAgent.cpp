@@ -39,11 +39,11 @@ void NavMeshAgent::onDisable() {
     arrived_ = false;
 }
 
-#define TP_AGENT_SETTER(name, field, label)                                                              \
-    void NavMeshAgent::name(float v) {                                                                   \
-        if (!positiveFinite(*this, v, label)) return;                                                    \
-        field = v;                                                                                       \
-        pushParams();                                                                                    \
+#define TP_AGENT_SETTER(name, field, label)                                                                  \
+    void NavMeshAgent::name(float v) {                                                                       \
+        if (!positiveFinite(*this, v, label)) return;                                                        \
+        field = v;                                                                                           \
+        pushParams();                                                                                        \
     }
 TP_AGENT_SETTER(setSpeed, speed_, "speed")
 TP_AGENT_SETTER(setAcceleration, acceleration_, "acceleration")
@@ -81,13 +81,15 @@ void NavMeshAgent::pushParams() {
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
     if (!nav_ || crowdIndex_ < 0) return false;
     if (!math::isFinite(target)) {
-        Log::once("Navigation: object '" + gameObject().name() + "' NavMeshAgent.destination is not finite; ignored");
+        Log::once("Navigation: object '" + gameObject().name() +
+                  "' NavMeshAgent.destination is not finite; ignored");
         return false;
     }
     dtCrowd* crowd = nav_->crowd_->crowd;
     dtPolyRef ref = 0;
     float nearest[3];
-    nav_->mesh_.data().query->findNearestPoly(&target.x, detail::kTargetExtents, crowd->getFilter(0), &ref, nearest);
+    nav_->mesh_.data().query->findNearestPoly(&target.x, detail::kTargetExtents, crowd->getFilter(0), &ref,
+                                              nearest);
     if (!ref) return false;
     destination_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
     hasPath_ = true;
@@ -104,8 +106,8 @@ void NavMeshAgent::requestTarget() {
     const dtQueryFilter* filter = crowd->getFilter(0);
     dtNavMeshQuery* query = nav_->mesh_.data().query;
     const float* want = &destination_.x;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetRef && dtVdist2DSqr(ag->targetPos, want) < 1.0f &&
-        ag->corridor.moveTargetPosition(want, query, filter) &&
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetRef &&
+        dtVdist2DSqr(ag->targetPos, want) < 1.0f && ag->corridor.moveTargetPosition(want, query, filter) &&
         dtVdist2DSqr(ag->corridor.getTarget(), want) < 0.01f) {
         dtVcopy(ag->targetPos, ag->corridor.getTarget());
         ag->targetRef = ag->corridor.getLastPoly();

@@ -1,9 +1,9 @@
 #pragma once
 // An agent walking on the scene's navigation mesh (see Navigation). While enabled it drives its
 // object's position (and, with updateRotation, its heading about +y); moving the transform from
-// game code warps the agent there (turning it does not). Enabling it puts it on the mesh within a couple of metres of
-// where it stands; if there is no mesh there, isOnNavMesh() is false until a warp succeeds.
-// Main thread only.
+// game code warps the agent there (turning it does not). Enabling it puts it on the mesh within a couple of
+// metres of where it stands; if there is no mesh there, isOnNavMesh() is false until a warp succeeds. Main
+// thread only.
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
@@ -13,7 +13,7 @@ namespace tp {
 class Navigation;
 
 class NavMeshAgent : public Component {
-public:
+  public:
     ~NavMeshAgent() override;
 
     float speed() const { return speed_; }
@@ -57,7 +57,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class Navigation;
     void pushParams();
     void requestTarget();

@@ -37,8 +37,10 @@ void addBox(NavMeshSource& out, const glm::mat4& m, const glm::vec3& h) {
 
 glm::vec3 shapeHalfExtents(const ColliderShape& s) {
     switch (s.kind) {
-    case ColliderShape::Kind::Box: return s.halfExtents;
-    case ColliderShape::Kind::Sphere: return glm::vec3(s.radius);
+    case ColliderShape::Kind::Box:
+        return s.halfExtents;
+    case ColliderShape::Kind::Sphere:
+        return glm::vec3(s.radius);
     case ColliderShape::Kind::Capsule: {
         glm::vec3 h(s.radius);
         h[s.axis] += 0.5f * s.height;
@@ -72,7 +74,8 @@ void gatherCollider(const Collider& c, NavMeshSource& out) {
     if (c.navigationWalkable()) {
         if (s.kind == ColliderShape::Kind::TriangleMesh || s.kind == ColliderShape::Kind::ConvexMesh) {
             const uint32_t base = uint32_t(out.vertices.size());
-            for (const glm::vec3& v : *s.vertices) out.vertices.push_back(glm::vec3(m * glm::vec4(v * s.scale, 1.0f)));
+            for (const glm::vec3& v : *s.vertices)
+                out.vertices.push_back(glm::vec3(m * glm::vec4(v * s.scale, 1.0f)));
             for (uint32_t i : *s.indices) out.indices.push_back(base + i);
         } else {
             addBox(out, m, shapeHalfExtents(s));
@@ -243,10 +246,12 @@ void Navigation::writeBack(NavMeshAgent& a, float dt) {
     const float braking = a.acceleration_ > 0.0f ? speed2 / (2.0f * a.acceleration_) : 0.0f;
     // Without a stopping distance the crowd creeps up to the goal; the last few centimetres end
     // the walk so the agent comes to a true standstill.
-    const float left = a.hasPath_ && !a.arrived_ && !a.stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID
-                           ? a.remainingDistance()
-                           : -1.0f;
-    if (left >= 0.0f && ((a.stoppingDistance_ > 0.0f && left <= a.stoppingDistance_ + braking) || left <= 0.05f)) {
+    const float left =
+        a.hasPath_ && !a.arrived_ && !a.stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID
+            ? a.remainingDistance()
+            : -1.0f;
+    if (left >= 0.0f &&
+        ((a.stoppingDistance_ > 0.0f && left <= a.stoppingDistance_ + braking) || left <= 0.05f)) {
         a.arrived_ = true;
         const float zero[3] = {0, 0, 0};
         crowd_->crowd->requestMoveVelocity(a.crowdIndex_, zero);

@@ -22,7 +22,7 @@ struct CrowdState;
 }
 
 class Navigation : public SceneSystem {
-public:
+  public:
     static constexpr int kMaxAgents = 256;
 
     explicit Navigation(Scene& scene, const NavMeshBuildSettings& settings = {});
@@ -45,14 +45,15 @@ public:
     static void gatherSource(const Scene& scene, NavMeshSource& out);
 
     const NavMesh& mesh() const { return mesh_; }
-    bool samplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out, int areaMask = kAllAreas) const {
+    bool samplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out,
+                        int areaMask = kAllAreas) const {
         return mesh_.samplePosition(p, maxDistance, out, areaMask);
     }
 
     void animate(Scene& scene, float dt) override;
     int agentCount() const { return int(agents_.size()); }
 
-private:
+  private:
     friend class NavMeshAgent;
     void addAgent(NavMeshAgent& a);
     void removeAgent(NavMeshAgent& a);

@@ -7,7 +7,7 @@
 namespace tp {
 
 class PathFollower : public Component {
-public:
+  public:
     const BezierPath* path() const { return path_; }
     void setPath(const BezierPath* p) { path_ = p; }
     float speed() const { return speed_; }
@@ -20,7 +20,7 @@ public:
 
     void update() override;
 
-private:
+  private:
     void place();
     const BezierPath* path_ = nullptr;
     float speed_ = 2.0f;

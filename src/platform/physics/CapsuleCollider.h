@@ -5,7 +5,7 @@ namespace tp {
 
 // Capsule along one local axis; height is the full length including both caps.
 class CapsuleCollider : public Collider {
-public:
+  public:
     enum class Axis { X = 0, Y = 1, Z = 2 };
     float radius() const { return radius_; }
     void setRadius(float r);
@@ -15,7 +15,7 @@ public:
     void setDirection(Axis a);
     bool shape(ColliderShape& out) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
     float height_ = 2.0f;
     Axis axis_ = Axis::Y;

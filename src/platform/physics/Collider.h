@@ -23,7 +23,7 @@ class PhysicsWorldImpl;
 }
 
 class Collider : public Component {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -55,17 +55,17 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-protected:
+  protected:
     // Subclasses call this when a shape parameter changes.
     void shapeChanged();
     void logBadShape(const char* kind, const char* field) const;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class detail::PhysicsWorldImpl;
     PhysicsWorld* world_ = nullptr;
-    int proxy_ = -1;  // index of the world object holding this collider
-    int child_ = 0;   // index inside a compound body
+    int proxy_ = -1; // index of the world object holding this collider
+    int child_ = 0;  // index inside a compound body
     bool dirty_ = false;
     bool registered_ = false; // in the world's list of enabled colliders
     bool trigger_ = false;

@@ -13,16 +13,16 @@ class SceneObject;
 
 struct ContactPoint {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f}; // from the other collider towards the receiving one
+    glm::vec3 normal{0.0f};  // from the other collider towards the receiving one
     float separation = 0.0f; // negative while penetrating
 };
 
 struct Collision {
     static constexpr int kMaxContacts = 4;
 
-    Collider* collider = nullptr;     // the other collider
+    Collider* collider = nullptr;      // the other collider
     SceneObject* gameObject = nullptr; // the other collider's object
-    Rigidbody* rigidbody = nullptr;   // the other collider's body, if it has one
+    Rigidbody* rigidbody = nullptr;    // the other collider's body, if it has one
     ContactPoint contactPoints[kMaxContacts];
     int contactCount = 0;             // 0 on contact end
     glm::vec3 relativeVelocity{0.0f}; // other body's velocity minus the receiver's, before the step

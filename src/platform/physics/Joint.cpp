@@ -36,7 +36,8 @@ void Joint::setAnchor(const glm::vec3& a) {
 
 void Joint::setAxis(const glm::vec3& a) {
     if (!math::isFinite(a) || glm::dot(a, a) < 1e-12f) {
-        Log::once("Physics: object '" + gameObject().name() + "' Joint.axis must be a finite non-zero vector; ignored");
+        Log::once("Physics: object '" + gameObject().name() +
+                  "' Joint.axis must be a finite non-zero vector; ignored");
         return;
     }
     axis_ = glm::normalize(a);

@@ -16,7 +16,7 @@ class PhysicsWorldImpl;
 }
 
 class Joint : public Component {
-public:
+  public:
     ~Joint() override;
 
     // nullptr when none or when its object has been destroyed.
@@ -33,10 +33,10 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-protected:
+  protected:
     void changed();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class detail::PhysicsWorldImpl;
     PhysicsWorld* world_ = nullptr;

@@ -9,7 +9,7 @@
 namespace tp {
 
 class MeshCollider : public Collider {
-public:
+  public:
     void setMesh(std::span<const glm::vec3> vertices, std::span<const uint32_t> indices);
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
@@ -17,7 +17,7 @@ public:
     void setConvex(bool on);
     bool shape(ColliderShape& out) const override;
 
-private:
+  private:
     bool validTriangles() const;
     std::vector<glm::vec3> vertices_;
     std::vector<uint32_t> indices_;

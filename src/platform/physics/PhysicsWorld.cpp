@@ -19,7 +19,8 @@ std::vector<std::pair<const Scene*, PhysicsWorld*>>& registry() {
 }
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_unique<detail::PhysicsWorldImpl>(*this)) {
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(&scene), impl_(std::make_unique<detail::PhysicsWorldImpl>(*this)) {
     auto& r = registry();
     for (auto& e : r)
         if (e.first == &scene) {
@@ -41,9 +42,13 @@ PhysicsWorld* PhysicsWorld::of(const Scene& scene) {
     return nullptr;
 }
 
-void PhysicsWorld::physicsStep(Scene&, float dt) { impl_->step(dt); }
+void PhysicsWorld::physicsStep(Scene&, float dt) {
+    impl_->step(dt);
+}
 
-glm::vec3 PhysicsWorld::gravity() const { return detail::toGlm(impl_->world().getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return detail::toGlm(impl_->world().getGravity());
+}
 
 void PhysicsWorld::setGravity(const glm::vec3& g) {
     if (!math::isFinite(g)) {
@@ -63,8 +68,8 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return impl_->layersCollide(a, b);
 }
 
-bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           uint32_t layerMask, QueryTriggers triggers) {
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, uint32_t layerMask, QueryTriggers triggers) {
     hit = {};
     const float len = glm::length(direction);
     if (!math::isFinite(origin) || !std::isfinite(len) || len < 1e-9f || !(maxDistance > 0.0f)) return false;
@@ -80,9 +85,17 @@ int PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, std::vect
     return impl_->overlapSphere(centre, radius, out, layerMask, triggers);
 }
 
-void PhysicsWorld::sync() { impl_->sync(); }
-int PhysicsWorld::objectCount() const { return impl_->objectCount(); }
-int PhysicsWorld::activeBodyCount() const { return impl_->activeBodyCount(); }
-int PhysicsWorld::jointCount() const { return impl_->jointCount(); }
+void PhysicsWorld::sync() {
+    impl_->sync();
+}
+int PhysicsWorld::objectCount() const {
+    return impl_->objectCount();
+}
+int PhysicsWorld::activeBodyCount() const {
+    return impl_->activeBodyCount();
+}
+int PhysicsWorld::jointCount() const {
+    return impl_->jointCount();
+}
 
 } // namespace tp

@@ -31,7 +31,7 @@ class PhysicsWorldImpl;
 }
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     static constexpr int kLayerCount = 32;
 
     explicit PhysicsWorld(Scene& scene);
@@ -68,7 +68,7 @@ public:
 
     detail::PhysicsWorldImpl& impl() { return *impl_; }
 
-private:
+  private:
     Scene* scene_;
     std::unique_ptr<detail::PhysicsWorldImpl> impl_;
 };

@@ -28,10 +28,12 @@ btRigidBody* liveBody(const Rigidbody& rb, PhysicsWorld* world, int proxy, bool 
 }
 
 glm::vec3 linearMask(uint32_t c) {
-    return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f, c & FreezePositionZ ? 0.0f : 1.0f};
+    return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f,
+            c & FreezePositionZ ? 0.0f : 1.0f};
 }
 glm::vec3 angularMask(uint32_t c) {
-    return {c & FreezeRotationX ? 0.0f : 1.0f, c & FreezeRotationY ? 0.0f : 1.0f, c & FreezeRotationZ ? 0.0f : 1.0f};
+    return {c & FreezeRotationX ? 0.0f : 1.0f, c & FreezeRotationY ? 0.0f : 1.0f,
+            c & FreezeRotationZ ? 0.0f : 1.0f};
 }
 } // namespace
 
@@ -66,14 +68,15 @@ bool Rigidbody::finiteOrLog(const glm::vec3& v, const char* field) const {
 
 static bool finiteScalarOrLog(const Rigidbody& rb, float v, const char* field) {
     if (std::isfinite(v)) return true;
-    std::string text = "Physics: object '" + rb.gameObject().name() + "' Rigidbody." + field + " is not finite; ignored";
+    std::string text =
+        "Physics: object '" + rb.gameObject().name() + "' Rigidbody." + field + " is not finite; ignored";
     Log::once(text);
     return false;
 }
 
-#define TP_SETTINGS_CHANGED()                                                                            \
-    do {                                                                                                 \
-        if (world_ && proxy_ >= 0) world_->impl().bodySettingsChanged(*this);                            \
+#define TP_SETTINGS_CHANGED()                                                                                \
+    do {                                                                                                     \
+        if (world_ && proxy_ >= 0) world_->impl().bodySettingsChanged(*this);                                \
     } while (0)
 
 void Rigidbody::setMass(float m) {
@@ -200,10 +203,18 @@ void Rigidbody::addForce(const glm::vec3& f, ForceMode mode) {
     if (!b || kinematic_) return;
     b->activate(true);
     switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(toBt(f)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(toBt(f * mass_)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(toBt(f)); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(toBt(f * mass_)); break;
+    case ForceMode::Force:
+        b->applyCentralForce(toBt(f));
+        break;
+    case ForceMode::Acceleration:
+        b->applyCentralForce(toBt(f * mass_));
+        break;
+    case ForceMode::Impulse:
+        b->applyCentralImpulse(toBt(f));
+        break;
+    case ForceMode::VelocityChange:
+        b->applyCentralImpulse(toBt(f * mass_));
+        break;
     }
 }
 
@@ -213,11 +224,19 @@ void Rigidbody::addTorque(const glm::vec3& t, ForceMode mode) {
     if (!b || kinematic_) return;
     b->activate(true);
     const btMatrix3x3& basis = b->getWorldTransform().getBasis();
-    auto inertiaTimes = [&](const btVector3& v) { return basis * (b->getLocalInertia() * (basis.transpose() * v)); };
+    auto inertiaTimes = [&](const btVector3& v) {
+        return basis * (b->getLocalInertia() * (basis.transpose() * v));
+    };
     switch (mode) {
-    case ForceMode::Force: b->applyTorque(toBt(t)); break;
-    case ForceMode::Acceleration: b->applyTorque(inertiaTimes(toBt(t))); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(toBt(t)); break;
+    case ForceMode::Force:
+        b->applyTorque(toBt(t));
+        break;
+    case ForceMode::Acceleration:
+        b->applyTorque(inertiaTimes(toBt(t)));
+        break;
+    case ForceMode::Impulse:
+        b->applyTorqueImpulse(toBt(t));
+        break;
     case ForceMode::VelocityChange:
         b->setAngularVelocity(b->getAngularVelocity() + toBt(t) * b->getAngularFactor());
         break;

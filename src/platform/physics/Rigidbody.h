@@ -42,7 +42,7 @@ enum RigidbodyConstraints : uint32_t {
 enum class CollisionDetectionMode { Discrete, Continuous };
 
 class Rigidbody : public Component {
-public:
+  public:
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -80,7 +80,8 @@ public:
 
     void addForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
     void addTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     // Pushes the body away from centre lowered by upwardsModifier, scaled by 1 - d / radius where
     // d is the distance from centre to the centre of mass; nothing when d > radius (radius 0:
     // no fall-off). At the centre itself the push is straight up.
@@ -94,7 +95,7 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class detail::PhysicsWorldImpl;
     bool finiteOrLog(const glm::vec3& v, const char* field) const;
@@ -112,7 +113,7 @@ private:
     bool detectCollisions_ = true;
     uint32_t constraints_ = ConstraintsNone;
     CollisionDetectionMode ccd_ = CollisionDetectionMode::Discrete;
-    glm::vec3 velocity_{0.0f};        // kept while not in a world
+    glm::vec3 velocity_{0.0f}; // kept while not in a world
     glm::vec3 angularVelocity_{0.0f};
     glm::vec3 moveTarget_{0.0f};
     glm::quat rotateTarget_{1.0f, 0.0f, 0.0f, 0.0f};

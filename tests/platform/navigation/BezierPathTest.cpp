@@ -1,10 +1,10 @@
+#include "platform/navigation/BezierPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/navigation/BezierPath.h"
 #include "platform/navigation/PathFollower.h"
 
-#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -31,10 +31,12 @@ TEST(BezierPathTest, PointAndDirectionAtDistanceFollowTheEndRule) {
     const BezierPath path = straight();
     ASSERT_NEAR(path.length(), 10.0f, 1e-3f);
     const EndCase cases[] = {
-        {EndOfPath::Loop, 4.0f, 4.0f, 1}, {EndOfPath::Loop, 12.5f, 2.5f, 1}, {EndOfPath::Loop, -2.0f, 8.0f, 1},
-        {EndOfPath::Loop, 31.0f, 1.0f, 1}, {EndOfPath::Reverse, 4.0f, 4.0f, 1}, {EndOfPath::Reverse, 12.5f, 7.5f, -1},
-        {EndOfPath::Reverse, 23.0f, 3.0f, 1}, {EndOfPath::Reverse, -3.0f, 3.0f, -1}, {EndOfPath::Stop, 4.0f, 4.0f, 1},
-        {EndOfPath::Stop, 12.5f, 10.0f, 1}, {EndOfPath::Stop, -2.0f, 0.0f, 1},
+        {EndOfPath::Loop, 4.0f, 4.0f, 1},     {EndOfPath::Loop, 12.5f, 2.5f, 1},
+        {EndOfPath::Loop, -2.0f, 8.0f, 1},    {EndOfPath::Loop, 31.0f, 1.0f, 1},
+        {EndOfPath::Reverse, 4.0f, 4.0f, 1},  {EndOfPath::Reverse, 12.5f, 7.5f, -1},
+        {EndOfPath::Reverse, 23.0f, 3.0f, 1}, {EndOfPath::Reverse, -3.0f, 3.0f, -1},
+        {EndOfPath::Stop, 4.0f, 4.0f, 1},     {EndOfPath::Stop, 12.5f, 10.0f, 1},
+        {EndOfPath::Stop, -2.0f, 0.0f, 1},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE("rule " + std::to_string(int(c.end)) + " at " + std::to_string(c.distance));
@@ -49,12 +51,14 @@ TEST(BezierPathTest, PointAndDirectionAtDistanceFollowTheEndRule) {
 
 TEST(BezierPathTest, SmoothClosedPathThroughAnchors) {
     std::vector<glm::vec3> ring;
-    for (int i = 0; i < 8; ++i) ring.emplace_back(5.0f * std::cos(i * 0.785398f), 0.0f, 5.0f * std::sin(i * 0.785398f));
+    for (int i = 0; i < 8; ++i)
+        ring.emplace_back(5.0f * std::cos(i * 0.785398f), 0.0f, 5.0f * std::sin(i * 0.785398f));
     const BezierPath path = BezierPath::fromAnchors(ring, true);
     ASSERT_EQ(path.segmentCount(), 8);
     EXPECT_NEAR(path.length(), 2.0f * 3.14159f * 5.0f, 0.5f);
     EXPECT_NEAR(glm::length(path.pointAtDistance(0.0f) - ring[0]), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::length(path.pointAtDistance(path.length()) - ring[0]), 0.0f, 1e-3f) << "closes on itself";
+    EXPECT_NEAR(glm::length(path.pointAtDistance(path.length()) - ring[0]), 0.0f, 1e-3f)
+        << "closes on itself";
     for (float d = 0.0f; d < path.length(); d += 1.0f)
         EXPECT_NEAR(glm::length(path.pointAtDistance(d)), 5.0f, 0.1f) << d;
     EXPECT_NEAR(path.directionAtDistance(0.0f).z, 1.0f, 1e-3f) << "heads towards the next anchor";

@@ -1,12 +1,12 @@
+#include "platform/navigation/Navigation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 
-#include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,7 +25,7 @@ NavMeshSource lawnWithWall() {
 }
 
 class NavigationTest : public ::testing::Test {
-protected:
+  protected:
     NavigationTest() {
         Log::setQuiet(true);
         Log::setSink(&NavigationTest::capture, this);

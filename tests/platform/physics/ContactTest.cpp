@@ -34,7 +34,8 @@ TEST_F(PhysicsTest, TriggerReportsEnterOnceAndLeaveOnceToBothSides) {
 // walking through a goal, a shock wave swept over standing bones, and a trigger riding on a body.
 TEST_F(PhysicsTest, TriggersSeeKinematicBodiesAndRideOnBodies) {
     enum class Mover { KinematicThroughTrigger, TriggerSweptOverKinematic, TriggerCarriedByBody };
-    for (Mover m : {Mover::KinematicThroughTrigger, Mover::TriggerSweptOverKinematic, Mover::TriggerCarriedByBody}) {
+    for (Mover m :
+         {Mover::KinematicThroughTrigger, Mover::TriggerSweptOverKinematic, Mover::TriggerCarriedByBody}) {
         SCOPED_TRACE(int(m));
         Scene s;
         PhysicsWorld w(s);
@@ -272,7 +273,8 @@ TEST(PhysicsLifetimeTest, SceneOrWorldMayGoFirst) {
             EXPECT_EQ(PhysicsWorld::of(*scene), nullptr);
             b.transform().setPosition({0, 5, 0});
             scene->runFrame(Time::kFixedDeltaTime);
-            EXPECT_EQ(b.getComponent<Rigidbody>()->velocity(), glm::vec3(0.0f)) << "a body without a world is inert";
+            EXPECT_EQ(b.getComponent<Rigidbody>()->velocity(), glm::vec3(0.0f))
+                << "a body without a world is inert";
             scene.reset();
         }
     }

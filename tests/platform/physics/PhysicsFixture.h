@@ -18,7 +18,7 @@ namespace tp::test {
 
 // Records every contact and trigger callback its object receives.
 class ContactRecorder : public Component {
-public:
+  public:
     struct Entry {
         std::string what; // "enter", "stay", "exit", "trigger-enter", ...
         std::string other;
@@ -43,13 +43,13 @@ public:
     }
     std::vector<Entry> entries;
 
-private:
+  private:
     void add(const char* what, const Collision& c) { entries.push_back({what, c.gameObject->name(), c}); }
     void addTrigger(const char* what, Collider& c) { entries.push_back({what, c.gameObject().name(), {}}); }
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsTest() {
         Log::setQuiet(true);
         Log::setSink(&PhysicsTest::capture, this);
@@ -66,7 +66,8 @@ protected:
         g.addComponent<BoxCollider>().setSize({40, 1, 40});
         return g;
     }
-    SceneObject& box(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1), bool body = true) {
+    SceneObject& box(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1),
+                     bool body = true) {
         SceneObject& o = scene.createObject(name);
         o.transform().setPosition(pos);
         o.addComponent<BoxCollider>().setSize(size);
@@ -90,7 +91,7 @@ protected:
     PhysicsWorld world{scene};
     std::vector<std::string> logLines;
 
-private:
+  private:
     static void capture(std::string_view line, void* self) {
         static_cast<PhysicsTest*>(self)->logLines.emplace_back(line);
     }

@@ -50,18 +50,20 @@ struct Ragdoll {
     void build(Scene& s, glm::vec3 at) {
         const glm::vec3 up(0, 1, 0), x(1, 0, 0), z(0, 0, 1);
         SceneObject* hips = add(s, "mixamorig_Hips", nullptr, at, {0.3f, 0.2f, 0.2f}, {}, false, up).object;
-        SceneObject* spine = add(s, "Spine", hips, {0, 0.1f, 0}, {0.3f, 0.3f, 0.2f}, {0, 0.15f, 0}, false, up).object;
+        SceneObject* spine =
+            add(s, "Spine", hips, {0, 0.1f, 0}, {0.3f, 0.3f, 0.2f}, {0, 0.15f, 0}, false, up).object;
         add(s, "Head", spine, {0, 0.32f, 0}, {0.2f, 0.2f, 0.2f}, {0, 0.11f, 0}, false, up);
         for (float side : {-1.0f, 1.0f}) {
-            SceneObject* arm = add(s, side < 0 ? "ArmL" : "ArmR", spine, {0.2f * side, 0.25f, 0}, {0.28f, 0.08f, 0.08f},
-                                   {0.15f * side, 0, 0}, false, x * side)
+            SceneObject* arm = add(s, side < 0 ? "ArmL" : "ArmR", spine, {0.2f * side, 0.25f, 0},
+                                   {0.28f, 0.08f, 0.08f}, {0.15f * side, 0, 0}, false, x * side)
                                    .object;
             add(s, side < 0 ? "ForearmL" : "ForearmR", arm, {0.31f * side, 0, 0}, {0.28f, 0.07f, 0.07f},
                 {0.15f * side, 0, 0}, true, z);
             SceneObject* thigh = add(s, side < 0 ? "ThighL" : "ThighR", hips, {0.1f * side, -0.1f, 0},
                                      {0.12f, 0.38f, 0.12f}, {0, -0.2f, 0}, false, -up)
                                      .object;
-            add(s, side < 0 ? "ShinL" : "ShinR", thigh, {0, -0.41f, 0}, {0.1f, 0.38f, 0.1f}, {0, -0.2f, 0}, true, x);
+            add(s, side < 0 ? "ShinL" : "ShinR", thigh, {0, -0.41f, 0}, {0.1f, 0.38f, 0.1f}, {0, -0.2f, 0},
+                true, x);
         }
         for (Bone& b : bones) {
             b.restPosition = b.object->transform().localPosition();
@@ -70,7 +72,9 @@ struct Ragdoll {
     }
     void recordPivots() {
         for (Bone& b : bones)
-            if (b.parent) b.pivotInParent = b.parent->transform().inverseTransformPoint(b.object->transform().position());
+            if (b.parent)
+                b.pivotInParent =
+                    b.parent->transform().inverseTransformPoint(b.object->transform().position());
     }
     float worstJointGap() const {
         float worst = 0.0f;

@@ -98,7 +98,9 @@ struct ExplosionCase {
     glm::vec3 expected; // velocity right after the call
 };
 
-void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExplosionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<ExplosionCase> {};
 
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExplosionCase{"HalfRadiusHalfForce", {2, 0, 0}, 0.0f, ForceMode::Impulse, 1.0f, {5, 0, 0}},
         ExplosionCase{"HalfRadiusLifted", {2, 0, 0}, 1.0f, ForceMode::Impulse, 1.0f, {4.4721f, 2.2361f, 0}},
         ExplosionCase{"HalfRadiusHeavyBody", {0, 0, -2}, 0.0f, ForceMode::Impulse, 4.0f, {0, 0, -1.25f}},
-        ExplosionCase{"VelocityChangeIgnoresMass", {0, 0, -2}, 0.0f, ForceMode::VelocityChange, 4.0f, {0, 0, -5}},
+        ExplosionCase{
+            "VelocityChangeIgnoresMass", {0, 0, -2}, 0.0f, ForceMode::VelocityChange, 4.0f, {0, 0, -5}},
         ExplosionCase{"JustInside", {0, 3.9f, 0}, 0.0f, ForceMode::Impulse, 1.0f, {0, 0.25f, 0}},
         ExplosionCase{"BeyondRadius", {4.5f, 0, 0}, 0.0f, ForceMode::Impulse, 1.0f, {0, 0, 0}},
         ExplosionCase{"BeyondRadiusLifted", {4.5f, 0, 0}, 1.0f, ForceMode::Impulse, 1.0f, {0, 0, 0}}),
@@ -215,11 +218,15 @@ TEST_F(PhysicsTest, FreezeConstraintsHoldEachAxis) {
         for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE("constraint " + std::to_string(axis) + " axis " + std::to_string(k));
             if (axis < 3) {
-                if (k == axis) EXPECT_NEAR(moved[k], 0.0f, 1e-4f);
-                else EXPECT_GT(std::abs(moved[k]), 0.5f);
+                if (k == axis)
+                    EXPECT_NEAR(moved[k], 0.0f, 1e-4f);
+                else
+                    EXPECT_GT(std::abs(moved[k]), 0.5f);
             } else {
-                if (k == axis - 3) EXPECT_NEAR(spin[k], 0.0f, 1e-4f);
-                else EXPECT_GT(std::abs(spin[k]), 0.5f);
+                if (k == axis - 3)
+                    EXPECT_NEAR(spin[k], 0.0f, 1e-4f);
+                else
+                    EXPECT_GT(std::abs(spin[k]), 0.5f);
             }
         }
     }

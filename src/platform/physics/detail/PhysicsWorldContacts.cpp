@@ -13,7 +13,9 @@ namespace {
 // Bullet keeps contact points a little beyond touching; closer than this counts as touching.
 constexpr float kTouchDistance = 0.01f;
 
-uint64_t pairKey(const Collider& a, const Collider& b) { return (uint64_t(a.serial()) << 32) | b.serial(); }
+uint64_t pairKey(const Collider& a, const Collider& b) {
+    return (uint64_t(a.serial()) << 32) | b.serial();
+}
 } // namespace
 
 Collider* PhysicsWorldImpl::colliderOf(const Proxy& p, int childIndex) const {
@@ -138,15 +140,27 @@ void PhysicsWorldImpl::deliver(const Event& e, bool toA) {
             if (!self->inWorld() || !other->inWorld()) return;
             if (e.touch.trigger) {
                 switch (e.kind) {
-                case EventKind::Enter: c->onTriggerEnter(*other); break;
-                case EventKind::Stay: c->onTriggerStay(*other); break;
-                case EventKind::Exit: c->onTriggerExit(*other); break;
+                case EventKind::Enter:
+                    c->onTriggerEnter(*other);
+                    break;
+                case EventKind::Stay:
+                    c->onTriggerStay(*other);
+                    break;
+                case EventKind::Exit:
+                    c->onTriggerExit(*other);
+                    break;
                 }
             } else {
                 switch (e.kind) {
-                case EventKind::Enter: c->onCollisionEnter(col); break;
-                case EventKind::Stay: c->onCollisionStay(col); break;
-                case EventKind::Exit: c->onCollisionExit(col); break;
+                case EventKind::Enter:
+                    c->onCollisionEnter(col);
+                    break;
+                case EventKind::Stay:
+                    c->onCollisionStay(col);
+                    break;
+                case EventKind::Exit:
+                    c->onCollisionExit(col);
+                    break;
                 }
             }
         }

@@ -66,15 +66,20 @@ void shapePose(const Collider& c, glm::vec3& pos, glm::quat& rot) {
 
 float shapeVolume(const ColliderShape& s) {
     switch (s.kind) {
-    case ColliderShape::Kind::Box: return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
-    case ColliderShape::Kind::Sphere: return 4.18879f * s.radius * s.radius * s.radius;
+    case ColliderShape::Kind::Box:
+        return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ColliderShape::Kind::Sphere:
+        return 4.18879f * s.radius * s.radius * s.radius;
     case ColliderShape::Kind::Capsule:
         return 3.14159f * s.radius * s.radius * (s.height + 1.33333f * s.radius);
-    default: return 1.0f;
+    default:
+        return 1.0f;
     }
 }
 
-bool nearIdentity(const glm::quat& q) { return std::abs(std::abs(q.w) - 1.0f) < 1e-6f; }
+bool nearIdentity(const glm::quat& q) {
+    return std::abs(std::abs(q.w) - 1.0f) < 1e-6f;
+}
 
 } // namespace
 
@@ -160,7 +165,9 @@ void PhysicsWorldImpl::colliderEnabled(Collider& c) {
     dirtyColliders_.push_back(&c);
 }
 
-void PhysicsWorldImpl::colliderChanged(Collider& c) { colliderEnabled(c); }
+void PhysicsWorldImpl::colliderChanged(Collider& c) {
+    colliderEnabled(c);
+}
 
 void PhysicsWorldImpl::colliderDisabled(Collider& c) {
     if (c.registered_) {
@@ -168,14 +175,17 @@ void PhysicsWorldImpl::colliderDisabled(Collider& c) {
         c.registered_ = false;
     }
     if (c.dirty_) {
-        dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c), dirtyColliders_.end());
+        dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c),
+                              dirtyColliders_.end());
         c.dirty_ = false;
     }
     detachCollider(c);
     purgeTouches(c);
 }
 
-void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) { bodyChanged(rb); }
+void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) {
+    bodyChanged(rb);
+}
 
 void PhysicsWorldImpl::bodyChanged(Rigidbody& rb) {
     if (rb.dirty_) return;
@@ -197,7 +207,8 @@ void PhysicsWorldImpl::bodyDisabled(Rigidbody& rb) {
     destroyJointsOf(rb);
     // Triggers that moved with the body are placed again (they may be static now).
     for (Proxy& p : proxies_)
-        if (p.kind == Proxy::Kind::Trigger && p.rigidbody == &rb && p.colliders[0]) colliderChanged(*p.colliders[0]);
+        if (p.kind == Proxy::Kind::Trigger && p.rigidbody == &rb && p.colliders[0])
+            colliderChanged(*p.colliders[0]);
     if (rb.proxy_ < 0) return;
     const int index = rb.proxy_;
     rb.proxy_ = -1;
@@ -301,8 +312,12 @@ namespace {
 btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangleMesh, const Collider& c) {
     std::unique_ptr<btCollisionShape> s;
     switch (d.kind) {
-    case ColliderShape::Kind::Box: s = std::make_unique<btBoxShape>(toBt(d.halfExtents)); break;
-    case ColliderShape::Kind::Sphere: s = std::make_unique<btSphereShape>(d.radius); break;
+    case ColliderShape::Kind::Box:
+        s = std::make_unique<btBoxShape>(toBt(d.halfExtents));
+        break;
+    case ColliderShape::Kind::Sphere:
+        s = std::make_unique<btSphereShape>(d.radius);
+        break;
     case ColliderShape::Kind::Capsule:
         if (d.axis == 0)
             s = std::make_unique<btCapsuleShapeX>(d.radius, d.height);
@@ -366,10 +381,12 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         o->setCollisionShape(shape);
         o->setWorldTransform(toBt(pos, rot));
         if (p.mobile) {
-            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
             o->forceActivationState(DISABLE_DEACTIVATION);
         } else {
-            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                 btCollisionObject::CF_STATIC_OBJECT);
             o->forceActivationState(ISLAND_SLEEPING);
         }
         p.object = o;
@@ -394,7 +411,8 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
 void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
     gathered_.clear();
     struct Walk {
-        static void visit(PhysicsWorldImpl& w, const Rigidbody& rb, SceneObject& o, std::vector<Collider*>& out) {
+        static void visit(PhysicsWorldImpl& w, const Rigidbody& rb, SceneObject& o,
+                          std::vector<Collider*>& out) {
             for (auto& comp : o.components()) {
                 auto* c = dynamic_cast<Collider*>(comp.get());
                 if (!c || !c->isActiveAndEnabled() || c->world_ != &w.owner_) continue;
@@ -604,7 +622,8 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
     if (ia < 0 || ib < 0) return false;
     const Proxy& a = proxies_[size_t(ia)];
     const Proxy& b = proxies_[size_t(ib)];
-    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.noCollide || b.noCollide) return false;
+    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.noCollide || b.noCollide)
+        return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
     if (!layersCollide(a.layer, b.layer)) return false;
     if (a.kind == Proxy::Kind::Trigger || b.kind == Proxy::Kind::Trigger) return a.mobile || b.mobile;
@@ -711,7 +730,8 @@ void PhysicsWorldImpl::applyMoves() {
         btRigidBody* b = p.body();
         const btTransform& cur = b->getWorldTransform();
         const glm::quat r = turn ? rb->rotateTarget_ : toGlm(cur.getRotation());
-        const glm::vec3 origin = move ? rb->moveTarget_ : toGlm(cur.getOrigin()) - toGlm(cur.getRotation()) * p.comOffset;
+        const glm::vec3 origin =
+            move ? rb->moveTarget_ : toGlm(cur.getOrigin()) - toGlm(cur.getRotation()) * p.comOffset;
         const btTransform to = toBt(origin + r * p.comOffset, r);
         b->setWorldTransform(to);
         if (p.dynamic) {
@@ -758,7 +778,9 @@ void PhysicsWorldImpl::step(float dt) {
     dispatchEvents();
 }
 
-int PhysicsWorldImpl::objectCount() const { return world_->getNumCollisionObjects(); }
+int PhysicsWorldImpl::objectCount() const {
+    return world_->getNumCollisionObjects();
+}
 
 int PhysicsWorldImpl::activeBodyCount() const {
     int n = 0;
@@ -767,6 +789,8 @@ int PhysicsWorldImpl::activeBodyCount() const {
     return n;
 }
 
-int PhysicsWorldImpl::jointCount() const { return int(joints_.size()); }
+int PhysicsWorldImpl::jointCount() const {
+    return int(joints_.size());
+}
 
 } // namespace tp::detail

@@ -26,8 +26,8 @@ struct Proxy {
     enum class Kind : uint8_t { Free, Static, Body, Trigger };
     Kind kind = Kind::Free;
     uint8_t layer = 0;
-    bool mobile = false;    // can move: body, moved static, trigger carried by a body
-    bool dynamic = false;   // simulated (not kinematic)
+    bool mobile = false;  // can move: body, moved static, trigger carried by a body
+    bool dynamic = false; // simulated (not kinematic)
     bool compound = false;
     bool noCollide = false; // body with collision detection off or without colliders
     bool writeBack = false; // kinematic body moved by movePosition this step
@@ -60,7 +60,7 @@ struct Touch {
 };
 
 class PhysicsWorldImpl {
-public:
+  public:
     explicit PhysicsWorldImpl(PhysicsWorld& owner);
     ~PhysicsWorldImpl();
 
@@ -70,7 +70,7 @@ public:
     void colliderChanged(Collider& c);
     void bodyEnabled(Rigidbody& rb);
     void bodyDisabled(Rigidbody& rb);
-    void bodyChanged(Rigidbody& rb);     // collider set changed: rebuild
+    void bodyChanged(Rigidbody& rb);         // collider set changed: rebuild
     void bodySettingsChanged(Rigidbody& rb); // kinematic, constraints, mass...: apply now
     void bodyMoveRequested(Rigidbody& rb);
     void jointEnabled(Joint& j);
@@ -87,9 +87,10 @@ public:
     bool layersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
     void setLayerCollision(int a, int b, bool on);
 
-    bool raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit, uint32_t mask,
-                 QueryTriggers triggers);
-    int overlapSphere(const glm::vec3& c, float r, std::vector<Collider*>& out, uint32_t mask, QueryTriggers triggers);
+    bool raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
+                 uint32_t mask, QueryTriggers triggers);
+    int overlapSphere(const glm::vec3& c, float r, std::vector<Collider*>& out, uint32_t mask,
+                      QueryTriggers triggers);
     Collider* colliderOf(const Proxy& p, int childIndex) const;
 
     btDiscreteDynamicsWorld& world() { return *world_; }
@@ -98,7 +99,7 @@ public:
     int jointCount() const;
     void detachAll(); // the world is going away: components forget it
 
-private:
+  private:
     struct JointSlot {
         Joint* joint = nullptr;
         btTypedConstraint* constraint = nullptr;

@@ -17,7 +17,8 @@
 namespace tp::detail {
 namespace {
 
-bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uint32_t mask, QueryTriggers triggers) {
+bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uint32_t mask,
+                  QueryTriggers triggers) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Proxy* p = w.proxyAt(o->getUserIndex());
     if (!p || p->kind == Proxy::Kind::Free || p->noCollide) return false;
@@ -26,7 +27,8 @@ bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uin
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const PhysicsWorldImpl& w, const btVector3& from, const btVector3& to, uint32_t m, QueryTriggers t)
+    RayCallback(const PhysicsWorldImpl& w, const btVector3& from, const btVector3& to, uint32_t m,
+                QueryTriggers t)
         : ClosestRayResultCallback(from, to), world(w), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return queryAccepts(world, proxy, mask, triggers);
@@ -42,8 +44,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorldImpl& w, const btCollisionObject* q, std::vector<Collider*>& o, uint32_t m,
-                    QueryTriggers t)
+    OverlapCallback(const PhysicsWorldImpl& w, const btCollisionObject* q, std::vector<Collider*>& o,
+                    uint32_t m, QueryTriggers t)
         : world(w), query(q), out(o), start(o.size()), mask(m), triggers(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return queryAccepts(world, proxy, mask, triggers);
@@ -76,8 +78,8 @@ btQuaternion rotationOnto(const btVector3& local, const glm::vec3& dir) {
 
 } // namespace
 
-bool PhysicsWorldImpl::raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
-                               uint32_t mask, QueryTriggers triggers) {
+bool PhysicsWorldImpl::raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                               RaycastHit& hit, uint32_t mask, QueryTriggers triggers) {
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     RayCallback cb(*this, from, to, mask, triggers);
     world_->rayTest(from, to, cb);
