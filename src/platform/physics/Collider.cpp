@@ -63,6 +63,7 @@ glm::mat4 Collider::shapeToWorld() const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    if (world_ && dirty_) world_->sync();
     if (!world_ || proxy_ < 0) return nullptr;
     return world_->impl().proxyAt(proxy_)->rigidbody;
 }

@@ -18,6 +18,10 @@ uint64_t pairKey(const Collider& a, const Collider& b) {
 }
 } // namespace
 
+Rigidbody* PhysicsWorldImpl::placedBodyOf(const Collider& c) const {
+    return c.proxy_ >= 0 ? proxies_[size_t(c.proxy_)].rigidbody : nullptr;
+}
+
 Collider* PhysicsWorldImpl::colliderOf(const Proxy& p, int childIndex) const {
     if (p.colliders.empty()) return nullptr;
     if (!p.compound) return p.colliders[0];
@@ -114,14 +118,14 @@ void PhysicsWorldImpl::deliver(const Event& e, bool toA) {
     // A collider taken out of the world by an earlier callback ends its pairs silently.
     if (!self->inWorld() || !other->inWorld()) return;
     SceneObject* targets[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* rb = self->attachedRigidbody())
+    if (Rigidbody* rb = placedBodyOf(*self))
         if (&rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
 
     Collision col;
     if (!e.touch.trigger) {
         col.collider = other;
         col.gameObject = &other->gameObject();
-        col.rigidbody = other->attachedRigidbody();
+        col.rigidbody = placedBodyOf(*other);
         col.contactCount = e.touch.count;
         const float sign = toA ? 1.0f : -1.0f;
         for (int i = 0; i < e.touch.count; ++i) {

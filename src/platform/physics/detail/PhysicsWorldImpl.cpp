@@ -206,9 +206,11 @@ void PhysicsWorldImpl::bodyDisabled(Rigidbody& rb) {
     rb.movePending_ = rb.rotatePending_ = false;
     destroyJointsOf(rb);
     // Triggers that moved with the body are placed again (they may be static now).
-    for (Proxy& p : proxies_)
-        if (p.kind == Proxy::Kind::Trigger && p.rigidbody == &rb && p.colliders[0])
-            colliderChanged(*p.colliders[0]);
+    for (Proxy& p : proxies_) {
+        if (p.kind != Proxy::Kind::Trigger || p.rigidbody != &rb) continue;
+        p.rigidbody = nullptr;
+        if (p.colliders[0]) colliderChanged(*p.colliders[0]);
+    }
     if (rb.proxy_ < 0) return;
     const int index = rb.proxy_;
     rb.proxy_ = -1;
@@ -765,7 +767,7 @@ void PhysicsWorldImpl::writeBack() {
 
 void PhysicsWorldImpl::step(float dt) {
     if (!(dt > 0.0f)) return;
-    if (dt != lastDt_) lastDt_ = dt;
+    lastDt_ = dt;
     sync();
     applyMoves();
     for (int index : bodyOrder_) {

@@ -82,6 +82,8 @@ class PhysicsWorldImpl {
     const Proxy* proxyAt(int index) const { return index >= 0 ? &proxies_[size_t(index)] : nullptr; }
     Proxy* proxyAt(int index) { return index >= 0 ? &proxies_[size_t(index)] : nullptr; }
     Rigidbody* attachedBodyOf(const Collider& c) const;
+    // The body a placed collider belongs to or rides on (no pending changes applied).
+    Rigidbody* placedBodyOf(const Collider& c) const;
 
     bool pairAllowed(int a, int b) const;
     bool layersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
