@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace tp {
@@ -60,6 +61,44 @@ glm::mat4 Collider::shapeToWorld() const {
     const Transform& t = transform();
     glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::translate(m, center_ * t.lossyScale());
+}
+
+Bounds Collider::bounds() const {
+    ColliderShape s;
+    Bounds b;
+    b.center = transform().position();
+    if (!shape(s)) return b;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    switch (s.kind) {
+    case ColliderShape::Kind::Box:
+        hi = s.halfExtents;
+        break;
+    case ColliderShape::Kind::Sphere:
+        hi = glm::vec3(s.radius);
+        break;
+    case ColliderShape::Kind::Capsule:
+        hi = glm::vec3(s.radius);
+        hi[s.axis] += 0.5f * s.height;
+        break;
+    default:
+        lo = glm::vec3(1e30f);
+        hi = glm::vec3(-1e30f);
+        for (const glm::vec3& v : *s.vertices) {
+            lo = glm::min(lo, v * s.scale);
+            hi = glm::max(hi, v * s.scale);
+        }
+        break;
+    }
+    if (s.kind == ColliderShape::Kind::Box || s.kind == ColliderShape::Kind::Sphere ||
+        s.kind == ColliderShape::Kind::Capsule)
+        lo = -hi;
+    const glm::mat4 m = shapeToWorld();
+    const glm::mat3 r(m);
+    const glm::vec3 localCenter = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
+    b.center = glm::vec3(m * glm::vec4(localCenter, 1.0f));
+    for (int i = 0; i < 3; ++i)
+        b.extents[i] = std::abs(r[0][i]) * half.x + std::abs(r[1][i]) * half.y + std::abs(r[2][i]) * half.z;
+    return b;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -6,6 +6,7 @@
 // Disabling the component or deactivating the object takes it out of the world at once, ending
 // its contacts silently on both sides. Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/PhysicsMaterial.h"
 
@@ -45,6 +46,8 @@ class Collider : public Component {
     virtual bool shape(ColliderShape& out) const = 0;
     // Collider frame (position and rotation of the object, centre applied, no scale) to world.
     glm::mat4 shapeToWorld() const;
+    // World box around the shape as it is now (empty at the object's position when unusable).
+    Bounds bounds() const;
 
     // The body this collider is part of (nullptr when static or not in a world).
     Rigidbody* attachedRigidbody() const;

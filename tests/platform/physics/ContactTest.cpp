@@ -222,6 +222,13 @@ TEST_F(PhysicsTest, RaycastFiltersTriggersAndLayers) {
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 4.0f, hit)) << "out of reach";
     EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 0}, 4.0f, hit)) << "no direction";
 
+    near.transform().setEulerAngles({0, 90, 0});
+    const Bounds b = near.getComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.center.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f) << "turned a quarter: its depth now lies along x";
+    EXPECT_NEAR(b.extents.z, 1.0f, 1e-4f);
+    near.transform().setEulerAngles({0, 0, 0});
+
     std::vector<Collider*> found;
     EXPECT_EQ(world.overlapSphere({0, 0, 3.4f}, 1.3f, found), 2);
     EXPECT_EQ(world.overlapSphere({0, 0, 3.4f}, 1.3f, found, kAllLayers, QueryTriggers::Ignore), 1);
