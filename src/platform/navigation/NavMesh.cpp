@@ -18,7 +18,7 @@ namespace tp {
 namespace {
 
 constexpr uint32_t kCacheMagic = 0x4d4e5054; // "TPNM"
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned char kWalkableArea = 0; // our area index of plain ground
 
@@ -222,6 +222,13 @@ bool NavMesh::bake(const NavMeshSource& source, const NavMeshBuildSettings& s) {
         r.pmesh->areas[i] = kWalkableArea;
         r.pmesh->flags[i] = 1u << kWalkableArea;
     }
+    // Rasterising puts a surface's top one voxel above it; lower the mesh back onto the ground
+    // so agents stand on it instead of floating a cell high.
+    for (int i = 0; i < r.pmesh->nverts; ++i) {
+        unsigned short& y = r.pmesh->verts[i * 3 + 1];
+        if (y > 0) --y;
+    }
+    for (int i = 0; i < r.dmesh->nverts; ++i) r.dmesh->verts[i * 3 + 1] -= cfg.ch;
 
     dtNavMeshCreateParams params{};
     params.verts = r.pmesh->verts;

@@ -126,7 +126,7 @@ TEST_F(NavigationTest, NearestPointQueriesFailFarFromTheMesh) {
     glm::vec3 p;
     ASSERT_TRUE(nav.samplePosition({3, 0.5f, 3}, 1.0f, p));
     EXPECT_NEAR(p.x, 3.0f, 0.01f);
-    EXPECT_NEAR(p.y, 0.0f, 0.25f);
+    EXPECT_NEAR(p.y, 0.0f, 0.02f) << "on the lawn, not a voxel above it";
     EXPECT_FALSE(nav.samplePosition({3, 10, 3}, 1.0f, p)) << "10 m above the lawn";
     EXPECT_FALSE(nav.samplePosition({40, 0, 0}, 1.0f, p)) << "beyond its edge";
     EXPECT_FALSE(nav.samplePosition({3, 0, 3}, 1.0f, p, 0)) << "no area allowed";
@@ -148,7 +148,7 @@ TEST_F(NavigationTest, WarpPlacesTheAgentOnTheMeshOrFails) {
     ASSERT_TRUE(a.warp({8, 0.3f, -8}));
     EXPECT_FALSE(a.hasPath()) << "a warp drops the path";
     EXPECT_NEAR(a.transform().position().x, 8.0f, 0.01f);
-    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.25f) << "on the mesh plus the base offset";
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f) << "on the mesh plus the base offset";
     frames(30);
     EXPECT_NEAR(a.transform().position().z, -8.0f, 0.05f) << "stays where it was put";
     EXPECT_FALSE(a.warp({60, 0, 0}));
