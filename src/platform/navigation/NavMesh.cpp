@@ -18,7 +18,7 @@ namespace tp {
 namespace {
 
 constexpr uint32_t kCacheMagic = 0x4d4e5054; // "TPNM"
-constexpr uint32_t kCacheVersion = 2;
+constexpr uint32_t kCacheVersion = 3;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr unsigned char kWalkableArea = 0; // our area index of plain ground
 
@@ -27,6 +27,7 @@ struct CacheHeader {
     uint32_t version;
     uint64_t hash;
     uint64_t size;
+    uint64_t checksum; // of the mesh data: a damaged file is baked again, never loaded
     float agentRadius, agentHeight, maxClimb;
 };
 
@@ -63,15 +64,17 @@ bool validSource(const NavMeshSource& s) {
     return true;
 }
 
+// Takes the data in every case: a mesh that accepted it frees it, otherwise it is freed here.
 bool initMesh(detail::NavMeshData& d, unsigned char* data, int size) {
     d.reset();
     d.mesh = dtAllocNavMesh();
-    d.query = dtAllocNavMeshQuery();
-    if (!d.mesh || !d.query || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        if (d.mesh) d.reset(); // (frees data only if the mesh took it)
+    if (!d.mesh || dtStatusFailed(d.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        d.reset();
         return false;
     }
-    if (dtStatusFailed(d.query->init(d.mesh, 4096))) {
+    d.query = dtAllocNavMeshQuery();
+    if (!d.query || dtStatusFailed(d.query->init(d.mesh, 4096))) {
         d.reset();
         return false;
     }
@@ -257,13 +260,12 @@ bool NavMesh::bake(const NavMeshSource& source, const NavMeshBuildSettings& s) {
         Log::once("Navigation: creating the mesh data failed; mesh not built");
         return false;
     }
-    if (!initMesh(*data_, navData, navSize)) {
-        dtFree(navData);
-        return false;
-    }
-    data_->agentRadius = s.agentRadius;
-    data_->agentHeight = s.agentHeight;
-    data_->maxClimb = s.maxClimb;
+    auto fresh = std::make_unique<detail::NavMeshData>();
+    if (!initMesh(*fresh, navData, navSize)) return false;
+    fresh->agentRadius = s.agentRadius;
+    fresh->agentHeight = s.agentHeight;
+    fresh->maxClimb = s.maxClimb;
+    data_ = std::move(fresh);
     return true;
 }
 
@@ -276,14 +278,16 @@ bool NavMesh::loadCache(const std::string& path) {
         return false;
     auto* buf = static_cast<unsigned char*>(dtAlloc(int(h.size), DT_ALLOC_PERM));
     if (!buf) return false;
-    if (!in.read(reinterpret_cast<char*>(buf), std::streamsize(h.size)) || in.peek() != EOF) {
+    Fnv sum;
+    const bool whole = in.read(reinterpret_cast<char*>(buf), std::streamsize(h.size)) && in.peek() == EOF;
+    if (whole) sum.add(buf, size_t(h.size));
+    if (!whole || sum.h != h.checksum) {
         dtFree(buf);
+        Log::line("Navigation: cache file " + path + " is damaged; baking again");
         return false;
     }
-    // The mesh data carries its own magic and version; a damaged file fails here and is rebaked.
     auto fresh = std::make_unique<detail::NavMeshData>();
     if (!initMesh(*fresh, buf, int(h.size))) {
-        if (!fresh->mesh) dtFree(buf);
         Log::line("Navigation: cache file " + path + " is damaged; baking again");
         return false;
     }
@@ -302,8 +306,11 @@ void NavMesh::saveCache(const std::string& path) const {
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const CacheHeader h{kCacheMagic,        kCacheVersion,      hash_,          uint64_t(tile->dataSize),
-                            data_->agentRadius, data_->agentHeight, data_->maxClimb};
+        Fnv sum;
+        sum.add(tile->data, size_t(tile->dataSize));
+        const CacheHeader h{
+            kCacheMagic,        kCacheVersion,      hash_,          uint64_t(tile->dataSize), sum.h,
+            data_->agentRadius, data_->agentHeight, data_->maxClimb};
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         out.write(reinterpret_cast<const char*>(tile->data), tile->dataSize);
         if (!out) {

@@ -192,7 +192,7 @@ TEST_F(NavigationTest, SceneCollidersBakeOnceThenLoadFromTheCache) {
     // Damage the cached file: it is rebaked, not trusted.
     for (auto& f : std::filesystem::directory_iterator(cacheDir)) {
         std::fstream io(f.path(), std::ios::in | std::ios::out | std::ios::binary);
-        io.seekp(40);
+        io.seekp(std::streamoff(std::filesystem::file_size(f.path()) / 2)); // deep in the mesh data
         io.write("garbage!garbage!", 16);
     }
     Navigation third(other);
