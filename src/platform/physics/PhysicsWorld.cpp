@@ -74,14 +74,14 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     const float len = glm::length(direction);
     if (!math::isFinite(origin) || !std::isfinite(len) || len < 1e-9f || !(maxDistance > 0.0f)) return false;
     const float dist = std::min(maxDistance, 1e6f);
-    impl_->sync();
+    impl_->syncForQuery();
     return impl_->raycast(origin, direction / len, dist, hit, layerMask, triggers);
 }
 
 int PhysicsWorld::overlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
                                 uint32_t layerMask, QueryTriggers triggers) {
     if (!math::isFinite(centre) || !std::isfinite(radius) || radius <= 0.0f) return 0;
-    impl_->sync();
+    impl_->syncForQuery();
     return impl_->overlapSphere(centre, radius, out, layerMask, triggers);
 }
 

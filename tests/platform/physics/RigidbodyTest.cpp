@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/RaycastHit.h"
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -285,6 +286,28 @@ TEST_F(PhysicsTest, RunTimeSwitchesTakeEffectAtOnce) {
     steps(100);
     EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f) << "a teleport by transform is picked up";
     EXPECT_NEAR(b.transform().position().x, 3.0f, 0.05f);
+}
+
+// Pop-in effects grow objects from scale 0 and worn boulders shrink: shapes follow the scale.
+TEST_F(PhysicsTest, ShapesFollowScaleChanges) {
+    ground();
+    SceneObject& popper = box("Popper", {0, 0.5f, 5}, glm::vec3(1), false);
+    popper.transform().setLocalScale(glm::vec3(0.0f));
+    RaycastHit hit;
+    EXPECT_FALSE(world.raycast({0, 0.5f, 0}, {0, 0, 1}, 10.0f, hit)) << "nothing to hit at scale 0";
+    popper.transform().setLocalScale(glm::vec3(0.5f));
+    ASSERT_TRUE(world.raycast({0, 0.5f, 0}, {0, 0, 1}, 10.0f, hit)) << "joins as soon as it has a size";
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+    popper.transform().setLocalScale(glm::vec3(2.0f));
+    ASSERT_TRUE(world.raycast({0, 0.5f, 0}, {0, 0, 1}, 10.0f, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "and grows with it";
+
+    SceneObject& boulder = sphere("Boulder", {3, 1, 0}, 0.5f);
+    steps(60);
+    EXPECT_NEAR(boulder.transform().position().y, 0.5f, 0.02f);
+    boulder.transform().setLocalScale(glm::vec3(0.5f));
+    steps(60);
+    EXPECT_NEAR(boulder.transform().position().y, 0.25f, 0.02f) << "the worn boulder settles lower";
 }
 
 TEST_F(PhysicsTest, BadValuesAreReportedOnceAndIgnored) {

@@ -9,6 +9,7 @@
 #include "platform/physics/detail/BulletConvert.h"
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +147,7 @@ void PhysicsWorldImpl::detachAll() {
     }
     for (Rigidbody* rb : movers_) rb->world_ = nullptr;
     dirtyColliders_.clear();
+    waiting_.clear();
     dirtyBodies_.clear();
     movers_.clear();
     previous_.clear();
@@ -179,6 +181,12 @@ void PhysicsWorldImpl::colliderDisabled(Collider& c) {
                               dirtyColliders_.end());
         c.dirty_ = false;
     }
+    for (size_t i = 0; i < waiting_.size(); ++i)
+        if (waiting_[i].collider == &c) {
+            waiting_[i] = waiting_.back();
+            waiting_.pop_back();
+            break;
+        }
     detachCollider(c);
     purgeTouches(c);
 }
@@ -361,7 +369,10 @@ btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangle
 
 void PhysicsWorldImpl::buildStatic(Collider& c) {
     ColliderShape desc;
-    if (!c.shape(desc)) return;
+    if (!c.shape(desc)) {
+        wait(c);
+        return;
+    }
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
     btCollisionShape* shape = makeShape(desc, p, true, c);
@@ -371,6 +382,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     p.colliders.assign(1, &c);
     p.source = &c.transform();
     p.version = p.source->version();
+    p.scale = p.source->lossyScale();
     p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
@@ -480,7 +492,10 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     float volume = 0.0f;
     for (Collider* c : gathered_) {
         ColliderShape desc;
-        if (!c->shape(desc)) continue;
+        if (!c->shape(desc)) {
+            wait(*c);
+            continue;
+        }
         glm::vec3 cp;
         glm::quat cr;
         shapePose(*c, cp, cr);
@@ -520,6 +535,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.rigidbody = &rb;
     p.source = &rb.transform();
     p.version = p.source->version();
+    p.scale = p.source->lossyScale();
     p.comOffset = com;
     p.colliders = std::move(used);
     p.layer = uint8_t(rb.gameObject().layer() & 31);
@@ -634,7 +650,7 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
 
 // ---- stepping ----
 
-void PhysicsWorldImpl::sync() {
+void PhysicsWorldImpl::applyPending() {
     for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
         Collider* c = dirtyColliders_[i];
         c->dirty_ = false;
@@ -669,7 +685,14 @@ void PhysicsWorldImpl::sync() {
         dirtyJoints_.resize(keep);
     }
     if (orderDirty_) orderBodies();
+}
+
+void PhysicsWorldImpl::sync() {
+    retryWaiting();
+    applyPending();
     pushTransforms();
+    // Scale changes found while moving things rebuild their shapes now rather than a step late.
+    if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
 }
 
 void PhysicsWorldImpl::orderBodies() {
@@ -701,6 +724,15 @@ void PhysicsWorldImpl::pushTransforms() {
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
         p.version = v;
+        // A new scale needs new shapes (pop-in effects, shrinking boulders).
+        const glm::vec3 scale = p.source->lossyScale();
+        if (glm::any(glm::greaterThan(glm::abs(scale - p.scale), glm::vec3(1e-4f)))) {
+            p.scale = scale;
+            if (p.kind == Proxy::Kind::Body)
+                bodyChanged(*p.rigidbody);
+            else
+                colliderChanged(*p.colliders[0]);
+        }
         btTransform to;
         if (p.kind == Proxy::Kind::Body) {
             const glm::quat r = p.source->rotation();
@@ -719,7 +751,30 @@ void PhysicsWorldImpl::pushTransforms() {
             if (!p.mobile) makeMobile(p);
             moveKinematic(*p.object, to);
         }
-        world_->updateSingleAabb(p.object);
+        // Moving objects get fresh boxes when the world steps; queries before that ask for them.
+        if (p.object->isActive())
+            aabbsStale_ = true;
+        else
+            world_->updateSingleAabb(p.object);
+    }
+}
+
+void PhysicsWorldImpl::wait(Collider& c) {
+    for (const Waiting& w : waiting_)
+        if (w.collider == &c) return;
+    waiting_.push_back({&c, c.transform().version()});
+}
+
+void PhysicsWorldImpl::retryWaiting() {
+    for (size_t i = 0; i < waiting_.size();) {
+        Collider* c = waiting_[i].collider;
+        if (c->transform().version() == waiting_[i].version) {
+            ++i;
+            continue;
+        }
+        waiting_[i] = waiting_.back();
+        waiting_.pop_back();
+        colliderChanged(*c);
     }
 }
 
@@ -775,6 +830,7 @@ void PhysicsWorldImpl::step(float dt) {
         p.preVelocity = p.body()->getLinearVelocity();
     }
     world_->stepSimulation(dt, 0, dt);
+    aabbsStale_ = false;
     writeBack();
     collectTouches();
     dispatchEvents();

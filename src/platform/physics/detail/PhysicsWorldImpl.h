@@ -42,6 +42,7 @@ struct Proxy {
     Transform* source = nullptr;
     uint64_t version = 0;
     glm::vec3 comOffset{0.0f}; // centre of mass in the object's frame (rotated, unscaled)
+    glm::vec3 scale{1.0f};     // the source's scale when the shapes were built
     btVector3 preVelocity{0, 0, 0};
 
     btRigidBody* body() const { return btRigidBody::upcast(object); }
@@ -77,6 +78,8 @@ class PhysicsWorldImpl {
     void jointDisabled(Joint& j);
 
     void sync();
+    // sync() plus up-to-date broadphase boxes, for queries.
+    void syncForQuery();
     void step(float dt);
     btRigidBody* bodyOf(const Rigidbody& rb) const;
     const Proxy* proxyAt(int index) const { return index >= 0 ? &proxies_[size_t(index)] : nullptr; }
@@ -128,7 +131,10 @@ class PhysicsWorldImpl {
     void applySettings(Rigidbody& rb, btRigidBody& body);
     void reAdd(Proxy& p);
     void makeMobile(Proxy& p);
+    void applyPending();
     void pushTransforms();
+    void wait(Collider& c);
+    void retryWaiting();
     void applyMoves();
     void writeBack();
     void collectTouches();
@@ -150,6 +156,11 @@ class PhysicsWorldImpl {
     bool orderDirty_ = false;
     std::vector<Collider*> colliders_; // every enabled collider of this world
     std::vector<Collider*> dirtyColliders_;
+    struct Waiting {
+        Collider* collider;
+        uint64_t version;
+    };
+    std::vector<Waiting> waiting_; // left out for an unusable shape; retried when their transform changes
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Rigidbody*> movers_;
     std::vector<Joint*> dirtyJoints_;
@@ -159,6 +170,7 @@ class PhysicsWorldImpl {
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
     float lastDt_ = 0.02f;
+    bool aabbsStale_ = false; // moved active objects whose broadphase boxes lag behind
 };
 
 } // namespace tp::detail

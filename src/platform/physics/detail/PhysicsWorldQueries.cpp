@@ -78,6 +78,13 @@ btQuaternion rotationOnto(const btVector3& local, const glm::vec3& dir) {
 
 } // namespace
 
+void PhysicsWorldImpl::syncForQuery() {
+    sync();
+    if (!aabbsStale_) return;
+    world_->updateAabbs();
+    aabbsStale_ = false;
+}
+
 bool PhysicsWorldImpl::raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                RaycastHit& hit, uint32_t mask, QueryTriggers triggers) {
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
