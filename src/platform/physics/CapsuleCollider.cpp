@@ -23,15 +23,15 @@ void CapsuleCollider::setDirection(Axis a) {
 }
 
 bool CapsuleCollider::shape(ColliderShape& out) const {
-    const glm::vec3 s = glm::abs(transform().lossyScale());
-    const int axis = int(axis_);
-    const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    const float r = radius_ * across;
-    const float h = height_ * s[axis];
-    if (!std::isfinite(r) || !std::isfinite(h) || r < 1e-5f) {
+    if (!std::isfinite(radius_) || radius_ < 1e-5f || !std::isfinite(height_)) {
         logBadShape("CapsuleCollider", "radius");
         return false;
     }
+    const glm::vec3 s = glm::abs(transform().lossyScale());
+    const int axis = int(axis_);
+    const float r = radius_ * std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    const float h = height_ * s[axis];
+    if (r < 1e-5f) return false; // scaled to nothing for now
     out = {};
     out.kind = ColliderShape::Kind::Capsule;
     out.radius = r;

@@ -42,6 +42,8 @@ bool MeshCollider::shape(ColliderShape& out) const {
         logBadShape("MeshCollider", "mesh");
         return false;
     }
+    if (std::abs(scale.x) < 1e-5f || std::abs(scale.y) < 1e-5f || std::abs(scale.z) < 1e-5f)
+        return false; // scaled to nothing for now
     out = {};
     out.kind = convex_ ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh;
     out.scale = scale;

@@ -13,12 +13,13 @@ void SphereCollider::setRadius(float r) {
 }
 
 bool SphereCollider::shape(ColliderShape& out) const {
-    const glm::vec3 s = glm::abs(transform().lossyScale());
-    const float r = radius_ * std::max({s.x, s.y, s.z});
-    if (!std::isfinite(r) || r < 1e-5f) {
+    if (!std::isfinite(radius_) || radius_ < 1e-5f) {
         logBadShape("SphereCollider", "radius");
         return false;
     }
+    const glm::vec3 s = glm::abs(transform().lossyScale());
+    const float r = radius_ * std::max({s.x, s.y, s.z});
+    if (r < 1e-5f) return false; // scaled to nothing for now
     out = {};
     out.kind = ColliderShape::Kind::Sphere;
     out.radius = r;

@@ -301,6 +301,7 @@ TEST_F(PhysicsTest, ShapesFollowScaleChanges) {
     popper.transform().setLocalScale(glm::vec3(2.0f));
     ASSERT_TRUE(world.raycast({0, 0.5f, 0}, {0, 0, 1}, 10.0f, hit));
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << "and grows with it";
+    EXPECT_FALSE(logged("Popper", "size")) << "a zero scale is no set-up fault";
 
     SceneObject& boulder = sphere("Boulder", {3, 1, 0}, 0.5f);
     steps(60);
