@@ -93,6 +93,9 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
     if (!ref) return false;
     destination_ = glm::vec3(nearest[0], nearest[1], nearest[2]);
     hasPath_ = true;
+    // An agent standing within its stopping distance of a target that keeps nudging (a chaser
+    // next to its quarry) stays put instead of creeping closer on every new request.
+    if (arrived_ && glm::length(meshPosition() - destination_) <= stoppingDistance_) return true;
     arrived_ = false;
     if (!stopped_) requestTarget();
     return true;

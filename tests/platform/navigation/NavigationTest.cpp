@@ -119,6 +119,18 @@ TEST_F(NavigationTest, ChaserFollowsAMovingTargetRoundTheWall) {
     }
     EXPECT_FALSE(enteredWall);
     EXPECT_LT(glm::length(a.transform().position() - target), 1.3f) << "caught up with it";
+    // The target shuffles on the spot: the chaser settles and holds its distance rather than
+    // creeping in with every new request.
+    auto shuffle = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            a.setDestination(target + glm::vec3(0.05f * float(i % 2), 0, 0));
+            frames(1);
+        }
+        return glm::length(a.transform().position() - target);
+    };
+    const float settled = shuffle(60);
+    EXPECT_NEAR(shuffle(240), settled, 0.05f);
+    EXPECT_GT(settled, 0.6f);
 }
 
 TEST_F(NavigationTest, NearestPointQueriesFailFarFromTheMesh) {
