@@ -1,0 +1,854 @@
+#include "platform/physics/detail/PhysicsWorldImpl.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletConvert.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tp::detail {
+namespace {
+
+// Two touching surfaces use the average of their friction and bounciness.
+bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int, int) {
+    const btCollisionObject* a = w0->getCollisionObject();
+    const btCollisionObject* b = w1->getCollisionObject();
+    cp.m_combinedFriction = 0.5f * (a->getFriction() + b->getFriction());
+    cp.m_combinedRestitution = 0.5f * (a->getRestitution() + b->getRestitution());
+    return true;
+}
+
+struct OverlapFilter : btOverlapFilterCallback {
+    explicit OverlapFilter(const PhysicsWorldImpl& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+        return world.pairAllowed(oa->getUserIndex(), ob->getUserIndex());
+    }
+    const PhysicsWorldImpl& world;
+};
+
+// Bullet's damping keeps (1 - d)^dt of the speed per step; the game's drag divides it by
+// (1 + drag * dt).
+float dampingFromDrag(float drag, float dt) {
+    if (drag <= 0.0f) return 0.0f;
+    const float keep = std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    return std::clamp(1.0f - keep, 0.0f, 1.0f);
+}
+
+btVector3 linearFactor(uint32_t c) {
+    return btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1);
+}
+btVector3 angularFactor(uint32_t c) {
+    return btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1);
+}
+
+int depthOf(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+// World position and rotation of a collider's shape frame.
+void shapePose(const Collider& c, glm::vec3& pos, glm::quat& rot) {
+    const Transform& t = c.transform();
+    rot = t.rotation();
+    pos = t.position() + rot * (c.center() * t.lossyScale());
+}
+
+float shapeVolume(const ColliderShape& s) {
+    switch (s.kind) {
+    case ColliderShape::Kind::Box:
+        return 8.0f * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+    case ColliderShape::Kind::Sphere:
+        return 4.18879f * s.radius * s.radius * s.radius;
+    case ColliderShape::Kind::Capsule:
+        return 3.14159f * s.radius * s.radius * (s.height + 1.33333f * s.radius);
+    default:
+        return 1.0f;
+    }
+}
+
+bool nearIdentity(const glm::quat& q) {
+    return std::abs(std::abs(q.w) - 1.0f) < 1e-6f;
+}
+
+} // namespace
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<OverlapFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    gContactAddedCallback = combineMaterials;
+    layerMasks_.fill(~0u);
+    proxies_.reserve(1024);
+    colliders_.reserve(1024);
+    current_.reserve(1024);
+    previous_.reserve(1024);
+    events_.reserve(1024);
+    bodyOrder_.reserve(1024);
+}
+
+PhysicsWorldImpl::~PhysicsWorldImpl() {
+    detachAll();
+    world_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
+}
+
+void PhysicsWorldImpl::detachAll() {
+    while (!joints_.empty()) {
+        Joint* j = joints_.back().joint;
+        removeJointSlot(joints_.size() - 1);
+        j->world_ = nullptr;
+    }
+    for (Joint* j : dirtyJoints_) {
+        j->dirty_ = false;
+        j->world_ = nullptr;
+    }
+    dirtyJoints_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        if (p.kind == Proxy::Kind::Free) continue;
+        if (p.kind == Proxy::Kind::Body && p.rigidbody) {
+            p.rigidbody->world_ = nullptr;
+            p.rigidbody->proxy_ = -1;
+        }
+        destroyProxy(int(i));
+    }
+    for (Collider* c : colliders_) {
+        c->dirty_ = false;
+        c->registered_ = false;
+        c->world_ = nullptr;
+        c->proxy_ = -1;
+    }
+    colliders_.clear();
+    for (Rigidbody* rb : dirtyBodies_) {
+        rb->dirty_ = false;
+        rb->world_ = nullptr;
+    }
+    for (Rigidbody* rb : movers_) rb->world_ = nullptr;
+    dirtyColliders_.clear();
+    waiting_.clear();
+    dirtyBodies_.clear();
+    movers_.clear();
+    previous_.clear();
+    current_.clear();
+    events_.clear();
+}
+
+// ---- registration ----
+
+void PhysicsWorldImpl::colliderEnabled(Collider& c) {
+    if (!c.registered_) {
+        c.registered_ = true;
+        colliders_.push_back(&c);
+    }
+    if (c.dirty_) return;
+    c.dirty_ = true;
+    dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorldImpl::colliderChanged(Collider& c) {
+    colliderEnabled(c);
+}
+
+void PhysicsWorldImpl::colliderDisabled(Collider& c) {
+    if (c.registered_) {
+        colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+        c.registered_ = false;
+    }
+    if (c.dirty_) {
+        dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c),
+                              dirtyColliders_.end());
+        c.dirty_ = false;
+    }
+    for (size_t i = 0; i < waiting_.size(); ++i)
+        if (waiting_[i].collider == &c) {
+            waiting_[i] = waiting_.back();
+            waiting_.pop_back();
+            break;
+        }
+    detachCollider(c);
+    purgeTouches(c);
+}
+
+void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) {
+    bodyChanged(rb);
+}
+
+void PhysicsWorldImpl::bodyChanged(Rigidbody& rb) {
+    if (rb.dirty_) return;
+    rb.dirty_ = true;
+    dirtyBodies_.push_back(&rb);
+}
+
+void PhysicsWorldImpl::bodyMoveRequested(Rigidbody& rb) {
+    if (std::find(movers_.begin(), movers_.end(), &rb) == movers_.end()) movers_.push_back(&rb);
+}
+
+void PhysicsWorldImpl::bodyDisabled(Rigidbody& rb) {
+    if (rb.dirty_) {
+        dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), &rb), dirtyBodies_.end());
+        rb.dirty_ = false;
+    }
+    movers_.erase(std::remove(movers_.begin(), movers_.end(), &rb), movers_.end());
+    rb.movePending_ = rb.rotatePending_ = false;
+    destroyJointsOf(rb);
+    // Triggers that moved with the body are placed again (they may be static now).
+    for (Proxy& p : proxies_) {
+        if (p.kind != Proxy::Kind::Trigger || p.rigidbody != &rb) continue;
+        p.rigidbody = nullptr;
+        if (p.colliders[0]) colliderChanged(*p.colliders[0]);
+    }
+    if (rb.proxy_ < 0) return;
+    const int index = rb.proxy_;
+    rb.proxy_ = -1;
+    rb.velocity_ = glm::vec3(0.0f);
+    rb.angularVelocity_ = glm::vec3(0.0f);
+    Proxy& p = proxies_[size_t(index)];
+    for (Collider* c : p.colliders) {
+        if (!c) continue;
+        c->proxy_ = -1;
+        purgeTouches(*c);
+        if (c->isActiveAndEnabled()) colliderChanged(*c);
+    }
+    destroyProxy(index);
+}
+
+void PhysicsWorldImpl::bodySettingsChanged(Rigidbody& rb) {
+    if (rb.proxy_ < 0) return;
+    Proxy& p = proxies_[size_t(rb.proxy_)];
+    applySettings(rb, *p.body());
+}
+
+Rigidbody* PhysicsWorldImpl::attachedBodyOf(const Collider& c) const {
+    for (const SceneObject* o = &c.gameObject(); o; o = o->parent()) {
+        for (auto& comp : o->components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            if (rb && rb->isActiveAndEnabled() && rb->world_ == &owner_) return rb;
+        }
+    }
+    return nullptr;
+}
+
+btRigidBody* PhysicsWorldImpl::bodyOf(const Rigidbody& rb) const {
+    if (rb.proxy_ < 0) return nullptr;
+    return proxies_[size_t(rb.proxy_)].body();
+}
+
+// ---- world objects ----
+
+int PhysicsWorldImpl::allocProxy() {
+    if (!freeProxies_.empty()) {
+        const int i = freeProxies_.back();
+        freeProxies_.pop_back();
+        return i;
+    }
+    proxies_.emplace_back();
+    return int(proxies_.size() - 1);
+}
+
+void PhysicsWorldImpl::destroyProxy(int index) {
+    Proxy& p = proxies_[size_t(index)];
+    if (p.object) {
+        if (btRigidBody* b = p.body())
+            world_->removeRigidBody(b);
+        else
+            world_->removeCollisionObject(p.object);
+        delete p.object;
+    }
+    for (Collider* c : p.colliders)
+        if (c && c->proxy_ == index) c->proxy_ = -1;
+    if (p.kind == Proxy::Kind::Body) orderDirty_ = true;
+    p = Proxy{};
+    freeProxies_.push_back(index);
+}
+
+void PhysicsWorldImpl::purgeTouches(const Collider& c) {
+    auto involves = [&c](const Touch& t) { return t.a == &c || t.b == &c; };
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(), involves), previous_.end());
+}
+
+void PhysicsWorldImpl::detachCollider(Collider& c) {
+    if (c.proxy_ < 0) return;
+    Proxy& p = proxies_[size_t(c.proxy_)];
+    if (p.kind == Proxy::Kind::Body) {
+        if (size_t(c.child_) < p.colliders.size() && p.colliders[size_t(c.child_)] == &c)
+            p.colliders[size_t(c.child_)] = nullptr;
+        c.proxy_ = -1;
+        if (p.rigidbody) bodyChanged(*p.rigidbody);
+        return;
+    }
+    destroyProxy(c.proxy_);
+}
+
+void PhysicsWorldImpl::placeCollider(Collider& c) {
+    Rigidbody* rb = c.isTrigger() ? nullptr : attachedBodyOf(c);
+    if (rb) {
+        if (c.proxy_ >= 0) {
+            Proxy& p = proxies_[size_t(c.proxy_)];
+            if (p.kind != Proxy::Kind::Body)
+                destroyProxy(c.proxy_);
+            else if (p.rigidbody != rb)
+                detachCollider(c);
+        }
+        bodyChanged(*rb);
+        return;
+    }
+    detachCollider(c);
+    buildStatic(c);
+}
+
+namespace {
+btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangleMesh, const Collider& c) {
+    std::unique_ptr<btCollisionShape> s;
+    switch (d.kind) {
+    case ColliderShape::Kind::Box:
+        s = std::make_unique<btBoxShape>(toBt(d.halfExtents));
+        break;
+    case ColliderShape::Kind::Sphere:
+        s = std::make_unique<btSphereShape>(d.radius);
+        break;
+    case ColliderShape::Kind::Capsule:
+        if (d.axis == 0)
+            s = std::make_unique<btCapsuleShapeX>(d.radius, d.height);
+        else if (d.axis == 2)
+            s = std::make_unique<btCapsuleShapeZ>(d.radius, d.height);
+        else
+            s = std::make_unique<btCapsuleShape>(d.radius, d.height);
+        break;
+    case ColliderShape::Kind::TriangleMesh:
+        if (allowTriangleMesh) {
+            p.meshVertices.clear();
+            for (const glm::vec3& v : *d.vertices) {
+                const glm::vec3 sv = v * d.scale;
+                p.meshVertices.insert(p.meshVertices.end(), {sv.x, sv.y, sv.z});
+            }
+            p.meshIndices.assign(d.indices->begin(), d.indices->end());
+            p.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                int(p.meshIndices.size() / 3), p.meshIndices.data(), int(3 * sizeof(int)),
+                int(d.vertices->size()), p.meshVertices.data(), int(3 * sizeof(btScalar)));
+            s = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true);
+            break;
+        }
+        Log::once("Physics: object '" + c.gameObject().name() +
+                  "' MeshCollider on a rigid body is not convex; its convex hull is used");
+        [[fallthrough]];
+    case ColliderShape::Kind::ConvexMesh: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& v : *d.vertices) hull->addPoint(toBt(v * d.scale), false);
+        hull->recalcLocalAabb();
+        s = std::move(hull);
+        break;
+    }
+    }
+    btCollisionShape* raw = s.get();
+    p.shapes.push_back(std::move(s));
+    return raw;
+}
+} // namespace
+
+void PhysicsWorldImpl::buildStatic(Collider& c) {
+    ColliderShape desc;
+    if (!c.shape(desc)) {
+        wait(c);
+        return;
+    }
+    const int index = allocProxy();
+    Proxy& p = proxies_[size_t(index)];
+    btCollisionShape* shape = makeShape(desc, p, true, c);
+    glm::vec3 pos;
+    glm::quat rot;
+    shapePose(c, pos, rot);
+    p.colliders.assign(1, &c);
+    p.source = &c.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.layer = uint8_t(c.gameObject().layer() & 31);
+    p.depth = depthOf(c.gameObject());
+    c.proxy_ = index;
+    c.child_ = 0;
+    if (c.isTrigger()) {
+        p.kind = Proxy::Kind::Trigger;
+        p.rigidbody = attachedBodyOf(c);
+        p.mobile = p.rigidbody != nullptr;
+        auto* o = new btCollisionObject();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(toBt(pos, rot));
+        if (p.mobile) {
+            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+            o->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                 btCollisionObject::CF_STATIC_OBJECT);
+            o->forceActivationState(ISLAND_SLEEPING);
+        }
+        p.object = o;
+    } else {
+        p.kind = Proxy::Kind::Static;
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
+        info.m_startWorldTransform = toBt(pos, rot);
+        auto* b = new btRigidBody(info);
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        b->forceActivationState(ISLAND_SLEEPING);
+        p.object = b;
+    }
+    p.object->setFriction(c.material().friction);
+    p.object->setRestitution(c.material().bounciness);
+    p.object->setUserIndex(index);
+    if (btRigidBody* b = p.body())
+        world_->addRigidBody(b, -1, -1);
+    else
+        world_->addCollisionObject(p.object, -1, -1);
+}
+
+void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
+    gathered_.clear();
+    struct Walk {
+        static void visit(PhysicsWorldImpl& w, const Rigidbody& rb, SceneObject& o,
+                          std::vector<Collider*>& out) {
+            for (auto& comp : o.components()) {
+                auto* c = dynamic_cast<Collider*>(comp.get());
+                if (!c || !c->isActiveAndEnabled() || c->world_ != &w.owner_) continue;
+                if (c->isTrigger()) {
+                    // A trigger below the body moves with it: place it again if it does not yet.
+                    const Proxy* p = w.proxyAt(c->proxy_);
+                    if (!p || p->rigidbody != &rb) w.colliderChanged(*c);
+                    continue;
+                }
+                out.push_back(c);
+            }
+            for (SceneObject* child : o.children()) {
+                if (!child->activeInHierarchy()) continue;
+                bool ownBody = false;
+                for (auto& comp : child->components()) {
+                    auto* other = dynamic_cast<Rigidbody*>(comp.get());
+                    if (other && other->isActiveAndEnabled() && other->world_ == &w.owner_) ownBody = true;
+                }
+                if (!ownBody) visit(w, rb, *child, out);
+            }
+        }
+    };
+    Walk::visit(*this, rb, rb.gameObject(), gathered_);
+}
+
+void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
+    gatherColliders(rb);
+    btVector3 lv = toBt(rb.velocity_), av = toBt(rb.angularVelocity_);
+    if (rb.proxy_ >= 0) {
+        const int old = rb.proxy_;
+        btRigidBody* b = proxies_[size_t(old)].body();
+        lv = b->getLinearVelocity();
+        av = b->getAngularVelocity();
+        destroyJointsOf(rb);
+        for (Collider* c : proxies_[size_t(old)].colliders) {
+            if (!c || std::find(gathered_.begin(), gathered_.end(), c) != gathered_.end()) continue;
+            c->proxy_ = -1;
+            purgeTouches(*c);
+        }
+        destroyProxy(old);
+        rb.proxy_ = -1;
+    }
+    for (Collider* c : gathered_)
+        if (c->proxy_ >= 0) detachCollider(*c); // it was static or part of another body
+
+    const Transform& t = rb.transform();
+    const glm::vec3 origin = t.position();
+    const glm::quat rot = t.rotation();
+    const glm::quat inv = glm::inverse(rot);
+
+    const int index = allocProxy();
+    Proxy& p = proxies_[size_t(index)];
+    struct Part {
+        btCollisionShape* shape;
+        glm::vec3 pos;
+        glm::quat rot;
+    };
+    std::vector<Part> parts;
+    parts.reserve(gathered_.size());
+    std::vector<Collider*> used;
+    used.reserve(gathered_.size());
+    glm::vec3 com(0.0f);
+    float volume = 0.0f;
+    for (Collider* c : gathered_) {
+        ColliderShape desc;
+        if (!c->shape(desc)) {
+            wait(*c);
+            continue;
+        }
+        glm::vec3 cp;
+        glm::quat cr;
+        shapePose(*c, cp, cr);
+        const glm::vec3 lp = inv * (cp - origin);
+        parts.push_back({makeShape(desc, p, false, *c), lp, inv * cr});
+        used.push_back(c);
+        const float v = std::max(shapeVolume(desc), 1e-6f);
+        com += lp * v;
+        volume += v;
+    }
+    if (volume > 0.0f) com /= volume;
+
+    btCollisionShape* root = nullptr;
+    if (parts.size() == 1 && glm::length(parts[0].pos - com) < 1e-5f && nearIdentity(parts[0].rot)) {
+        root = parts[0].shape;
+    } else if (!parts.empty()) {
+        auto compound = std::make_unique<btCompoundShape>(parts.size() > 8);
+        for (const Part& part : parts) compound->addChildShape(toBt(part.pos - com, part.rot), part.shape);
+        root = compound.get();
+        p.shapes.push_back(std::move(compound));
+        p.compound = true;
+    } else {
+        p.shapes.push_back(std::make_unique<btSphereShape>(0.05f));
+        root = p.shapes.back().get();
+    }
+
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, root, btVector3(0, 0, 0));
+    info.m_startWorldTransform = toBt(origin + rot * com, rot);
+    auto* body = new btRigidBody(info);
+    body->setUserIndex(index);
+    if (!used.empty()) {
+        body->setFriction(used[0]->material().friction);
+        body->setRestitution(used[0]->material().bounciness);
+    }
+    p.kind = Proxy::Kind::Body;
+    p.object = body;
+    p.rigidbody = &rb;
+    p.source = &rb.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.comOffset = com;
+    p.colliders = std::move(used);
+    p.layer = uint8_t(rb.gameObject().layer() & 31);
+    p.depth = depthOf(rb.gameObject());
+    for (size_t i = 0; i < p.colliders.size(); ++i) {
+        p.colliders[i]->proxy_ = index;
+        p.colliders[i]->child_ = int(i);
+    }
+    rb.proxy_ = index;
+    applySettings(rb, *body);
+    if (!rb.kinematic_) {
+        body->setLinearVelocity(lv * body->getLinearFactor());
+        body->setAngularVelocity(av * body->getAngularFactor());
+    }
+    orderDirty_ = true;
+}
+
+void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
+    Proxy& p = proxies_[size_t(rb.proxy_)];
+    if (body.isInWorld()) world_->removeRigidBody(&body);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    p.noCollide = !rb.detectCollisions_ || p.colliders.empty();
+    if (p.noCollide) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    btCollisionShape* shape = body.getCollisionShape();
+    if (rb.kinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(rb.mass_, inertia);
+        body.setMassProps(rb.mass_, inertia);
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0.0f);
+    }
+    body.setCollisionFlags(flags);
+    if (rb.useGravity_) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.setDamping(dampingFromDrag(rb.drag_, lastDt_), dampingFromDrag(rb.angularDrag_, lastDt_));
+    body.setLinearFactor(linearFactor(rb.constraints_));
+    body.setAngularFactor(angularFactor(rb.constraints_));
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    if (rb.ccd_ == CollisionDetectionMode::Continuous) {
+        btVector3 mn, mx;
+        shape->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 half = 0.5f * (mx - mn);
+        const float ext = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        body.setCcdMotionThreshold(ext * 0.5f);
+        body.setCcdSweptSphereRadius(ext * 0.8f);
+    } else {
+        body.setCcdMotionThreshold(0.0f);
+        body.setCcdSweptSphereRadius(0.0f);
+    }
+    body.updateInertiaTensor();
+    p.dynamic = !rb.kinematic_;
+    p.mobile = true;
+    world_->addRigidBody(&body, -1, -1);
+    if (!rb.kinematic_) body.activate(true);
+}
+
+void PhysicsWorldImpl::reAdd(Proxy& p) {
+    if (btRigidBody* b = p.body()) {
+        world_->removeRigidBody(b);
+        world_->addRigidBody(b, -1, -1);
+    } else {
+        world_->removeCollisionObject(p.object);
+        world_->addCollisionObject(p.object, -1, -1);
+    }
+}
+
+// A static collider or trigger that moved once is treated as kinematic from then on.
+void PhysicsWorldImpl::makeMobile(Proxy& p) {
+    p.mobile = true;
+    p.object->setCollisionFlags((p.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
+    p.object->forceActivationState(DISABLE_DEACTIVATION);
+    reAdd(p);
+}
+
+void PhysicsWorldImpl::setLayerCollision(int a, int b, bool on) {
+    if (on) {
+        layerMasks_[size_t(a)] |= 1u << b;
+        layerMasks_[size_t(b)] |= 1u << a;
+    } else {
+        layerMasks_[size_t(a)] &= ~(1u << b);
+        layerMasks_[size_t(b)] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
+    if (ia < 0 || ib < 0) return false;
+    const Proxy& a = proxies_[size_t(ia)];
+    const Proxy& b = proxies_[size_t(ib)];
+    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.noCollide || b.noCollide)
+        return false;
+    if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
+    if (!layersCollide(a.layer, b.layer)) return false;
+    if (a.kind == Proxy::Kind::Trigger || b.kind == Proxy::Kind::Trigger) return a.mobile || b.mobile;
+    return a.dynamic || b.dynamic;
+}
+
+// ---- stepping ----
+
+void PhysicsWorldImpl::applyPending() {
+    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        Collider* c = dirtyColliders_[i];
+        c->dirty_ = false;
+        if (c->isActiveAndEnabled()) placeCollider(*c);
+    }
+    dirtyColliders_.clear();
+    for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        Rigidbody* rb = dirtyBodies_[i];
+        rb->dirty_ = false;
+        if (rb->isActiveAndEnabled()) buildBody(*rb);
+    }
+    dirtyBodies_.clear();
+    // Building bodies may have re-queued triggers that move with them.
+    if (!dirtyColliders_.empty()) {
+        for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+            Collider* c = dirtyColliders_[i];
+            c->dirty_ = false;
+            if (c->isActiveAndEnabled()) placeCollider(*c);
+        }
+        dirtyColliders_.clear();
+    }
+    if (!dirtyJoints_.empty()) {
+        size_t keep = 0;
+        for (size_t i = 0; i < dirtyJoints_.size(); ++i) {
+            Joint* j = dirtyJoints_[i];
+            if (j->isActiveAndEnabled() && j->index_ < 0) buildJoint(*j);
+            if (j->index_ < 0 && j->isActiveAndEnabled())
+                dirtyJoints_[keep++] = j; // waits for its bodies
+            else
+                j->dirty_ = false;
+        }
+        dirtyJoints_.resize(keep);
+    }
+    if (orderDirty_) orderBodies();
+}
+
+void PhysicsWorldImpl::sync() {
+    retryWaiting();
+    applyPending();
+    pushTransforms();
+    // Scale changes found while moving things rebuild their shapes now rather than a step late.
+    if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
+}
+
+void PhysicsWorldImpl::orderBodies() {
+    bodyOrder_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i)
+        if (proxies_[i].kind == Proxy::Kind::Body) bodyOrder_.push_back(int(i));
+    std::stable_sort(bodyOrder_.begin(), bodyOrder_.end(),
+                     [this](int a, int b) { return proxies_[size_t(a)].depth < proxies_[size_t(b)].depth; });
+    orderDirty_ = false;
+}
+
+namespace {
+// Moves a kinematic object; a jump of more than a metre or ~30 degrees in one step is a teleport
+// and carries no velocity into contacts.
+void moveKinematic(btCollisionObject& o, const btTransform& to) {
+    const btTransform& from = o.getWorldTransform();
+    const bool jump = from.getOrigin().distance2(to.getOrigin()) > 1.0f ||
+                      std::abs(from.getRotation().dot(to.getRotation())) < 0.966f;
+    o.setWorldTransform(to);
+    if (jump) o.setInterpolationWorldTransform(to);
+}
+} // namespace
+
+void PhysicsWorldImpl::pushTransforms() {
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        if (p.kind == Proxy::Kind::Free) continue;
+        p.layer = uint8_t(p.source->object().layer() & 31);
+        const uint64_t v = p.source->version();
+        if (v == p.version) continue;
+        p.version = v;
+        // A new scale needs new shapes (pop-in effects, shrinking boulders).
+        const glm::vec3 scale = p.source->lossyScale();
+        if (glm::any(glm::greaterThan(glm::abs(scale - p.scale), glm::vec3(1e-4f)))) {
+            p.scale = scale;
+            if (p.kind == Proxy::Kind::Body)
+                bodyChanged(*p.rigidbody);
+            else
+                colliderChanged(*p.colliders[0]);
+        }
+        btTransform to;
+        if (p.kind == Proxy::Kind::Body) {
+            const glm::quat r = p.source->rotation();
+            to = toBt(p.source->position() + r * p.comOffset, r);
+        } else {
+            glm::vec3 pos;
+            glm::quat rot;
+            shapePose(*p.colliders[0], pos, rot);
+            to = toBt(pos, rot);
+        }
+        if (p.kind == Proxy::Kind::Body && p.dynamic) {
+            p.object->setWorldTransform(to);
+            p.object->setInterpolationWorldTransform(to);
+            p.object->activate(true);
+        } else {
+            if (!p.mobile) makeMobile(p);
+            moveKinematic(*p.object, to);
+        }
+        // Moving objects get fresh boxes when the world steps; queries before that ask for them.
+        if (p.object->isActive())
+            aabbsStale_ = true;
+        else
+            world_->updateSingleAabb(p.object);
+    }
+}
+
+void PhysicsWorldImpl::wait(Collider& c) {
+    for (const Waiting& w : waiting_)
+        if (w.collider == &c) return;
+    waiting_.push_back({&c, c.transform().version()});
+}
+
+void PhysicsWorldImpl::retryWaiting() {
+    for (size_t i = 0; i < waiting_.size();) {
+        Collider* c = waiting_[i].collider;
+        if (c->transform().version() == waiting_[i].version) {
+            ++i;
+            continue;
+        }
+        waiting_[i] = waiting_.back();
+        waiting_.pop_back();
+        colliderChanged(*c);
+    }
+}
+
+void PhysicsWorldImpl::applyMoves() {
+    for (Rigidbody* rb : movers_) {
+        const bool move = rb->movePending_, turn = rb->rotatePending_;
+        rb->movePending_ = rb->rotatePending_ = false;
+        if (rb->proxy_ < 0) continue;
+        Proxy& p = proxies_[size_t(rb->proxy_)];
+        btRigidBody* b = p.body();
+        const btTransform& cur = b->getWorldTransform();
+        const glm::quat r = turn ? rb->rotateTarget_ : toGlm(cur.getRotation());
+        const glm::vec3 origin =
+            move ? rb->moveTarget_ : toGlm(cur.getOrigin()) - toGlm(cur.getRotation()) * p.comOffset;
+        const btTransform to = toBt(origin + r * p.comOffset, r);
+        b->setWorldTransform(to);
+        if (p.dynamic) {
+            b->setInterpolationWorldTransform(to);
+            b->activate(true);
+        }
+        p.writeBack = true;
+        world_->updateSingleAabb(b);
+    }
+    movers_.clear();
+}
+
+void PhysicsWorldImpl::writeBack() {
+    for (int index : bodyOrder_) {
+        Proxy& p = proxies_[size_t(index)];
+        btRigidBody* b = p.body();
+        if (!p.writeBack && !(p.dynamic && b->isActive())) continue;
+        const btTransform& t = b->getWorldTransform();
+        const glm::quat r = toGlm(t.getRotation());
+        p.source->setPositionAndRotation(toGlm(t.getOrigin()) - r * p.comOffset, r);
+        p.writeBack = true;
+    }
+    // Versions are read after every write: a parent's write changes its children's too.
+    for (int index : bodyOrder_) {
+        Proxy& p = proxies_[size_t(index)];
+        if (!p.writeBack) continue;
+        p.version = p.source->version();
+        p.writeBack = false;
+    }
+}
+
+void PhysicsWorldImpl::step(float dt) {
+    if (!(dt > 0.0f)) return;
+    lastDt_ = dt;
+    sync();
+    applyMoves();
+    for (int index : bodyOrder_) {
+        Proxy& p = proxies_[size_t(index)];
+        p.preVelocity = p.body()->getLinearVelocity();
+    }
+    world_->stepSimulation(dt, 0, dt);
+    aabbsStale_ = false;
+    writeBack();
+    collectTouches();
+    dispatchEvents();
+}
+
+int PhysicsWorldImpl::objectCount() const {
+    return world_->getNumCollisionObjects();
+}
+
+int PhysicsWorldImpl::activeBodyCount() const {
+    int n = 0;
+    for (const Proxy& p : proxies_)
+        if (p.kind == Proxy::Kind::Body && p.dynamic && p.object->isActive()) ++n;
+    return n;
+}
+
+int PhysicsWorldImpl::jointCount() const {
+    return int(joints_.size());
+}
+
+} // namespace tp::detail

@@ -1,0 +1,176 @@
+#pragma once
+// Backend side of PhysicsWorld: one world object (Proxy) per static collider, per trigger and
+// per body, the pending-change lists, and the contact bookkeeping. Private to the module.
+#include "platform/physics/Collision.h"
+#include "platform/physics/RaycastHit.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tp {
+class Collider;
+class Rigidbody;
+class Joint;
+class Transform;
+class PhysicsWorld;
+} // namespace tp
+
+namespace tp::detail {
+
+struct Proxy {
+    enum class Kind : uint8_t { Free, Static, Body, Trigger };
+    Kind kind = Kind::Free;
+    uint8_t layer = 0;
+    bool mobile = false;  // can move: body, moved static, trigger carried by a body
+    bool dynamic = false; // simulated (not kinematic)
+    bool compound = false;
+    bool noCollide = false; // body with collision detection off or without colliders
+    bool writeBack = false; // kinematic body moved by movePosition this step
+    int depth = 0;          // object depth in the scene tree (parents are written back first)
+    btCollisionObject* object = nullptr;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes; // [0] is the root shape
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<Collider*> colliders; // by compound child index
+    Rigidbody* rigidbody = nullptr;   // the body, or the body a trigger moves with
+    Transform* source = nullptr;
+    uint64_t version = 0;
+    glm::vec3 comOffset{0.0f}; // centre of mass in the object's frame (rotated, unscaled)
+    glm::vec3 scale{1.0f};     // the source's scale when the shapes were built
+    btVector3 preVelocity{0, 0, 0};
+
+    btRigidBody* body() const { return btRigidBody::upcast(object); }
+};
+
+// A touching collider pair after a step; a has the lower serial.
+struct Touch {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    int count = 0;
+    ContactPoint points[Collision::kMaxContacts]; // normals from b towards a
+    glm::vec3 impulseOnA{0.0f};
+    glm::vec3 relativeVelocityOfB{0.0f}; // vb - va before the step
+};
+
+class PhysicsWorldImpl {
+  public:
+    explicit PhysicsWorldImpl(PhysicsWorld& owner);
+    ~PhysicsWorldImpl();
+
+    // Registration, called by the components.
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void colliderChanged(Collider& c);
+    void bodyEnabled(Rigidbody& rb);
+    void bodyDisabled(Rigidbody& rb);
+    void bodyChanged(Rigidbody& rb);         // collider set changed: rebuild
+    void bodySettingsChanged(Rigidbody& rb); // kinematic, constraints, mass...: apply now
+    void bodyMoveRequested(Rigidbody& rb);
+    void jointEnabled(Joint& j);
+    void jointDisabled(Joint& j);
+
+    void sync();
+    // sync() plus up-to-date broadphase boxes, for queries.
+    void syncForQuery();
+    void step(float dt);
+    btRigidBody* bodyOf(const Rigidbody& rb) const;
+    const Proxy* proxyAt(int index) const { return index >= 0 ? &proxies_[size_t(index)] : nullptr; }
+    Proxy* proxyAt(int index) { return index >= 0 ? &proxies_[size_t(index)] : nullptr; }
+    Rigidbody* attachedBodyOf(const Collider& c) const;
+    // The body a placed collider belongs to or rides on (no pending changes applied).
+    Rigidbody* placedBodyOf(const Collider& c) const;
+
+    bool pairAllowed(int a, int b) const;
+    bool layersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
+    void setLayerCollision(int a, int b, bool on);
+
+    bool raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, RaycastHit& hit,
+                 uint32_t mask, QueryTriggers triggers);
+    int overlapSphere(const glm::vec3& c, float r, std::vector<Collider*>& out, uint32_t mask,
+                      QueryTriggers triggers);
+    Collider* colliderOf(const Proxy& p, int childIndex) const;
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    int objectCount() const;
+    int activeBodyCount() const;
+    int jointCount() const;
+    void detachAll(); // the world is going away: components forget it
+
+  private:
+    struct JointSlot {
+        Joint* joint = nullptr;
+        btTypedConstraint* constraint = nullptr;
+        Rigidbody* a = nullptr;
+        Rigidbody* b = nullptr;
+    };
+    enum class EventKind : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        EventKind kind;
+        Touch touch;
+    };
+
+    int allocProxy();
+    void destroyProxy(int index);
+    void purgeTouches(const Collider& c);
+    void detachCollider(Collider& c);
+    void placeCollider(Collider& c);
+    void buildStatic(Collider& c);
+    void buildBody(Rigidbody& rb);
+    void gatherColliders(Rigidbody& rb);
+    void destroyJointsOf(const Rigidbody& rb);
+    void buildJoint(Joint& j);
+    void removeJointSlot(size_t i);
+    void applySettings(Rigidbody& rb, btRigidBody& body);
+    void reAdd(Proxy& p);
+    void makeMobile(Proxy& p);
+    void applyPending();
+    void pushTransforms();
+    void wait(Collider& c);
+    void retryWaiting();
+    void applyMoves();
+    void writeBack();
+    void collectTouches();
+    void dispatchEvents();
+    void deliver(const Event& e, bool toA);
+    void orderBodies();
+
+    PhysicsWorld& owner_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<Proxy> proxies_;
+    std::vector<int> freeProxies_;
+    std::vector<int> bodyOrder_; // body proxies, parents first
+    bool orderDirty_ = false;
+    std::vector<Collider*> colliders_; // every enabled collider of this world
+    std::vector<Collider*> dirtyColliders_;
+    struct Waiting {
+        Collider* collider;
+        uint64_t version;
+    };
+    std::vector<Waiting> waiting_; // left out for an unusable shape; retried when their transform changes
+    std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<Rigidbody*> movers_;
+    std::vector<Joint*> dirtyJoints_;
+    std::vector<JointSlot> joints_;
+    std::vector<Collider*> gathered_;
+    std::array<uint32_t, 32> layerMasks_;
+    std::vector<Touch> current_, previous_;
+    std::vector<Event> events_;
+    float lastDt_ = 0.02f;
+    bool aabbsStale_ = false; // moved active objects whose broadphase boxes lag behind
+};
+
+} // namespace tp::detail
