@@ -9,7 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/particles/ParticleSystems.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Device.h"
@@ -30,6 +32,8 @@ App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
     scene_.reset();
+    navigation_.reset();
+    physics_.reset();
     ui_.reset();
     render_.reset();
     Automation::clear();
@@ -66,6 +70,10 @@ bool App::setUp(std::string& error) {
     // Order within each phase: window input first (render system's beginFrame), then animation
     // and particles in animate, UI after them, drawing last, audio mixes at the end of the frame.
     scene_->addSystem(render_.get());
+    physics_ = std::make_unique<PhysicsWorld>(*scene_);
+    scene_->addSystem(physics_.get());
+    navigation_ = std::make_unique<Navigation>(*scene_);
+    scene_->addSystem(navigation_.get());
     scene_->addSystem(animation_.get());
     scene_->addSystem(particles_.get());
     SceneObject& particleBatch = scene_->createObject("ParticleBatch");

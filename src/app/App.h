@@ -18,6 +18,8 @@ class SoundBank;
 class RenderSystem;
 class UiSystem;
 class ParticleBridge;
+class PhysicsWorld;
+class Navigation;
 
 class App {
   public:
@@ -46,6 +48,9 @@ class App {
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<ParticleBridge> particleBridge_;
     std::unique_ptr<Scene> scene_;
+    // Built on the scene; destroyed after it (the scene's objects remove their bodies first).
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Navigation> navigation_;
     bool windowed_ = false;
     long framesRun_ = 0;
     double secondsRun_ = 0.0;
