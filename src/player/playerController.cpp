@@ -1,33 +1,443 @@
+// The player character's set-up, keyboard and touch input, steering and forward motion, landing,
+// mud, falling and the scripted turns.
 #include "player/playerController.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Automation.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/FrameRate.h"
+#include "platform/ui/Joystick.h"
+#include "session/gameController.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 using namespace tp;
 
-void playerController::moveRight() {}
-void playerController::moveLeft() {}
-void playerController::stopMoveRight() {}
-void playerController::stopMoveLeft() {}
-void playerController::turnPlayerInput() {}
-tp::Routine playerController::turn180() { co_return; }
-tp::Routine playerController::turn180_trigger() { co_return; }
-tp::Routine playerController::turnTowardsTarget(tp::Transform* target_rot) { co_return; }
-void playerController::setIdle() {}
-tp::Routine playerController::resetFallCountdown() { co_return; }
-void playerController::resetChar(tp::Transform* start_point) {}
-tp::Routine playerController::startRoutine() { co_return; }
-tp::Routine playerController::hideGetUp() { co_return; }
-tp::Routine playerController::escapeGetUp() { co_return; }
+namespace {
+gameController* ggc() { return gameController::ggc; }
+bool runActive() { return ggc() && ggc()->gameActive; }
+bool arrowsMode() { return ggc() && ggc()->current_control_setting == "arrows"; }
+void setBool(Animator* a, std::string_view p, bool v) {
+    if (a) a->setBool(p, v);
+}
+} // namespace
+
+void playerController::awake() {
+    player = this;
+    Automation::registerComponent("player", this);
+}
+
+void playerController::start() {
+    if (!rb) rb = gameObject().getComponent<Rigidbody>();
+    FrameRate::setTarget(60);
+    base_rotation_speed = rotateSpeed;
+    player = this;
+    if (progressbar) progressbar->setActive(false);
+    if (startPosition) transform().setPositionAndRotation(startPosition->position(), startPosition->rotation());
+}
+
+void playerController::setPressBtn(int index, bool pressed) { setBool(move_btns[size_t(index)], "press_btn", pressed); }
+
+void playerController::moveRight() {
+    if (!touchRight && arrowsMode()) setPressBtn(0, true);
+    touchRight = true;
+}
+
+void playerController::moveLeft() {
+    if (!touchLeft && arrowsMode()) setPressBtn(1, true);
+    touchLeft = true;
+}
+
+void playerController::stopMoveRight() {
+    if (touchRight && arrowsMode()) setPressBtn(0, false);
+    touchRight = false;
+}
+
+void playerController::stopMoveLeft() {
+    if (touchLeft && arrowsMode()) setPressBtn(1, false);
+    touchLeft = false;
+}
+
+void playerController::setIdle() {
+    if (!isIdle) isIdle = true;
+}
+
+void playerController::update() {
+    // Slow-motion debug key.
+    if (Input::instance().getKeyUp(Key::S)) {
+        if (Time::timeScale() != 0.01f) {
+            Time::setTimeScale(0.01f);
+        } else {
+            Log::line("rest??");
+            Time::setTimeScale(1.0f);
+        }
+    }
+}
+
+void playerController::readKeyboard() {
+    const Input& in = Input::instance();
+    if (!isKnockedOut && runActive()) {
+        if (in.getKey(Key::Right))
+            moveRight();
+        else if (in.getKey(Key::Left))
+            moveLeft();
+        if (in.getKeyUp(Key::Right))
+            stopMoveRight();
+        else if (in.getKeyUp(Key::Left))
+            stopMoveLeft();
+        if (!in.anyKey() && in.touchCount() == 0) {
+            if (touchRight) stopMoveRight();
+            if (touchLeft) stopMoveLeft();
+        }
+        if (in.getKeyUp(Key::Space)) turnPlayerInput();
+        if (in.getKeyUp(Key::Up)) chargePlayerInput();
+        if (in.getKeyUp(Key::Z) && ggc()) ggc()->useActivePowerup();
+        if (in.getKeyUp(Key::X)) chargePlayerInput();
+    } else if (isKnockedOut && runActive()) {
+        if (in.getKeyUp(Key::C)) ChargeGetUp();
+    }
+    // R restarts once per release, whatever the state. Key edges last a whole frame while a
+    // frame may hold several physics steps: the flag keeps it to one reset.
+    if (in.getKeyUp(Key::R)) {
+        if (!rReleasedHandled_ && ggc()) {
+            rReleasedHandled_ = true;
+            ggc()->resetGame();
+        }
+    } else {
+        rReleasedHandled_ = false;
+    }
+}
+
+void playerController::readTouch() {
+    const Input& in = Input::instance();
+    if (in.touchCount() == 0) return;
+    const Touch& t = in.touch(0);
+    if (t.phase == TouchPhase::Began) TouchTime = float(Time::time());
+    const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (float(Time::time()) - TouchTime <= 0.12f && ended && !isTurning) {
+        if (progressbar && progressbar->activeSelf()) ChargeGetUp();
+        tap = true;
+    }
+    if (t.phase == TouchPhase::Ended) {
+        touchLeft = touchRight = false;
+        if (arrowsMode()) {
+            setPressBtn(0, false);
+            setPressBtn(1, false);
+        }
+        tap = false;
+    }
+}
+
+void playerController::steer(float step) {
+    if (tap || isTurning || isKnockedOut || !runActive()) return;
+    if (touchRight) {
+        transform().rotate({0.0f, rotateSpeed, 0.0f});
+        setBool(char_anim, "moveLeft", false);
+        if (arrowsMode()) setPressBtn(1, false);
+        setBool(char_anim, "moveRight", true);
+    } else {
+        setBool(char_anim, "moveRight", false);
+        if (arrowsMode()) setPressBtn(0, false);
+    }
+    if (touchLeft) {
+        transform().rotate({0.0f, -rotateSpeed, 0.0f});
+        setBool(char_anim, "moveRight", false);
+        if (arrowsMode()) setPressBtn(0, false);
+        setBool(char_anim, "moveLeft", true);
+    } else {
+        setBool(char_anim, "moveLeft", false);
+        if (arrowsMode()) setPressBtn(1, false);
+    }
+    (void)step;
+}
+
+void playerController::moveForward(float step) {
+    if (falling || isKnockedOut || isTurning || resetting || !runActive() || !rb) return;
+    const float effective = speed + chargeSpeed - slowdownSpeed;
+    const std::string& mode = ggc()->current_control_setting;
+    if (mode == "arrows") {
+        setBool(char_anim, "idle", false);
+        rb->movePosition(rb->position() + transform().forward() * effective * step);
+        return;
+    }
+    if (mode != "joystick") return;
+    const Input& in = Input::instance();
+    const float h = js ? js->horizontal() : in.joystickHorizontal();
+    const float v = js ? js->vertical() : in.joystickVertical();
+    if (h > 0.1f || h < -0.1f) transform().rotate({0.0f, h * (rotateSpeed + 0.15f), 0.0f});
+    if (v != 0.0f || h != 0.0f || isCharging) {
+        const float along = isCharging ? effective : v * effective;
+        rb->movePosition(rb->position() + transform().forward() * along * step);
+    }
+    if (v != 0.0f || h != 0.0f) {
+        if (isIdle) {
+            isIdle = false;
+            setBool(char_anim, "idle", false);
+        }
+    } else if (!isIdle) {
+        isIdle = true;
+        setBool(char_anim, "idle", true);
+    }
+}
+
+void playerController::fixedUpdate() {
+    const float step = Time::fixedDeltaTime();
+    readKeyboard();
+    readTouch();
+    steer(step);
+    moveForward(step);
+    if (rb && runActive()) {
+        glm::vec3 vel = rb->velocity();
+        if (vel.y < 0.0f) {
+            vel += glm::vec3(0, 1, 0) * -9.81f * (fallMultiplier - 1.0f) * step;
+            rb->setVelocity(vel);
+        }
+    }
+}
+
+// ---- landing and leaving the ground ----
+
+void playerController::land() {
+    falling = false;
+    inAir = false;
+    shake(0.25f, 0.15f);
+    setBool(char_anim, "Jump", false);
+    isGrounded = true;
+    if (landing_particles) landing_particles->play();
+    playerSound("land");
+}
+
+void playerController::onCollisionEnter(const Collision& c) {
+    chargeSpeed = 0.0f;
+    if (!c.gameObject) return;
+    const std::string& tag = c.gameObject->tag();
+    if (tag == "modder") slowdownSpeed = 3.0f;
+    if (tag == "Ground" || tag == "modder") {
+        if (!isGrounded) land();
+        if (inAir) {
+            setBool(char_anim, "Jump", false);
+            inAir = false;
+        }
+    }
+}
+
+void playerController::onCollisionStay(const Collision& c) {
+    if (c.gameObject && c.gameObject->compareTag("Ground") && !isGrounded) isGrounded = true;
+}
+
+void playerController::onCollisionExit(const Collision& c) {
+    if (!c.gameObject) return;
+    const std::string& tag = c.gameObject->tag();
+    if (tag == "modder") slowdownSpeed = 0.0f;
+    if (tag != "Ground" && tag != "modder") return;
+    inAir = true;
+    stopRoutine(fall_coroutine);
+    fall_coroutine = startRoutine(resetFallCountdown());
+}
+
+Routine playerController::resetFallCountdown() {
+    co_await waitSeconds(0.1);
+    if (inAir)
+        isGrounded = false;
+    else
+        setBool(char_anim, "Jump", false);
+}
+
+void playerController::onTriggerEnter(Collider& other) {
+    // Water: the run ends ("water"); in the tutorial the session controller keeps it going.
+    if (!other.gameObject().compareTag("water") || !runActive()) return;
+    splashAt(transform().position());
+    playerSound("water");
+    killCharacter();
+    if (ggc()) ggc()->GameOver("water");
+}
+
+// ---- scripted turns ----
+
+void playerController::turnPlayerInput() {
+    if (!isTurning) startRoutine(turn180());
+}
+
+Routine playerController::halfTurn(glm::quat target, bool countsAsKnockedOut) {
+    const glm::quat from = transform().rotation();
+    setBool(char_anim, "moveLeft", true);
+    for (float elapsed = 0.0f; elapsed < turnSpeed;) {
+        co_await endOfFrame();
+        elapsed += Time::deltaTime();
+        transform().setRotation(math::slerp(from, target, std::min(elapsed / turnSpeed, 1.0f)));
+    }
+    setBool(char_anim, "moveLeft", false);
+    isTurning = false;
+    if (countsAsKnockedOut) isKnockedOut = false;
+}
+
+Routine playerController::turn180() {
+    isTurning = true;
+    glm::vec3 e = transform().eulerAngles();
+    e.y -= 180.0f;
+    co_await halfTurn(math::euler(e), false);
+}
+
+Routine playerController::turn180_trigger() {
+    glm::vec3 e = transform().eulerAngles();
+    isTurning = true;
+    isKnockedOut = true;
+    co_await waitSeconds(0.1);
+    e.y -= 180.0f;
+    co_await halfTurn(math::euler(e), true);
+}
+
+Routine playerController::turnTowardsTarget(Transform* target_rot) {
+    if (!target_rot) co_return;
+    const glm::vec3 e = transform().eulerAngles();
+    isTurning = true;
+    const glm::vec3 targetDir = target_rot->position() - transform().position();
+    setBool(char_anim, "moveLeft", true);
+    for (float elapsed = 0.0f; elapsed < turnSpeed;) {
+        co_await endOfFrame();
+        elapsed += Time::deltaTime();
+        const glm::vec3 fwd = transform().forward();
+        // Rotate forward towards the target direction by at most `elapsed` radians.
+        const glm::vec3 to = glm::length(targetDir) > 1e-5f ? glm::normalize(targetDir) : fwd;
+        const float angle = std::acos(std::clamp(glm::dot(fwd, to), -1.0f, 1.0f));
+        const glm::vec3 dir = angle <= elapsed ? to : glm::normalize(math::slerp(glm::quat(1, 0, 0, 0),
+                                                                                glm::rotation(fwd, to),
+                                                                                elapsed / angle) * fwd);
+        const float yaw = math::eulerAngles(math::lookRotation(dir)).y;
+        transform().setRotation(math::euler({e.x, yaw, e.z}));
+    }
+    setBool(char_anim, "moveLeft", false);
+    isTurning = false;
+}
+
+// ---- run start and recovery ----
+
+void playerController::resetChar(Transform* spawnpoint) {
+    resetting = true;
+    isKnockedOut = false;
+    grace_period = true;
+    isCharging = false;
+    slowdownSpeed = 0.0f;
+    for (const char* p : {"hit", "hit_forward", "knockout", "Charge"}) setBool(char_anim, p, false);
+    setBool(cam_anim, "knockout", false);
+    if (cam_anim) cam_anim->play("cameraZoomReverse");
+    const bool joystick = ggc() && ggc()->current_control_setting == "joystick";
+    setBool(char_anim, "idle", joystick);
+    if (char_anim) char_anim->play("idle");
+    if (spawnpoint) transform().setPositionAndRotation(spawnpoint->position(), spawnpoint->rotation());
+    if (rb) {
+        rb->setVelocity(glm::vec3(0.0f));
+        rb->setKinematic(true);
+    }
+    startRoutine(startGame());
+}
+
+Routine playerController::startGame() {
+    co_await waitSeconds(0.5);
+    if (ggc()) ggc()->gameActive = true;
+    if (game_controls) game_controls->play("show");
+    const bool joystick = ggc() && ggc()->current_control_setting == "joystick";
+    setBool(char_anim, "idle", joystick);
+    if (char_anim) char_anim->play("idle");
+    if (ggc() && ggc()->collider_script) ggc()->collider_script->setEnabled(false);
+    resetting = false;
+    if (rb) rb->setKinematic(false);
+    co_await waitSeconds(1.0);
+    grace_period = false;
+    if (grace_anim) grace_anim->play("default");
+}
+
+void playerController::resetCharTutorial(Transform* spawnpoint) {
+    resetting = true;
+    isKnockedOut = false;
+    isCharging = false;
+    if (grace_anim) grace_anim->play("default");
+    grace_period = true;
+    slowdownSpeed = 0.0f;
+    for (const char* p : {"hit", "hit_forward", "knockout", "Charge"}) setBool(char_anim, p, false);
+    setBool(cam_anim, "knockout", false);
+    if (spawnpoint) transform().setPositionAndRotation(spawnpoint->position(), spawnpoint->rotation());
+    if (rb) rb->setKinematic(true);
+    if (ggc()) ggc()->gameActive = true;
+    if (ggc() && ggc()->collider_script) ggc()->collider_script->setEnabled(false);
+    if (charge_btn) charge_btn->play("default");
+    if (char_anim) char_anim->crossFade("run", 0.05f);
+    resetting = false;
+    if (rb) rb->setKinematic(false);
+    grace_period = false;
+    if (grace_anim) grace_anim->play("default");
+}
+
+void playerController::killCharacter() {
+    shake(0.5f, 0.25f);
+    isKnockedOut = true;
+    if (progressbar && progressbar->activeSelf())
+        startRoutine(hideGetUp());
+    else if (game_controls)
+        game_controls->play("hide");
+    stopMoveLeft();
+    stopMoveRight();
+    setBool(cam_anim, "knockout", true);
+    setBool(char_anim, "hit", true);
+    playerSound("knockout");
+}
+
+Routine playerController::hideGetUp() {
+    if (progressbar) {
+        if (auto* a = progressbar->getComponent<Animator>()) a->play("hide");
+    }
+    co_await waitSeconds(0.25);
+    if (progressbar) progressbar->setActive(false);
+    if (ggc()) ggc()->powerup_active = false;
+}
+
+Routine playerController::escapeGetUp() {
+    grace_period = true;
+    if (grace_anim) grace_anim->play("show");
+    co_await waitSeconds(0.3);
+    if (ggc()) {
+        ggc()->gameActive = true;
+        if (ggc()->escape_btn) ggc()->escape_btn->setActive(false);
+    }
+    if (game_controls) game_controls->play("show");
+    for (const char* p : {"hit", "Charge", "Jump", "hit_forward", "knockout"}) setBool(char_anim, p, false);
+    setBool(cam_anim, "knockout", false);
+    if (char_anim) char_anim->crossFade("run", 0.2f);
+    co_await waitSeconds(0.5);
+    if (progressbar) progressbar->setActive(false);
+    isKnockedOut = false;
+    co_await waitSeconds(2.0);
+    grace_period = false;
+    if (grace_anim) grace_anim->play("default");
+}
+
 void playerController::chargePlayerInput() {}
 void playerController::ChargeGetUp() {}
-void playerController::awake() {}
-void playerController::start() {}
-void playerController::update() {}
-void playerController::fixedUpdate() {}
-void playerController::onCollisionEnter(const tp::Collision& c) {}
-void playerController::onCollisionExit(const tp::Collision& c) {}
-void playerController::onTriggerEnter(tp::Collider& other) {}
-void playerController::expose(tp::FieldTable& t) {}
-void playerController::readKeyboard() {}
-void playerController::readTouch() {}
-void playerController::steer(float step) {}
-void playerController::moveForward(float step) {}
-void playerController::setPressBtn(int index, bool pressed) {}
+
+void playerController::expose(FieldTable& t) {
+    t.field("speed", &speed).field("rotateSpeed", &rotateSpeed).field("turnSpeed", &turnSpeed);
+    t.field("chargeSpeed", &chargeSpeed).field("slowdownSpeed", &slowdownSpeed);
+    t.field("touchRight", &touchRight).field("touchLeft", &touchLeft).field("tap", &tap);
+    t.field("isTurning", &isTurning).field("isIdle", &isIdle).field("isGrounded", &isGrounded);
+    t.field("inAir", &inAir).field("falling", &falling).field("resetting", &resetting);
+    t.field("isKnockedOut", &isKnockedOut).field("isCharging", &isCharging).field("grace_period", &grace_period);
+    t.field("smashing", &smashing).field("whirlwind_active", &whirlwind_active).field("no_score", &no_score);
+    t.computed("position", [this] { return Value(transform().position()); });
+    t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
+    t.op("moveRight", [this] { moveRight(); });
+    t.op("moveLeft", [this] { moveLeft(); });
+    t.op("stopMoveRight", [this] { stopMoveRight(); });
+    t.op("stopMoveLeft", [this] { stopMoveLeft(); });
+    t.op("turnPlayerInput", [this] { turnPlayerInput(); });
+    t.op("chargePlayerInput", [this] { chargePlayerInput(); });
+    t.op("killCharacter", [this] { killCharacter(); });
+}

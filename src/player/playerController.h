@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 
 #include <array>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 
@@ -75,8 +76,10 @@ public:
     tp::Routine resetFallCountdown();
 
     // --- run start and recovery (the knockout part of the game fills these in) ---
-    void resetChar(tp::Transform* start_point);
-    tp::Routine startRoutine();
+    void resetChar(tp::Transform* spawnpoint);
+    tp::Routine startGame();
+    void resetCharTutorial(tp::Transform* spawnpoint);
+    void killCharacter();
     tp::Routine hideGetUp();
     tp::Routine escapeGetUp();
     void chargePlayerInput();
@@ -87,11 +90,18 @@ public:
     void update() override;
     void fixedUpdate() override;
     void onCollisionEnter(const tp::Collision& c) override;
+    void onCollisionStay(const tp::Collision& c) override;
     void onCollisionExit(const tp::Collision& c) override;
     void onTriggerEnter(tp::Collider& other) override;
     void expose(tp::FieldTable& t) override;
 
 private:
+    // Feedback through the game's services (camera shake, sounds, effects).
+    static void shake(float magnitude, float seconds);
+    static void playerSound(const std::string& name);
+    static void splashAt(const glm::vec3& position);
+    void land();
+    tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();
     void readTouch();
     void steer(float step);

@@ -1,45 +1,225 @@
+// Start-up, the screens and the popups of the session controller.
 #include "session/gameController.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Automation.h"
+#include "platform/core/Input.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Text.h"
+#include "player/playerController.h"
+#include "session/gameControllerUtil.h"
+
+using namespace session;
+#include "session/prefKeys.h"
 
 using namespace tp;
 
-void gameController::showHome() {}
-void gameController::uiPlayGame() {}
-void gameController::startGame() {}
-void gameController::resetGame() {}
-void gameController::GameOver(const std::string& death) {}
-void gameController::showEscapeBtn() {}
-void gameController::escapePolice() {}
-void gameController::hideEscapeBtn() {}
-void gameController::tryAgain() {}
-void gameController::quitGame() {}
-void gameController::pauseGame() {}
-void gameController::resumeGame() {}
-void gameController::quitGame_pause() {}
-void gameController::hideGetUp() {}
-void gameController::showCustomize() {}
-void gameController::hideCustomize() {}
-void gameController::showHighScores() {}
-void gameController::showSettings() {}
-void gameController::showShop() {}
-void gameController::showCredits() {}
-void gameController::showObjectives() {}
-void gameController::hidePopup() {}
-void gameController::increaseScore(int amount, glm::vec3 score_pos) {}
-void gameController::showScoreTitle(const std::string& sport, int points) {}
-tp::Routine gameController::scaleObject(tp::Transform* obj) { co_return; }
-void gameController::updateWantedLevel() {}
-void gameController::resetEnemies() {}
-void gameController::resetCharge() {}
-void gameController::loadSettings() {}
-void gameController::loadTutorial() {}
-void gameController::useActivePowerup() {}
-void gameController::hideHelpPopup(int index) {}
-void gameController::awake() {}
-void gameController::start() {}
-void gameController::expose(tp::FieldTable& t) {}
-tp::Routine gameController::gameOverCleanup() { co_return; }
-tp::Routine gameController::menuRoutine() { co_return; }
-tp::Routine gameController::customizeRoutine() { co_return; }
-tp::Routine gameController::resetComboAfter(float seconds) { co_return; }
-void gameController::showPopup(int entry, const std::string& name) {}
-void gameController::setCameras(bool menu) {}
+void gameController::awake() {
+    ggc = this;
+    Automation::registerComponent("ggc", this);
+}
+
+void gameController::start() {
+    ggc = this;
+    loadSettings();
+    onStartAnalytics();
+    score = 0.0f;
+    setActive(gameui_screen, false);
+    setText(score_txt, formatScore(score));
+    tutorial_completed = Prefs::instance().getInt(prefKeys::tutorial_completed) == 1;
+    if (tutorial_completed) {
+        setCameras(true);
+        setActive(game_character, false);
+        setActive(ui_character, true);
+        setActive(tutorial_scene, false);
+        setActive(tutc, false);
+        setActive(ui_cam, true);
+        showHome();
+    } else {
+        if (cams.size() > 1 && cams[1]) cams[1]->gameObject().setActive(false);
+        loadTutorial();
+    }
+}
+
+void gameController::update() {
+    // The tutorial set waits for the player: the first tap or key starts the tutorial.
+    if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
+}
+
+void gameController::setCameras(bool menu) {
+    if (cams.size() > 0 && cams[0]) cams[0]->setEnabled(menu);
+    if (cams.size() > 1 && cams[1]) {
+        // A first start went through the tutorial with the game camera's object switched off;
+        // every later run needs it on again.
+        if (!menu) cams[1]->gameObject().setActive(true);
+        cams[1]->setEnabled(!menu);
+    }
+}
+
+void gameController::showHome() {
+    setActive(go_title, false);
+    setActive(go_screen, false);
+    setActive(home_screen, true);
+    setActive(menu_screen, true);
+    setActive(play_btn, true);
+    setActive(tutorial_scene, false);
+    setActive(menu_wereld, true);
+    setActive(game_wereld, false);
+    setActive(game_character, false);
+    setActive(gameui_screen, false);
+    setActive(ui_character, true);
+    current_menu = "home";
+    setActive(ui_cam, true);
+    fadeMusic(MusicTrack::Intro, true);
+    setCameras(true);
+    startRoutine(gameOverCleanup());
+}
+
+Routine gameController::gameOverCleanup() {
+    co_await waitSeconds(0.5);
+    setActive(go_btns, false);
+    setActive(go_screen, false);
+}
+
+void gameController::uiPlayGame() {
+    setActive(transition, true);
+    play(transition, "show");
+    fadeMusic(MusicTrack::Intro, false);
+    startRoutine(menuRoutine());
+}
+
+Routine gameController::menuRoutine() {
+    co_await waitSeconds(1.0);
+    setActive(play_btn, false);
+    fadeMusic(MusicTrack::Game, true);
+}
+
+void gameController::showCustomize() {
+    play(home_screen, "hide");
+    startRoutine(customizeRoutine());
+}
+
+Routine gameController::customizeRoutine() {
+    co_await waitSeconds(0.25);
+    current_menu = "customize";
+    wardrobeCheckEquipped();
+    setActive(quit_btn, true);
+    play(quit_btn, "show");
+    setActive(customize_screen, true);
+    wardrobeResetContainers();
+    play(customize_screen, "show");
+    if (Prefs::instance().getInt(prefKeys::customize_tut) != 1) {
+        SceneObject* panel = helpPanel(7);
+        setActive(panel, true);
+        play(panel, "show");
+        Prefs::instance().setInt(prefKeys::customize_tut, 1);
+    }
+}
+
+void gameController::hideCustomize() {
+    current_menu = "home";
+    wardrobeCheckEquipped();
+    wardrobeHideColors();
+    setActive(ui_cam, true);
+    play(quit_btn, "hide");
+    play(customize_screen, "hide");
+    setActive(home_screen, true);
+    play(home_screen, "show");
+}
+
+void gameController::showPopup(int entry, const std::string& name) {
+    setActive(popup_container, true);
+    play(popup_container, "show");
+    setActive(popup_back_btn, true);
+    for (SceneObject* p : popups) setActive(p, false);
+    if (entry < int(popups.size())) setActive(popups[entry], true);
+    current_popup = name;
+}
+
+void gameController::showHighScores() {
+    showPopup(0, "highscores");
+    highScoresStartLoad();
+}
+
+void gameController::showSettings() {
+    showPopup(1, "settings");
+    loadSettings();
+}
+
+void gameController::showShop() { showPopup(2, "shop"); }
+void gameController::showCredits() { showPopup(3, "credits"); }
+
+void gameController::showObjectives() {
+    showPopup(4, "objectives");
+    progressLoadObjectives();
+}
+
+void gameController::hidePopup() {
+    play(popup_back_btn, "hide");
+    current_popup = "";
+    play(popup_container, "hide");
+}
+
+SceneObject* gameController::helpPanel(int index) const {
+    return index >= 0 && index < int(tutorial_steps.size()) ? tutorial_steps[index] : nullptr;
+}
+
+void gameController::hideHelpPopup(int index) {
+    Time::setTimeScale(1.0f);
+    play(helpPanel(index), "hide");
+}
+
+void gameController::expose(FieldTable& t) {
+    t.field("score", &score).field("combo", &combo).field("score_banner_index", &score_banner_index);
+    t.readonly("score_banners", &score_banners);
+    t.field("gameActive", &gameActive).field("charger", &charger).field("wanted_level", &wanted_level);
+    t.field("score_multiplier", &score_multiplier).field("candy_stack", &candy_stack);
+    t.field("activePowerup", &activePowerup).field("escaped", &escaped).field("sugarrush_active", &sugarrush_active);
+    t.field("megahead", &megahead).field("max_police", &max_police).field("police_active", &police_active);
+    t.field("preview_sp", &preview_sp).field("current_menu", &current_menu).field("current_popup", &current_popup);
+    t.field("powerup_active", &powerup_active).field("tutorial_completed", &tutorial_completed);
+    t.field("tutorial_step", &tutorial_step).field("getup_message_shown", &getup_message_shown);
+    t.field("current_audio_setting", &current_audio_setting).field("current_music_setting", &current_music_setting);
+    t.field("current_control_setting", &current_control_setting);
+    t.field("drone_active", &drone_active).field("vogel_active", &vogel_active).field("pid", &pid).field("wid", &wid);
+    t.readonly("politie", &politie).readonly("spawnpoints", &spawnpoints).readonly("warnings", &warnings);
+    t.readonly("tutorial_steps", &tutorial_steps).readonly("popups", &popups);
+    for (auto& [name, obj] : std::initializer_list<std::pair<const char*, SceneObject* const*>>{
+             {"go_title", &go_title},       {"go_screen", &go_screen},         {"transition", &transition},
+             {"escape_btn", &escape_btn},   {"menu_screen", &menu_screen},     {"home_screen", &home_screen},
+             {"play_btn", &play_btn},       {"gameui_screen", &gameui_screen}, {"go_btns", &go_btns},
+             {"quit_btn", &quit_btn},       {"menu_wereld", &menu_wereld},     {"game_wereld", &game_wereld},
+             {"popup_container", &popup_container}, {"popup_back_btn", &popup_back_btn},
+             {"game_character", &game_character},   {"ui_character", &ui_character},
+             {"customize_screen", &customize_screen}, {"tutorial_scene", &tutorial_scene},
+             {"settings_icon", &settings_icon}, {"score_pos", &score_pos}, {"Drone", &Drone}})
+        t.readonly(name, obj);
+    t.computed("score_txt", [this] { return Value(makeObjectNode(score_txt ? &score_txt->gameObject() : nullptr)); });
+    t.computed("final_score", [this] {
+        return Value(makeObjectNode(final_score ? &final_score->gameObject() : nullptr));
+    });
+    t.computed("final_score_label", [this] {
+        return Value(makeObjectNode(final_score_label ? &final_score_label->gameObject() : nullptr));
+    });
+    t.readonly("char_obj", &char_obj);
+    t.op("increaseScore", [this](int amount, glm::vec3 at) { increaseScore(amount, at); });
+    t.op("showScoreTitle", [this](std::string sport, int points) { showScoreTitle(sport, points); });
+    t.op("GameOver", [this](std::string death) { GameOver(death); });
+    for (auto& [name, fn] : std::initializer_list<std::pair<const char*, void (gameController::*)()>>{
+             {"showHome", &gameController::showHome},         {"uiPlayGame", &gameController::uiPlayGame},
+             {"startGame", &gameController::startGame},       {"resetGame", &gameController::resetGame},
+             {"showEscapeBtn", &gameController::showEscapeBtn}, {"escapePolice", &gameController::escapePolice},
+             {"hideEscapeBtn", &gameController::hideEscapeBtn}, {"tryAgain", &gameController::tryAgain},
+             {"quitGame", &gameController::quitGame},         {"pauseGame", &gameController::pauseGame},
+             {"resumeGame", &gameController::resumeGame},     {"quitGame_pause", &gameController::quitGame_pause},
+             {"hideGetUp", &gameController::hideGetUp},       {"showCustomize", &gameController::showCustomize},
+             {"hideCustomize", &gameController::hideCustomize}, {"showHighScores", &gameController::showHighScores},
+             {"showSettings", &gameController::showSettings}, {"showShop", &gameController::showShop},
+             {"showCredits", &gameController::showCredits},   {"showObjectives", &gameController::showObjectives},
+             {"hidePopup", &gameController::hidePopup},       {"useActivePowerup", &gameController::useActivePowerup},
+             {"continueTutorial", &gameController::continueTutorial}})
+        t.op(name, [this, fn = fn] { (this->*fn)(); });
+    t.op("hideHelpPopup", [this](int index) { hideHelpPopup(index); });
+}

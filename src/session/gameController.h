@@ -10,6 +10,7 @@
 
 #include <array>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ public:
     float charger = 0.0f;
     tp::Image* charge_progress = nullptr;
     tp::Transform* cam_pos = nullptr;
-    DontGoThroughThings* collider_script = nullptr;
+    tp::Component* collider_script = nullptr; // the anti-tunnelling component
     std::vector<tp::Transform*> spawnpoints;
     std::vector<tp::Camera*> cams;
     int wanted_level = 0;
@@ -196,6 +197,10 @@ public:
     void loadTutorial();
     void useActivePowerup();
     void hideHelpPopup(int index);
+    void startTutorial();
+    void continueTutorial();
+    // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
+    void wardrobeSetAspectRatio();
 
     // --- platform hooks ---
     void awake() override;
@@ -203,6 +208,26 @@ public:
     void expose(tp::FieldTable& t) override;
 
 private:
+    enum class MusicTrack { Intro, Game };
+    // Starts a music fade on this component when the sound service exists.
+    void fadeMusic(MusicTrack track, bool fadeIn);
+    // Calls into services that later parts of the game fill in; each is a no-op until its
+    // component exists in the scene.
+    void onStartAnalytics();
+    void wardrobeCheckEquipped();
+    void wardrobeResetContainers();
+    void wardrobeHideColors();
+    void highScoresStartLoad();
+    void highScoresSubmit();
+    void progressLoadObjectives();
+    void wardrobeCheckBadges();
+    glm::vec4 helmetColor() const;
+    void setScoreTitleY(float y);
+    static void setSprite(tp::SceneObject* o, const tp::Sprite* sprite);
+    void analyticsLevelStart();
+    void analyticsLevelComplete(const std::string& death);
+    void analyticsLevelQuit();
+    tp::SceneObject* helpPanel(int index) const;
     tp::Routine gameOverCleanup();
     tp::Routine menuRoutine();
     tp::Routine customizeRoutine();

@@ -137,6 +137,10 @@ std::shared_ptr<Node> makeObjectNode(SceneObject* object) {
     return std::make_shared<ObjectNode>(object);
 }
 
+std::shared_ptr<Node> makeTransformNode(Transform* transform) {
+    return transform ? makeObjectNode(&transform->object()) : nullptr;
+}
+
 std::shared_ptr<Node> makeComponentNode(Component* component) {
     if (!component) return nullptr;
     return std::make_shared<ComponentNode>(component);

@@ -26,6 +26,8 @@ class Component;
 
 std::shared_ptr<Node> makeObjectNode(SceneObject* object);
 std::shared_ptr<Node> makeComponentNode(Component* component);
+class Transform;
+std::shared_ptr<Node> makeTransformNode(Transform* transform); // the transform's object
 
 template <class T, class = void>
 struct ValueCodec;
@@ -95,6 +97,12 @@ template <>
 struct ValueCodec<SceneObject*> {
     static Value to(SceneObject* o) { return Value(makeObjectNode(o)); }
     static bool from(const Value&, SceneObject*&) { return false; }
+};
+
+template <>
+struct ValueCodec<Transform*> {
+    static Value to(Transform* t) { return Value(makeTransformNode(t)); }
+    static bool from(const Value&, Transform*&) { return false; }
 };
 
 template <class T>

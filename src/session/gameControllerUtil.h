@@ -1,0 +1,31 @@
+#pragma once
+// Null-safe helpers for the session controller's many scene references: a reference the scene
+// did not set is a set-up fault that must not stop the rest of an operation.
+#include "platform/animation/Animator.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+namespace session {
+
+inline void setActive(tp::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+inline void play(tp::Animator* a, std::string_view state) {
+    if (a) a->play(state);
+}
+// Plays a state on the object's own animation state machine.
+inline void play(tp::SceneObject* o, std::string_view state) {
+    if (o)
+        if (auto* a = o->getComponent<tp::Animator>()) a->play(state);
+}
+inline void setText(tp::Text* t, std::string s) {
+    if (t) t->setText(std::move(s));
+}
+
+// The score as the general text form of a 32-bit float: plain digits below ten million, then
+// seven significant digits with an exponent ("1.234568E+07").
+std::string formatScore(float score);
+
+} // namespace session

@@ -1,0 +1,81 @@
+// Operations whose full behaviour belongs to parts of the game that arrive later (wanted level
+// and waves, sugar meter and power-ups, settings, wardrobe, high scores, analytics). Each keeps
+// the run consistent now and is filled in where its part lands.
+#include "session/gameController.h"
+
+#include "platform/render/RenderPipelineAsset.h"
+#include "platform/render/FrameRate.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "session/gameControllerUtil.h"
+#include "session/prefKeys.h"
+
+using namespace tp;
+using namespace session;
+
+void gameController::updateWantedLevel() {}
+
+void gameController::resetEnemies() {
+    for (size_t i = 0; i < politie.size(); ++i) {
+        setActive(politie[i], false);
+        if (i < politie_active.size()) politie_active[i] = false;
+    }
+    police_active = 0;
+    pid = 0;
+    enemySpawn_cooldown = false;
+}
+
+void gameController::resetCharge() {
+    charger = 0.0f;
+    if (charge_progress) charge_progress->fillAmount = 0.0f;
+}
+
+void gameController::useActivePowerup() {}
+
+void gameController::loadSettings() {
+    Prefs& prefs = Prefs::instance();
+    auto readString = [&prefs](std::string_view key, std::initializer_list<std::string_view> allowed,
+                               std::string_view fallback) {
+        std::string v = prefs.getString(key);
+        for (auto a : allowed)
+            if (v == a) return v;
+        prefs.setString(key, fallback);
+        return std::string(fallback);
+    };
+    int fps = prefs.getInt(prefKeys::settings_fps);
+    if (fps <= 0) {
+        fps = 60;
+        prefs.setInt(prefKeys::settings_fps, fps);
+    }
+    current_fps_setting = fps;
+    FrameRate::setTarget(fps);
+    current_resolution_setting = readString(prefKeys::settings_resolution, {"low", "medium", "high"}, "high");
+    current_quality_setting = readString(prefKeys::settings_quality, {"low", "medium", "high"}, "high");
+    current_audio_setting = readString(prefKeys::settings_audio, {"on", "off"}, "on");
+    current_music_setting = readString(prefKeys::settings_music, {"on", "off"}, "on");
+    current_control_setting = readString(prefKeys::settings_controls, {"joystick", "arrows"}, "joystick");
+    const bool joystick = current_control_setting == "joystick";
+    setActive(joystick_container, joystick);
+    setActive(arrow_container, !joystick);
+}
+
+void gameController::setScoreTitleY(float y) {
+    if (auto* r = score_pos->getComponent<RectTransform>()) r->anchoredPosition = {0.0f, y};
+}
+
+void gameController::setSprite(SceneObject* o, const Sprite* sprite) {
+    if (!o || !sprite) return;
+    if (auto* img = o->getComponent<Image>()) img->sprite = *sprite;
+}
+
+glm::vec4 gameController::helmetColor() const { return glm::vec4(0.95f, 0.3f, 0.25f, 1.0f); }
+
+void gameController::wardrobeCheckEquipped() {}
+void gameController::wardrobeSetAspectRatio() {}
+void gameController::wardrobeResetContainers() {}
+void gameController::wardrobeHideColors() {}
+void gameController::wardrobeCheckBadges() {}
+void gameController::highScoresStartLoad() {}
+void gameController::highScoresSubmit() {}
+void gameController::progressLoadObjectives() {}

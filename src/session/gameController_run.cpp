@@ -1,0 +1,274 @@
+// The run lifecycle: the way into a run, the reset, game over, the escape offer, try again,
+// quit, pause and resume; and the tutorial's entry.
+#include "session/gameController.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Material.h"
+#include "platform/storage/Prefs.h"
+#include "player/playerController.h"
+#include "progression/progressController.h"
+#include "session/gameControllerUtil.h"
+#include "session/prefKeys.h"
+
+#include <algorithm>
+
+using namespace tp;
+using namespace session;
+
+void gameController::startGame() {
+    setActive(menu_screen, false);
+    current_menu = "game";
+    setActive(home_screen, false);
+    setCameras(false);
+    setActive(tutorial_scene, false);
+    setActive(tutc, false);
+    for (auto& m : helmen_mats)
+        if (m) m->setColor("_BaseColor", helmetColor());
+    setActive(menu_wereld, false);
+    setActive(game_wereld, true);
+    setActive(ui_character, false);
+    setActive(game_character, true);
+    setActive(gameui_screen, true);
+    resetGame();
+}
+
+void gameController::resetGame() {
+    score = 0.0f;
+    setText(score_txt, "0");
+    combo = 0;
+    setText(powerup_text, "");
+    max_police = 1;
+    wanted_level = 0;
+    police_active = 0;
+    activePowerup = -1;
+    powerup_active = false;
+    sugarrush_active = false;
+    megahead = false;
+    if (char_obj) char_obj->no_score = false;
+    if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
+    candy_stack = 0.0f;
+    if (head_scale) head_scale->setLocalScale(glm::vec3(1.0f));
+    if (magnet) {
+        if (!magnet->children().empty()) magnet->children().front()->setActive(false);
+        magnet->setActive(false);
+        play(magnet, "hide");
+    }
+    powerup_active = false;
+    if (magnet_particles) magnet_particles->stop();
+    if (speed_particles) speed_particles->stop();
+    escaped = false;
+    setActive(escape_btn, false);
+    setActive(Drone, false);
+    drone_active = false;
+    for (size_t i = 0; i < tut_items.size() && i < 2; ++i) setActive(tut_items[i], false);
+    if (auto* pgc = progressController::pgc) pgc->getNewMission();
+    play(game_ui, "show");
+    play(go_title, "hide");
+    play(quit_btn, "hide");
+    if (char_obj) play(char_obj->charge_btn, "default");
+    if (go_btns && go_btns->activeSelf()) {
+        if (auto* pgc = progressController::pgc) play(pgc->try_again_btn, "hide");
+        play(go_btns, "hide");
+    }
+    resetEnemies();
+    for (Animator* star : wanted_stars) play(star, "default");
+    if (auto* pgc = progressController::pgc) pgc->resetStats();
+    score_banner_index = 0;
+    for (SceneObject* b : score_banners) setActive(b, false);
+    resetCharge();
+    Transform* start = nullptr;
+    if (!spawnpoints.empty()) {
+        if (preview_sp != 0 && preview_sp < int(spawnpoints.size())) {
+            start = spawnpoints[preview_sp];
+        } else {
+            const int level = progressController::pgc ? progressController::pgc->player_lvl : 0;
+            const int bound = std::min(int(spawnpoints.size()), 2 * level + 5);
+            start = spawnpoints[Random::range(0, bound)];
+        }
+    }
+    if (char_obj) char_obj->resetChar(start);
+    startRoutine(gameOverCleanup());
+    current_menu = "game";
+    analyticsLevelStart();
+}
+
+void gameController::GameOver(const std::string& death) {
+    setActive(play_btn, false);
+    setActive(go_title, true);
+    if (char_obj && char_obj->progressbar && char_obj->progressbar->activeSelf())
+        char_obj->startRoutine(char_obj->hideGetUp());
+    if (!tutorial_completed && death == "water") {
+        play(go_title, "show");
+        play(game_ui, "hide");
+        setActive(helpPanel(6), true);
+        analyticsLevelComplete(death);
+        return;
+    }
+    play(go_title, "show");
+    play(game_ui, "hide");
+    setText(final_score, formatScore(score));
+    setText(final_score_label, "SCORE:");
+    if (score > float(Prefs::instance().getInt(prefKeys::player_highscore))) {
+        setText(final_score_label, "NEW HIGHSCORE:");
+        Prefs::instance().setInt(prefKeys::player_highscore, int(score));
+    }
+    highScoresSubmit();
+    gameActive = false;
+    auto* pgc = progressController::pgc;
+    if (pgc) pgc->showNextUnlock();
+    if (!escaped && death == "stok" && tutorial_completed)
+        showEscapeBtn();
+    else if (pgc)
+        pgc->startRoutine(pgc->showGO());
+    analyticsLevelComplete(death);
+}
+
+void gameController::showEscapeBtn() {
+    if (!escape_btn) return;
+    escape_btn->setActive(true);
+    if (auto* a = escape_btn->getComponent<Animator>()) {
+        a->setEnabled(true);
+        a->play("showEscape");
+    }
+}
+
+void gameController::escapePolice() {
+    escaped = true;
+    play(game_ui, "show");
+    play(go_title, "hide");
+    play(escape_btn, "hide");
+    if (char_obj) char_obj->startRoutine(char_obj->escapeGetUp());
+}
+
+void gameController::hideEscapeBtn() {
+    play(escape_btn, "hide");
+    if (auto* pgc = progressController::pgc) pgc->startRoutine(pgc->showGO_escape());
+}
+
+void gameController::tryAgain() {
+    setActive(transition, true);
+    current_menu = "game_over";
+    play(transition, "show");
+}
+
+void gameController::quitGame() {
+    if (current_menu == "game") {
+        play(quit_btn, "hide");
+        setActive(transition, true);
+        play(transition, "show");
+        wardrobeCheckBadges();
+        progressLoadObjectives();
+    } else if (current_menu == "customize") {
+        hideCustomize();
+    }
+}
+
+void gameController::pauseGame() {
+    Time::setTimeScale(0.0f);
+    setActive(helpPanel(10), true);
+    setActive(settings_icon, true);
+    play(game_ui, "hide");
+    if (getup_message_shown && char_obj) play(char_obj->game_controls, "hide");
+    play(settings_icon, "show");
+}
+
+void gameController::resumeGame() {
+    Time::setTimeScale(1.0f);
+    play(game_ui, "show");
+    if (getup_message_shown && char_obj) play(char_obj->game_controls, "show");
+    play(settings_icon, "hide");
+    play(helpPanel(10), "hide");
+}
+
+void gameController::quitGame_pause() {
+    Time::setTimeScale(1.0f);
+    play(settings_icon, "hide");
+    play(helpPanel(10), "hide");
+    if (char_obj && char_obj->isKnockedOut) hideGetUp();
+    if (!tutorial_completed) tutorial_completed = true; // for this app run only: the key stays unset
+    if (char_obj) setActive(char_obj->progressbar, false);
+    fadeMusic(MusicTrack::Game, false);
+    analyticsLevelQuit();
+    quitGame();
+}
+
+void gameController::hideGetUp() {
+    Time::setTimeScale(1.0f);
+    play(helpPanel(5), "hide");
+}
+
+void gameController::loadTutorial() {
+    setActive(tutc, true);
+    setActive(tutorial_scene, true);
+    setActive(ui_cam, false);
+    setActive(game_character, true);
+    setActive(ui_character, false);
+    setActive(home_screen, false);
+    setActive(menu_screen, false);
+    setActive(play_btn, false);
+    setActive(menu_wereld, true);
+    setActive(game_wereld, false);
+    current_menu = "tutorial";
+    candy_stack = 0.0f;
+    if (head_scale) head_scale->setLocalScale(glm::vec3(1.0f));
+    for (size_t i = 0; i < tut_items.size() && i < 2; ++i) setActive(tut_items[i], true);
+    for (SceneObject* o : tut_snoep) setActive(o, false);
+    for (SceneObject* o : tut_powerups) setActive(o, false);
+}
+
+void gameController::startTutorial() {
+    score = 0.0f;
+    setText(score_txt, "0");
+    combo = 0;
+    setText(powerup_text, "");
+    max_police = 1;
+    wanted_level = 0;
+    police_active = 0;
+    activePowerup = -1;
+    powerup_active = sugarrush_active = megahead = false;
+    if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
+    setActive(Drone, false);
+    drone_active = false;
+    setActive(tutc, false);
+    for (size_t i = 0; i < politie.size(); ++i) {
+        setActive(politie[i], false);
+        if (i < politie_active.size()) politie_active[i] = false;
+    }
+    fadeMusic(MusicTrack::Game, true);
+    if (auto* pgc = progressController::pgc) pgc->resetStats();
+    score_banner_index = 0;
+    for (SceneObject* b : score_banners) setActive(b, false);
+    resetCharge();
+    tutorial_step = 0;
+    for (SceneObject* o : tut_snoep) setActive(o, false);
+    for (SceneObject* o : tut_powerups) setActive(o, false);
+    for (SceneObject* p : tutorial_steps) setActive(p, false);
+    setActive(helpPanel(tutorial_step), true);
+    play(helpPanel(tutorial_step), "show");
+    setActive(go_btns, false);
+    setActive(go_screen, false);
+    current_menu = "game";
+}
+
+void gameController::continueTutorial() {
+    Time::setTimeScale(1.0f);
+    if (tutorial_step == 0) {
+        // First step: the run starts in the tutorial set; later steps arrive with the missions.
+        setActive(gameui_screen, true);
+        if (char_obj) play(char_obj->game_controls, "show");
+        for (Animator* star : wanted_stars) play(star, "default");
+        play(helpPanel(0), "hide");
+        if (char_obj) char_obj->resetChar(tutorial_start_position);
+        if (auto* pgc = progressController::pgc) pgc->getTutorialMission();
+        return;
+    }
+    if (tutorial_step < 4) return;
+    play(helpPanel(4), "hide");
+    tutorial_completed = true;
+    fadeMusic(MusicTrack::Game, false);
+    Prefs::instance().setInt(prefKeys::tutorial_completed, 1);
+    quitGame();
+}
