@@ -205,6 +205,7 @@ public:
     // --- platform hooks ---
     void awake() override;
     void start() override;
+    void update() override;
     void expose(tp::FieldTable& t) override;
 
 private:
