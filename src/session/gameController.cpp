@@ -182,7 +182,7 @@ void gameController::expose(FieldTable& t) {
     t.field("powerup_active", &powerup_active).field("tutorial_completed", &tutorial_completed);
     t.field("tutorial_step", &tutorial_step).field("getup_message_shown", &getup_message_shown);
     t.field("current_audio_setting", &current_audio_setting).field("current_music_setting", &current_music_setting);
-    t.field("current_control_setting", &current_control_setting);
+    t.field("current_control_setting", &current_control_setting).readonly("last_death", &last_death);
     t.field("drone_active", &drone_active).field("vogel_active", &vogel_active).field("pid", &pid).field("wid", &wid);
     t.readonly("politie", &politie).readonly("spawnpoints", &spawnpoints).readonly("warnings", &warnings);
     t.readonly("tutorial_steps", &tutorial_steps).readonly("popups", &popups);

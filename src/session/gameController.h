@@ -158,6 +158,9 @@ public:
     int tutorial_step = 0;
     tp::SceneObject* tutorial_scene = nullptr;
     bool getup_message_shown = false;
+    // Not part of the saved state: the cause passed to the last GameOver ("" before any), for
+    // the run summary of automated play.
+    std::string last_death;
 
     // --- screens and runs ---
     void showHome();

@@ -96,6 +96,7 @@ void gameController::resetGame() {
 }
 
 void gameController::GameOver(const std::string& death) {
+    last_death = death;
     setActive(play_btn, false);
     setActive(go_title, true);
     if (char_obj && char_obj->progressbar && char_obj->progressbar->activeSelf())

@@ -1,0 +1,110 @@
+#include "app/AutoplayBot.h"
+
+#include "platform/core/Input.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "player/playerController.h"
+#include "session/gameController.h"
+
+#include <cstdio>
+
+namespace tp {
+
+namespace {
+// What the bot keeps away from.
+bool isHazard(const Collider* c) {
+    if (!c) return false;
+    const std::string& tag = c->gameObject().tag();
+    return tag == "Wall" || tag == "world_collider" || tag == "water";
+}
+} // namespace
+
+float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
+    playerController* p = playerController::player;
+    if (!physics_ || !p) return length;
+    const glm::vec3 dir = math::euler({0.0f, yawOffsetDegrees, 0.0f}) * p->transform().forward();
+    const glm::vec3 from = p->transform().position() + glm::vec3(0, 0.6f, 0);
+    RaycastHit hit;
+    // Water is a trigger volume: look at triggers too, but only hazards count.
+    if (physics_->raycast(from, dir, length, hit, kAllLayers, QueryTriggers::Collide) && isHazard(hit.collider))
+        return hit.distance;
+    // The pond's surface lies below chest height: look down ahead for it as well.
+    const glm::vec3 ahead = from + dir * (length * 0.5f);
+    if (physics_->raycast(ahead, glm::vec3(0, -1, 0), 3.0f, hit, kAllLayers, QueryTriggers::Collide) &&
+        hit.collider && hit.collider->gameObject().compareTag("water"))
+        return length * 0.5f;
+    return length;
+}
+
+void AutoplayBot::steer() {
+    const float look = 9.0f;
+    const float left = probe(-35.0f, look), ahead = probe(0.0f, look), right = probe(35.0f, look);
+    float h;
+    if (ahead < look || left < look || right < look) {
+        h = left < right ? 1.0f : -1.0f; // turn towards the side with more room
+    } else {
+        if (Time::time() >= wanderUntil_) {
+            wander_ = Random::range(-0.6f, 0.6f);
+            wanderUntil_ = Time::time() + Random::range(1.0f, 3.0f);
+        }
+        h = wander_;
+    }
+    Input::instance().setJoystick(h, 1.0f);
+}
+
+void AutoplayBot::report(const std::string& cause) {
+    gameController* g = gameController::ggc;
+    char line[160];
+    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f", (long long)(g ? g->score : 0.0f),
+                  cause.c_str(), runStart_ >= 0 ? Time::time() - runStart_ : 0.0);
+    if (report_) report_(line);
+    ++runs_;
+}
+
+void AutoplayBot::update() {
+    gameController* g = gameController::ggc;
+    if (!g) return;
+    if (g->gameActive) {
+        if (!inRun_) {
+            inRun_ = true;
+            runStart_ = Time::time();
+        }
+        steer();
+        return;
+    }
+    Input::instance().setJoystick(0.0f, 0.0f);
+    if (inRun_ && !g->last_death.empty() && g->current_menu == "game") {
+        inRun_ = false;
+        report(g->last_death);
+        menuSince_ = Time::time();
+    }
+    if (menuSince_ < 0) menuSince_ = Time::time();
+    const double waited = Time::time() - menuSince_;
+    if (g->current_menu == "tutorial" && waited > 1.0) {
+        g->startTutorial(); // a tap starts the tutorial ...
+        g->pauseGame();     // ... and the bot leaves it through the pause panel, as a player may
+        g->quitGame_pause();
+        menuSince_ = Time::time();
+    } else if (g->current_menu == "home" && waited > 1.0 && g->play_btn && g->play_btn->activeInHierarchy()) {
+        g->uiPlayGame();
+        menuSince_ = Time::time();
+    } else if (g->current_menu == "game" && !g->last_death.empty() && waited > 2.5) {
+        g->last_death.clear();
+        g->tryAgain();
+        menuSince_ = Time::time();
+    }
+}
+
+void AutoplayBot::finish() {
+    if (inRun_) {
+        inRun_ = false;
+        report("none");
+    }
+}
+
+} // namespace tp

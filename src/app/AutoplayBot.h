@@ -1,0 +1,40 @@
+#pragma once
+// The bot behind --autoplay: it plays the way a player would, through the same inputs (the
+// on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
+// it starts a run, steers around the park away from walls and water, and after a game over
+// tries again. Each run ends with one summary line "run: score=S cause=C seconds=T".
+#include "platform/core/Component.h"
+
+#include <functional>
+#include <string>
+
+namespace tp {
+
+class PhysicsWorld;
+
+class AutoplayBot : public Component {
+public:
+    using Report = std::function<void(const std::string& line)>;
+    AutoplayBot(PhysicsWorld* physics, Report report) : physics_(physics), report_(std::move(report)) {}
+
+    void update() override;
+    // Reports the run in progress (if any) as stopped; called when the app stops.
+    void finish();
+    int runsCompleted() const { return runs_; }
+
+private:
+    void steer();
+    float probe(float yawOffsetDegrees, float length) const; // distance to an obstacle, or length
+    void report(const std::string& cause);
+
+    PhysicsWorld* physics_;
+    Report report_;
+    double menuSince_ = -1.0;
+    double runStart_ = -1.0;
+    double wanderUntil_ = 0.0;
+    float wander_ = 0.0f;
+    bool inRun_ = false;
+    int runs_ = 0;
+};
+
+} // namespace tp
