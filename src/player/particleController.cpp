@@ -157,11 +157,12 @@ glm::vec4 rgb(float r, float g, float b, float a = 1.0f) {
     return {r, g, b, a};
 }
 
-// A one-shot burst at the start of a short cycle, fading out and shrinking over its life.
+// A one-shot burst at the start of a short cycle, fading out and shrinking over its life. The
+// pool holds a few bursts, so effects that do not clear can play again while the last lives on.
 ParticleSettings burst(int count, glm::vec4 a, glm::vec4 b) {
     ParticleSettings s;
     s.duration = 0.5f;
-    s.maxParticles = count;
+    s.maxParticles = 3 * count;
     s.bursts = {{0.0f, count}};
     s.startColor = a;
     s.startColorAlt = b;
@@ -264,7 +265,7 @@ particleController& makeParticleController(Scene& scene, const ParticleControlle
     p.p_laser_explode_green = fx("p_laser_explode_green", laser(rgb(0.35f, 1, 0.3f), rgb(0.1f, 0.8f, 0.45f)));
     {
         ParticleSettings s = laser(rgb(1, 1, 0.9f), rgb(1, 0.65f, 0.2f));
-        s.maxParticles = 8;
+        s.maxParticles = 24;
         s.bursts = {{0.0f, 8}};
         range(s.sizeMin, s.sizeMax, 0.08f, 0.15f);
         range(s.lifetimeMin, s.lifetimeMax, 0.15f, 0.25f);
@@ -319,7 +320,7 @@ particleController& makeParticleController(Scene& scene, const ParticleControlle
     for (SceneObject* rock : {p.rockExplode, p.rockExplodeBig, p.rockExplodeBigRed}) pointUp(*rock);
     {
         ParticleSettings s = laser(rgb(1, 1, 0.85f), rgb(1, 0.8f, 0.4f));
-        s.maxParticles = 30;
+        s.maxParticles = 90;
         s.bursts = {{0.0f, 30}};
         s.shape = EmitShape::Cone; // along the cannon's forward
         s.coneAngle = 12.0f;
