@@ -130,22 +130,20 @@ void particleController::expose(FieldTable& t) {
         .field("canonSpray", &canonSpray)
         .field("objectSpawn", &objectSpawn)
         .field("eyeSmoke", &eyeSmoke);
-    const auto at = [this](void (particleController::*fn)(glm::vec3)) {
-        return [this, fn](glm::vec3 pos) { (this->*fn)(pos); };
-    };
-    t.op("spawnExplosion", at(&particleController::spawnExplosion))
-        .op("spawnConfetti", at(&particleController::spawnConfetti))
-        .op("smokePuf", at(&particleController::smokePuf))
-        .op("spawnSplash", at(&particleController::spawnSplash))
-        .op("spawnRockExplode", at(&particleController::spawnRockExplode))
-        .op("spawnRockExplodeBig", at(&particleController::spawnRockExplodeBig))
-        .op("spawnRockExplodeBigRed", at(&particleController::spawnRockExplodeBigRed))
-        .op("spawnDeathExplosion", at(&particleController::spawnDeathExplosion))
-        .op("spawnCanonSpray", at(&particleController::spawnCanonSpray))
-        .op("spawnObject", at(&particleController::spawnObject))
-        .op("spawnEyeSmoke", at(&particleController::spawnEyeSmoke))
-        .op("collectObject", at(&particleController::collectObject))
-        .op("spawnExplosionSoft", at(&particleController::spawnExplosionSoft));
+    // Every effect operation takes one position.
+    t.op("spawnExplosion", [this](glm::vec3 pos) { spawnExplosion(pos); });
+    t.op("spawnConfetti", [this](glm::vec3 pos) { spawnConfetti(pos); });
+    t.op("smokePuf", [this](glm::vec3 pos) { smokePuf(pos); });
+    t.op("spawnSplash", [this](glm::vec3 pos) { spawnSplash(pos); });
+    t.op("spawnRockExplode", [this](glm::vec3 pos) { spawnRockExplode(pos); });
+    t.op("spawnRockExplodeBig", [this](glm::vec3 pos) { spawnRockExplodeBig(pos); });
+    t.op("spawnRockExplodeBigRed", [this](glm::vec3 pos) { spawnRockExplodeBigRed(pos); });
+    t.op("spawnDeathExplosion", [this](glm::vec3 pos) { spawnDeathExplosion(pos); });
+    t.op("spawnCanonSpray", [this](glm::vec3 pos) { spawnCanonSpray(pos); });
+    t.op("spawnObject", [this](glm::vec3 pos) { spawnObject(pos); });
+    t.op("spawnEyeSmoke", [this](glm::vec3 pos) { spawnEyeSmoke(pos); });
+    t.op("collectObject", [this](glm::vec3 pos) { collectObject(pos); });
+    t.op("spawnExplosionSoft", [this](glm::vec3 pos) { spawnExplosionSoft(pos); });
     t.op("laserExplode", [this](glm::vec3 pos, std::string type) { laserExplode(pos, type); });
 }
 

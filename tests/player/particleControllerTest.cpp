@@ -58,7 +58,7 @@ class EffectsTest : public ::testing::Test {
 };
 
 TEST_F(EffectsTest, EachOperationPlacesRaisesAndClearsItsOwnEffect) {
-    using Fn = void (particleController::*)(glm::vec3);
+    using Fn = void (*)(particleController&, glm::vec3);
     const struct {
         const char* name;
         Fn fn;
@@ -66,34 +66,42 @@ TEST_F(EffectsTest, EachOperationPlacesRaisesAndClearsItsOwnEffect) {
         float raise;
         bool clears;
     } cases[] = {
-        {"spawnExplosion", &particleController::spawnExplosion, &particleController::explosionFX, 0, true},
-        {"spawnConfetti", &particleController::spawnConfetti, &particleController::confetti, 0, true},
-        {"smokePuf", &particleController::smokePuf, &particleController::smoke_puf_particle, 0.5f, true},
-        {"spawnSplash", &particleController::spawnSplash, &particleController::waterSplash, 0, false},
-        {"spawnRockExplode", &particleController::spawnRockExplode, &particleController::rockExplode, 1,
-         false},
-        {"spawnRockExplodeBig", &particleController::spawnRockExplodeBig, &particleController::rockExplodeBig,
-         0, false},
-        {"spawnRockExplodeBigRed", &particleController::spawnRockExplodeBigRed,
+        {"spawnExplosion", [](particleController& p, glm::vec3 v) { p.spawnExplosion(v); },
+         &particleController::explosionFX, 0, true},
+        {"spawnConfetti", [](particleController& p, glm::vec3 v) { p.spawnConfetti(v); },
+         &particleController::confetti, 0, true},
+        {"smokePuf", [](particleController& p, glm::vec3 v) { p.smokePuf(v); },
+         &particleController::smoke_puf_particle, 0.5f, true},
+        {"spawnSplash", [](particleController& p, glm::vec3 v) { p.spawnSplash(v); },
+         &particleController::waterSplash, 0, false},
+        {"spawnRockExplode", [](particleController& p, glm::vec3 v) { p.spawnRockExplode(v); },
+         &particleController::rockExplode, 1, false},
+        {"spawnRockExplodeBig", [](particleController& p, glm::vec3 v) { p.spawnRockExplodeBig(v); },
+         &particleController::rockExplodeBig, 0, false},
+        {"spawnRockExplodeBigRed", [](particleController& p, glm::vec3 v) { p.spawnRockExplodeBigRed(v); },
          &particleController::rockExplodeBigRed, 0, false},
-        {"spawnDeathExplosion", &particleController::spawnDeathExplosion, &particleController::deathExplosion,
-         0, false},
-        {"spawnCanonSpray", &particleController::spawnCanonSpray, &particleController::canonSpray, 0, false},
-        {"spawnObject", &particleController::spawnObject, &particleController::objectSpawn, 0, false},
-        {"spawnEyeSmoke", &particleController::spawnEyeSmoke, &particleController::eyeSmoke, 0, false},
-        {"collectObject", &particleController::collectObject, &particleController::p_collect, 1, false},
+        {"spawnDeathExplosion", [](particleController& p, glm::vec3 v) { p.spawnDeathExplosion(v); },
+         &particleController::deathExplosion, 0, false},
+        {"spawnCanonSpray", [](particleController& p, glm::vec3 v) { p.spawnCanonSpray(v); },
+         &particleController::canonSpray, 0, false},
+        {"spawnObject", [](particleController& p, glm::vec3 v) { p.spawnObject(v); },
+         &particleController::objectSpawn, 0, false},
+        {"spawnEyeSmoke", [](particleController& p, glm::vec3 v) { p.spawnEyeSmoke(v); },
+         &particleController::eyeSmoke, 0, false},
+        {"collectObject", [](particleController& p, glm::vec3 v) { p.collectObject(v); },
+         &particleController::p_collect, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SceneObject* fx = pc->*c.effect;
         ASSERT_NE(fx, nullptr);
         const glm::vec3 up(0.0f, c.raise, 0.0f);
-        (pc->*c.fn)(kA);
+        c.fn(*pc, kA);
         frame();
         EXPECT_EQ(fx->transform().position(), kA + up);
         EXPECT_GT(particlesNear(fx, kA + up), 0u);
 
-        (pc->*c.fn)(kB);
+        c.fn(*pc, kB);
         frame();
         EXPECT_EQ(fx->transform().position(), kB + up);
         EXPECT_GT(particlesNear(fx, kB + up), 0u);
