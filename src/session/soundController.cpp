@@ -39,7 +39,7 @@ constexpr Entry kPlayerEntries[] = {
     {"land", 37, 37},     {"water", 38, 38},
 };
 
-// First matching row wins; "tree" is handled before the table (it also plays "bench").
+// First matching row wins; playImpact plays the "bench" sound before a "tree".
 constexpr Entry kImpactEntries[] = {
     {"tree", 7, 11},       {"bench", 0, 3},       {"table", 0, 3},      {"chair", 0, 3},
     {"sign", 0, 3},        {"log", 0, 3},         {"tent", 0, 3},       {"ton", 0, 3},
