@@ -1,0 +1,26 @@
+#pragma once
+// A dead-zone follower: while the player's screen position stays inside a small square at the
+// centre of the screen the camera holds still; once it leaves, the camera eases towards the
+// player's x (and height, unless keepHeight) at a fixed depth of `distance` in front of where it
+// started. Draws the dead zone on the immediate overlay. Main thread only.
+#include "platform/core/Component.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+class CameraMovement : public tp::Component {
+  public:
+    tp::Transform* playerObject = nullptr; // the object tagged "Player", found on the first frame
+    float moveSpeed = 1.0f;
+    bool keepHeight = true;
+    bool dispArea = true;
+    float buffer = 20.0f; // side of the dead-zone square, screen pixels
+    float distance = 20.0f;
+    glm::vec3 _pos{0.0f};      // the camera's position on the first frame
+    glm::vec4 _moveArea{0.0f}; // dead zone: x, y, width, height in screen pixels
+
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void expose(tp::FieldTable& t) override;
+};

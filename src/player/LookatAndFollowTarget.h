@@ -1,0 +1,18 @@
+#pragma once
+// Keeps its object (the game camera rig) `distance` behind and `height` above the target,
+// turning and rising towards the target's yaw and height with damping, and looking at it.
+// Runs after every frame's updates in unscaled time, so the follow keeps its pace in slow
+// motion. Does nothing while target is not set. Main thread only.
+#include "platform/core/Component.h"
+
+class LookatAndFollowTarget : public tp::Component {
+  public:
+    tp::Transform* target = nullptr;
+    float distance = 10.0f;
+    float height = 5.0f;
+    float heightDamping = 2.0f;
+    float rotationDamping = 3.0f;
+
+    void lateUpdate() override;
+    void expose(tp::FieldTable& t) override;
+};
