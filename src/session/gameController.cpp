@@ -44,6 +44,8 @@ void gameController::start() {
 }
 
 void gameController::update() {
+    // The sound service registers on its own first frame, after this component's start.
+    if (!musicApplied_) applyMusicSetting();
     // The tutorial set waits for the player: the first tap or key starts the tutorial.
     if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
 }

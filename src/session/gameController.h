@@ -215,6 +215,9 @@ private:
     enum class MusicTrack { Intro, Game };
     // Starts a music fade on this component when the sound service exists.
     void fadeMusic(MusicTrack track, bool fadeIn);
+    // Both music tracks play all the time while music is on; the fades decide which is heard.
+    void applyMusicSetting();
+    bool musicApplied_ = false;
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.
     void onStartAnalytics();

@@ -55,6 +55,7 @@ void gameController::loadSettings() {
     current_audio_setting = readString(prefKeys::settings_audio, {"on", "off"}, "on");
     current_music_setting = readString(prefKeys::settings_music, {"on", "off"}, "on");
     current_control_setting = readString(prefKeys::settings_controls, {"joystick", "arrows"}, "joystick");
+    applyMusicSetting();
     const bool joystick = current_control_setting == "joystick";
     setActive(joystick_container, joystick);
     setActive(arrow_container, !joystick);
