@@ -292,9 +292,9 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     gameController& g = ctx.ggc;
     SceneObject& title = rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
     animated(title);
-    Text& head = label(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                       {"GAME OVER!", 140, colour::red});
-    head.gameObject().transform().setLocalEulerAngles({0, 0, -3.0f});
+    SceneObject& head = screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                       "GAME OVER!", 150, colour::red);
+    head.transform().setLocalEulerAngles({0, 0, -3.0f});
     g.final_score_label = &label(s, title, {"final_score_label", {0, 0.4f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                                  {"SCORE:", 64, colour::yellow});
     g.final_score = &label(s, title, {"final_score", {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"0", 150});
@@ -304,7 +304,7 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     SceneObject& goScreen = layer(s, screen, "go_screen");
     animated(goScreen);
     g.go_screen = &goScreen;
-    SceneObject& tally = panel(s, goScreen, {{"tally", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {880, 540}},
+    SceneObject& tally = panel(s, goScreen, {{"tally", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {880, 480}},
                                              colour::cream, 56.0f, true, false});
     label(s, tally, {"heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 100}}, {"THIS RUN", 70, colour::orange});
     label(s, tally, {"lines", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -200}},
@@ -312,7 +312,7 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     SceneObject& btns = layer(s, goScreen, "go_btns");
     animated(btns);
     g.go_btns = &btns;
-    Button& again = button(s, btns, {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 420}, {640, 210}}, "TRY AGAIN",
+    Button& again = button(s, btns, {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 390}, {640, 210}}, "TRY AGAIN",
                                      colour::green, 92, false, true});
     onClick(again, ctx.actions.tryAgain);
     goScreen.setActive(false);

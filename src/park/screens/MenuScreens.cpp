@@ -11,6 +11,8 @@
 #include "platform/ui/VectorImage.h"
 #include "session/gameController.h"
 
+#include <string_view>
+
 using namespace tp;
 using namespace screens;
 
@@ -39,13 +41,13 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt", "LEVEL 1");
     badge(s, home, {"candy_badge", {1, 1}, {1, 1}, {1, 1}, {-40, -50}, {320, 110}}, colour::pink, "candy_txt", "0");
 
-    Text& logo = label(s, home, {"logo", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {1000, 400}},
-                       {"THUMP\n<color=#FFDB40>ALONG!</color>", 170});
-    logo.lineSpacing = 0.85f;
-    logo.gameObject().transform().setLocalEulerAngles({0, 0, 3.0f});
+    SceneObject& logo = rect(s, home, {"logo", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {1000, 400}}).gameObject();
+    title(s, logo, {"thump", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {0, 0}}, "THUMP", 180, colour::white);
+    title(s, logo, {"along", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 10}, {0, 0}}, "ALONG!", 180, colour::yellow);
+    logo.transform().setLocalEulerAngles({0, 0, 3.0f});
 
     SceneObject& best = panel(s, home, {{"best_panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -640}, {620, 170}},
-                                        {0.16f, 0.11f, 0.27f, 0.55f}, 50.0f, false, false});
+                                        {0.16f, 0.11f, 0.27f, 0.72f}, 50.0f, false, false});
     label(s, best, {"highscore_txt", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, -6}, {-40, 0}}, {"BEST 0", 62, colour::yellow});
     label(s, best, {"rank_txt", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 8}, {-40, 0}}, {"RANK -", 46});
 
@@ -72,7 +74,7 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     float x = -2.5f * step;
     for (const MenuButton& m : row) {
         Button& b = button(s, home, {{m.name, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 110}, {150, 150}}, m.text, m.colour,
-                                     m.text[4] ? 36.0f : 42.0f, true});
+                                     std::string_view(m.text).size() > 4 ? 36.0f : 42.0f, true});
         onClick(b, *m.action);
         x += step;
     }
@@ -84,7 +86,7 @@ void customizeScreen(ScreenContext& ctx, SceneObject& canvas) {
     slideStates(animated(wardrobe), {0, 0}, {1200, 0});
     ctx.ggc.customize_screen = &wardrobe;
 
-    label(s, wardrobe, {"title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 170}}, {"WARDROBE", 120, colour::yellow});
+    title(s, wardrobe, {"title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 170}}, "WARDROBE", 130, colour::yellow);
     const char* tabs[] = {"HATS", "SHIRTS", "PANTS", "COLOURS"};
     const glm::vec4 tabColours[] = {colour::purple, colour::blue, colour::teal, colour::pink};
     for (int i = 0; i < 4; ++i) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace tp;
@@ -106,10 +108,25 @@ bool insideStar(float u, float v, float outer, float inner) {
     return in;
 }
 
+// A face of the UI font of its own: sprites are rasterised once and must not fill (and clear)
+// the glyph atlas that the live labels of every frame draw from.
+Font* spriteFont() {
+    static std::unique_ptr<Font> font = [] {
+        for (const char* path : {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
+                                 "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+            std::string error;
+            if (auto f = Font::load(path, error)) return f;
+        }
+        return std::unique_ptr<Font>();
+    }();
+    return font.get();
+}
+
 } // namespace
 
 Sprite SpriteFactory::text(std::string_view text, int pixelSize, glm::vec4 fill, glm::vec4 outline, int outlinePx) {
-    Font* f = Font::defaultFont();
+    Font* f = spriteFont();
     const int pad = outlinePx + 3;
     if (!f) {
         Paint p(std::max(8, int(text.size()) * pixelSize / 2), pixelSize + 2 * pad);
@@ -145,7 +162,7 @@ Sprite SpriteFactory::badge(std::string_view text, int pixels, glm::vec4 fill, g
         const float du = u - 0.5f, dv = (v - 0.66f) * 1.8f;
         return du * du + dv * dv < 0.07f;
     });
-    if (Font* f = Font::defaultFont()) {
+    if (Font* f = spriteFont()) {
         int size = pixels * 3 / 8;
         TextMetrics m = measure(*f, text, size);
         while (m.width > float(pixels) * 0.74f && size > 8) m = measure(*f, text, --size);

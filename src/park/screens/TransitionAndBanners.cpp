@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
 #include "session/gameController.h"
@@ -29,9 +30,9 @@ void buildTransition(ScreenContext& ctx, SceneObject& canvas) {
     ring.shape = VectorImage::Shape::Ring;
     ring.thickness = 90.0f;
     ring.color = colour::yellow;
-    Text& logo = label(s, overlay, {"logo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 400}},
-                       {"THUMP\n<color=#FFDB40>ALONG!</color>", 150});
-    logo.color.w = 0.0f;
+    SceneObject& logo = title(s, overlay, {"logo", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 260}},
+                              "THUMPALONG!", 150, colour::yellow);
+    logo.getComponent<Image>()->color.w = 0.0f;
     overlay.addComponent<uiTransition>();
     auto& anim = overlay.addComponent<Animator>();
     anim.useUnscaledTime = true;

@@ -1,6 +1,8 @@
 #include "park/screens/UiKit.h"
 
 #include "park/screens/CanvasFit.h"
+#include "park/screens/SpriteFactory.h"
+#include "platform/ui/Image.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
 #include "platform/core/Input.h"
@@ -68,6 +70,16 @@ Animator& animated(SceneObject& object, bool unscaled) {
     return *a;
 }
 
+SceneObject& title(Scene& scene, SceneObject& parent, const RectDef& at, const std::string& text, int pixelSize,
+                   glm::vec4 fill) {
+    SceneObject& o = rect(scene, parent, at).gameObject();
+    auto& img = o.addComponent<Image>();
+    img.sprite = SpriteFactory::text(text, pixelSize, fill, colour::ink, std::max(4, pixelSize / 11));
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    return o;
+}
+
 SceneObject& panel(Scene& scene, SceneObject& parent, const PanelDef& def) {
     SceneObject& o = rect(scene, parent, def.rect).gameObject();
     if (def.animated) animated(o);
@@ -112,7 +124,11 @@ Button& button(Scene& scene, SceneObject& parent, const ButtonDef& def) {
     shine.cornerRadius = radius * 0.6f;
     shine.raycastTarget = false;
     }
-    if (!def.label.empty()) label(scene, faceRect.gameObject(), {def.label, def.labelSize}, "label", 6.0f);
+    if (def.labelSize >= 90.0f)
+        title(scene, faceRect.gameObject(), {"label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -36}}, def.label,
+              int(def.labelSize), colour::white);
+    else if (!def.label.empty())
+        label(scene, faceRect.gameObject(), {def.label, def.labelSize}, "label", 6.0f);
     return o.addComponent<Button>();
 }
 

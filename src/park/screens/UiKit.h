@@ -77,6 +77,9 @@ tp::Text& label(tp::Scene& scene, tp::SceneObject& parent, const LabelDef& def, 
                 float margin = 0.0f);
 // A label in its own rectangle.
 tp::Text& label(tp::Scene& scene, tp::SceneObject& parent, const RectDef& at, const LabelDef& def);
+// A static title as a picture (big outlined text costs the live glyph atlas too much room).
+tp::SceneObject& title(tp::Scene& scene, tp::SceneObject& parent, const RectDef& at, const std::string& text, int pixelSize,
+                       glm::vec4 fill);
 tp::SceneObject& panel(tp::Scene& scene, tp::SceneObject& parent, const PanelDef& def);
 tp::Button& button(tp::Scene& scene, tp::SceneObject& parent, const ButtonDef& def);
 // An element whose alpha and scale animate as a whole: a CanvasGroup (added before any graphic
