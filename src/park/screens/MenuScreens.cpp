@@ -39,7 +39,13 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     g.home_screen = &home;
 
     badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt", "LEVEL 1");
-    badge(s, home, {"candy_badge", {1, 1}, {1, 1}, {1, 1}, {-40, -50}, {320, 110}}, colour::pink, "candy_txt", "0");
+    Text& candy = badge(s, home, {"candy_badge", {1, 1}, {1, 1}, {1, 1}, {-40, -50}, {320, 110}}, colour::pink, "candy_txt", "0");
+    auto& sweet = rect(s, *candy.gameObject().parent(), {"candy_icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {10, 0}, {120, 120}})
+                      .gameObject()
+                      .addComponent<Image>();
+    sweet.sprite = ctx.starLit;
+    sweet.preserveAspect = true;
+    sweet.raycastTarget = false;
 
     SceneObject& logo = rect(s, home, {"logo", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {1000, 400}}).gameObject();
     title(s, logo, {"thump", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {0, 0}}, "THUMP", 180, colour::white);

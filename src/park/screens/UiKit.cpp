@@ -125,7 +125,7 @@ Button& button(Scene& scene, SceneObject& parent, const ButtonDef& def) {
     shine.raycastTarget = false;
     }
     if (def.labelSize >= 90.0f)
-        title(scene, faceRect.gameObject(), {"label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -36}}, def.label,
+        title(scene, faceRect.gameObject(), {"label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-90, -60}}, def.label,
               int(def.labelSize), colour::white);
     else if (!def.label.empty())
         label(scene, faceRect.gameObject(), {def.label, def.labelSize}, "label", 6.0f);
