@@ -10,8 +10,9 @@
 //   HelpCanvas (5)     the help panels (tutorial_steps), the pause panel among them
 //   OverlayCanvas (10) popup_container with the popups, popup_back_btn, quit_btn, settings_icon
 //   TransitionCanvas (30) transition
-// Buttons are found by the console's `press` with their object path, for example
-// `press MenuCanvas/home_screen/play_btn` (see ScreenPaths.h for the full list).
+// Buttons are found by the console's `press` with their object path from the canvas, for
+// example `press MenuCanvas/home_screen/play_btn`, `press GameCanvas/controls/charge_btn`,
+// `press OverlayCanvas/popup_container/window/settings/fps_30`, `press HelpCanvas/help_10/card/resume_btn`.
 #include "park/screens/ScreenActions.h"
 
 namespace tp {
