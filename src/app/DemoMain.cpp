@@ -1,7 +1,11 @@
 // thumpalong-demo: the render and UI showcase. Windowed by default; --headless renders
 // offscreen. Flags: --headless, --screenshot FILE (after the frames), --size WxH (headless
 // screen, default 1080x1920), --quality low|medium|high, --frames N, --stats.
+// --screens shows the game's screens instead; headless with --screenshot PREFIX it writes one
+// picture per pose (PREFIX_home.png, PREFIX_run.png, ...), --frames frames after each pose.
 #include "app/RenderDemo.h"
+#include "app/ScreensDemo.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -17,7 +21,7 @@
 
 int main(int argc, char** argv) {
     using namespace tp;
-    bool headless = false, stats = false;
+    bool headless = false, stats = false, screens = false;
     std::string shot;
     glm::ivec2 size{1080, 1920};
     long frames = -1;
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
             headless = true;
         else if (a == "--stats")
             stats = true;
+        else if (a == "--screens")
+            screens = true;
         else if (a == "--screenshot")
             shot = next();
         else if (a == "--frames")
@@ -51,7 +57,7 @@ int main(int argc, char** argv) {
                 return std::cerr << "thumpalong-demo: quality is low, medium or high\n", 2;
         } else {
             std::cerr << "usage: thumpalong-demo [--headless] [--screenshot FILE] [--size WxH] "
-                         "[--quality low|medium|high] [--frames N] [--stats]\n";
+                         "[--quality low|medium|high] [--frames N] [--stats] [--screens]\n";
             return a == "--help" ? 0 : 2;
         }
     }
@@ -62,8 +68,36 @@ int main(int argc, char** argv) {
     UiSystem ui(render.get());
     Scene scene; // resets the input state, screen size included
     if (!windowed) Input::instance().setScreenSize(size);
+    AnimationSystem animation;
     scene.addSystem(render.get());
+    scene.addSystem(&animation);
     scene.addSystem(&ui);
+    if (screens) {
+        ScreensDemo demo(scene);
+        if (windowed) {
+            demo.pose(ScreensDemo::Pose::Home);
+            auto last = std::chrono::steady_clock::now();
+            for (long f = 0; (frames < 0 || f < frames) && !render->quitRequested(); ++f) {
+                const auto now = std::chrono::steady_clock::now();
+                scene.runFrame(std::clamp(std::chrono::duration<float>(now - last).count(), 1e-4f, 0.1f));
+                last = now;
+            }
+            return 0;
+        }
+        if (frames <= 3) frames = 40; // let the "show" animations settle
+        std::string prefix = shot;
+        if (prefix.size() > 4 && prefix.substr(prefix.size() - 4) == ".png") prefix.resize(prefix.size() - 4);
+        for (const auto& [pose, name] : ScreensDemo::poses()) {
+            demo.pose(pose);
+            for (long f = 0; f < frames; ++f) scene.runFrame(1.0f / 60.0f);
+            if (prefix.empty()) continue;
+            const std::string file = prefix + "_" + name + ".png";
+            const std::string err = render->screenshot(scene, file);
+            if (!err.empty()) return std::cerr << "thumpalong-demo: " << err << "\n", 1;
+            std::cout << "wrote " << file << "\n";
+        }
+        return 0;
+    }
     buildRenderDemo(scene);
     auto last = std::chrono::steady_clock::now();
     for (long f = 0; frames < 0 || f < frames; ++f) {

@@ -1,5 +1,10 @@
 #pragma once
-// A floating score banner ("+125"): faces the camera point and drifts after the player.
+// One floating score banner ("+125") of the session controller's banner pool. The banner is a
+// world object: the session controller moves it to where the points were scored and activates
+// it. Every physics step it drifts slowly towards the player while it faces the camera point,
+// until it is within 2 units of that point. Its label is a UI text on the banner canvas that
+// follows the banner's world position on screen; after a short while it fades out and the
+// banner deactivates itself, ready to be used again.
 #include "platform/core/Component.h"
 
 #include <string>
@@ -11,9 +16,27 @@ class Text;
 class scoreBannerController : public tp::Component {
 public:
     tp::Text* score_text = nullptr;
-    float speed = 1.0f;
-    float distance = 0.0f;
+    float speed = 1.0f;    // drift, units per second
+    float distance = 0.0f; // to the camera point, as of the last physics step
+
+    // How long the banner is shown before it fades, and how long the fade takes (scaled time).
+    float showSeconds = 1.0f;
+    float fadeSeconds = 0.35f;
+    // Below this distance to the camera point the banner stops drifting and turning.
+    static constexpr float kStopDistance = 2.0f;
 
     void setScoreText(const std::string& message);
+    float age() const { return age_; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
     void fixedUpdate() override;
+    void lateUpdate() override;
+    void expose(tp::FieldTable& t) override;
+
+private:
+    void faceCamera();
+    void followOnScreen();
+    float age_ = 0.0f;
 };

@@ -1,0 +1,162 @@
+// The overlay canvas: the popups over the home screen (high scores, settings, shop, credits,
+// objectives) with their back button, the quit (home) button of the game-over and wardrobe
+// screens, and the pause panel's settings icon.
+#include "park/screens/ScreenClips.h"
+#include "park/screens/ScreenContext.h"
+#include "park/screens/UiKit.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VectorImage.h"
+#include "session/gameController.h"
+
+#include <array>
+
+using namespace tp;
+using namespace screens;
+using V = glm::vec3;
+
+namespace {
+
+// The container fades in while the window in it bounces up in size.
+void popupStates(Animator& a) {
+    auto show = std::make_shared<AnimationClip>("show");
+    show->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.15f, 1.0f}});
+    show->scale("window", {{0.0f, V(0.6f)}, {0.2f, V(1.06f)}, {0.3f, V(1.0f)}}, Interpolation::Smooth);
+    auto hide = std::make_shared<AnimationClip>("hide");
+    hide->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.2f, 0.0f}});
+    hide->scale("window", {{0.0f, V(1.0f)}, {0.2f, V(0.8f)}}, Interpolation::Smooth);
+    a.addState({"show", show});
+    a.addState({"hide", hide});
+}
+
+SceneObject& popupWindow(ScreenContext& ctx, SceneObject& window, const std::string& name, const std::string& title,
+                         glm::vec4 ribbonColour) {
+    Scene& s = ctx.scene;
+    SceneObject& p = panel(s, window, {{name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 90}, {960, 1360}}, colour::cream,
+                                       64.0f, true, false});
+    SceneObject& ribbon = panel(s, p, {{"ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {700, 150}}, ribbonColour,
+                                       56.0f, true, false});
+    label(s, ribbon, {title, 84});
+    return p;
+}
+
+void lines(ScreenContext& ctx, SceneObject& p, const std::string& text, float size = 52.0f) {
+    label(ctx.scene, p, {"content", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-100, -260}}, {text, size, colour::ink, false});
+}
+
+struct Choice {
+    const char* name;
+    const char* text;
+    std::function<void()> action;
+};
+
+// One settings row: a caption and its choices, each an "enable"/"disable" button.
+void settingsRow(ScreenContext& ctx, SceneObject& p, const char* caption, float y, std::vector<Choice> choices,
+                 std::vector<SceneObject**> fields) {
+    Scene& s = ctx.scene;
+    label(s, p, {std::string("caption_") + caption, {0, 1}, {0, 1}, {0, 0.5f}, {50, y}, {300, 120}},
+          {caption, 44, colour::ink, false, Text::Align::Left});
+    const float width = choices.size() == 3 ? 170.0f : 260.0f;
+    const float gap = 14.0f;
+    float x = 360.0f + width * 0.5f;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        Button& b = button(s, p, {{choices[i].name, {0, 1}, {0, 1}, {0.5f, 0.5f}, {x, y}, {width, 110}}, choices[i].text,
+                                  colour::grey, 40, false, true});
+        if (choices[i].action) b.addOnClick(choices[i].action);
+        ScreenClips::addChoiceStates(*b.gameObject().getComponent<Animator>(), colour::green, colour::grey);
+        *fields[i] = &b.gameObject();
+        x += width + gap;
+    }
+}
+
+template <class F>
+std::function<void()> with(const F& f, auto value) {
+    if (!f) return {};
+    return [f, value] { f(value); };
+}
+
+void settingsPopup(ScreenContext& ctx, SceneObject& p) {
+    gameController& g = ctx.ggc;
+    const ScreenActions& a = ctx.actions;
+    float y = -230.0f;
+    constexpr float row = 165.0f;
+    settingsRow(ctx, p, "RESOLUTION", y,
+                {{"resolution_low", "LOW", with(a.setResolution, std::string("low"))},
+                 {"resolution_medium", "MED", with(a.setResolution, std::string("medium"))},
+                 {"resolution_high", "HIGH", with(a.setResolution, std::string("high"))}},
+                {&g.resolution_low_btn, &g.resolutionmedium_btn, &g.resolution_high_btn});
+    settingsRow(ctx, p, "QUALITY", y -= row,
+                {{"quality_low", "LOW", with(a.setQuality, std::string("low"))},
+                 {"quality_medium", "MED", with(a.setQuality, std::string("medium"))},
+                 {"quality_high", "HIGH", with(a.setQuality, std::string("high"))}},
+                {&g.quality_low_btn, &g.quality_medium_btn, &g.quality_high_btn});
+    settingsRow(ctx, p, "FRAME RATE", y -= row,
+                {{"fps_30", "30", with(a.setFPS, 30)}, {"fps_60", "60", with(a.setFPS, 60)}},
+                {&g.fps_30_btn, &g.fps_60_btn});
+    settingsRow(ctx, p, "SOUND", y -= row,
+                {{"audio_on", "ON", with(a.setAudio, std::string("on"))},
+                 {"audio_off", "OFF", with(a.setAudio, std::string("off"))}},
+                {&g.audio_on_btn, &g.audio_off_btn});
+    settingsRow(ctx, p, "MUSIC", y -= row,
+                {{"music_on", "ON", with(a.setMusic, std::string("on"))},
+                 {"music_off", "OFF", with(a.setMusic, std::string("off"))}},
+                {&g.music_on_btn, &g.music_off_btn});
+    settingsRow(ctx, p, "CONTROLS", y -= row,
+                {{"controls_one_finger", "ARROWS", with(a.setControls, std::string("arrows"))},
+                 {"controls_two_finger", "STICK", with(a.setControls, std::string("joystick"))}},
+                {&g.controls_one_finger, &g.controls_two_finger});
+}
+
+void popups(ScreenContext& ctx, SceneObject& canvas) {
+    Scene& s = ctx.scene;
+    gameController& g = ctx.ggc;
+    SceneObject& container = layer(s, canvas, "popup_container");
+    animated(container);
+    popupStates(*container.getComponent<Animator>());
+    auto& dim = container.addComponent<VectorImage>();
+    dim.color = {0.16f, 0.11f, 0.27f, 0.6f};
+    dim.cornerRadius = 0.0f;
+    SceneObject& window = layer(s, container, "window");
+    g.popup_container = &container;
+
+    SceneObject& scores = popupWindow(ctx, window, "highscores", "HIGH SCORES", colour::yellow);
+    lines(ctx, scores, "1.  ---   0\n2.  ---   0\n3.  ---   0\n4.  ---   0\n5.  ---   0\n\n<size=40>Loading the world list...</size>");
+    SceneObject& settings = popupWindow(ctx, window, "settings", "SETTINGS", colour::blue);
+    settingsPopup(ctx, settings);
+    SceneObject& shop = popupWindow(ctx, window, "shop", "CANDY SHOP", colour::pink);
+    lines(ctx, shop, "Bags of candy for\nthe wardrobe.\n\n<color=#FF6B9E>COMING SOON!</color>");
+    SceneObject& credits = popupWindow(ctx, window, "credits", "CREDITS", colour::teal);
+    lines(ctx, credits, "THUMPALONG\n\n<size=44>Game design, code and art\nby the Thumpalong team.\n\nThanks for playing!</size>");
+    SceneObject& goals = popupWindow(ctx, window, "objectives", "DAILY GOALS", colour::orange);
+    lines(ctx, goals, "Smash 10 benches\nEat 50 candy\nScore 5000 in one run\n\n<size=40>New goals every day!</size>");
+    g.popups = {&scores, &settings, &shop, &credits, &goals};
+    for (SceneObject* p : g.popups) p->setActive(false);
+    container.setActive(false);
+
+    Button& back = button(s, canvas, {{"popup_back_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 180}, {440, 150}}, "BACK",
+                                      colour::red, 72, false, true});
+    onClick(back, ctx.actions.hidePopup);
+    g.popup_back_btn = &back.gameObject();
+    back.gameObject().setActive(false);
+}
+
+} // namespace
+
+void buildOverlay(ScreenContext& ctx, SceneObject& canvas) {
+    Scene& s = ctx.scene;
+    gameController& g = ctx.ggc;
+    popups(ctx, canvas);
+    Button& quit = button(s, canvas, {{"quit_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 200}, {440, 150}}, "HOME",
+                                      colour::red, 72, false, true});
+    onClick(quit, ctx.actions.quitGame);
+    g.quit_btn = &quit.gameObject();
+    quit.gameObject().setActive(false);
+
+    Button& icon = button(s, canvas, {{"settings_icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -430}, {420, 130}},
+                                      "SETTINGS", colour::blue, 60, false, true});
+    onClick(icon, ctx.actions.showSettings);
+    g.settings_icon = &icon.gameObject();
+    icon.gameObject().setActive(false);
+}

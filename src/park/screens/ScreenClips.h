@@ -1,0 +1,57 @@
+#pragma once
+// The game's own UI animation clips beyond the stock ones (UiClips): score pops, the sugar
+// ring, the power-up button, the charge button, the escape countdown, the transition cover,
+// and slides. Paths name children of the animated object ("" is the object itself).
+#include "platform/animation/AnimationClip.h"
+
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+namespace tp {
+class Animator;
+}
+
+class ScreenClips {
+public:
+    using Clip = std::shared_ptr<const tp::AnimationClip>;
+
+    // Seconds the escape offer waits before it withdraws itself ("hideEscape").
+    static constexpr float kEscapeSeconds = 5.0f;
+    // Length of the power-up timer at "duration" 1; the game's durations (0.2 ... 1.2) slow it.
+    static constexpr float kPowerupTimerSeconds = 2.0f;
+    // When the transition overlay has covered the screen ("showHome"), and when it is gone.
+    static constexpr float kCoveredAt = 0.45f;
+    static constexpr float kUncoveredAt = 1.0f;
+
+    // "score_pop_1": a bounce up in size; "score_pop_2": a bounce with a tilt.
+    static Clip scorePop(int variant);
+    // "show" and "hide" that slide the element in along offset (canvas units) from its rest
+    // position, fading with it.
+    static Clip slideShow(glm::vec2 rest, glm::vec2 offset);
+    static Clip slideHide(glm::vec2 rest, glm::vec2 offset);
+    // A whole-screen group fading in and out without changing size.
+    static Clip fadeShow();
+    static Clip fadeHide();
+    // The sugar ring: "increase" (swells) and "use" (squeezes).
+    static Clip ringIncrease();
+    static Clip ringUse();
+    // The power-up button: "spawn", "activate" (event enablePowerup), "enable" (timer ring on
+    // child "timer", event disablePowerup), "hide" (event hideObject).
+    static void addPowerupStates(tp::Animator& a);
+    // The charge button: "default" (resting dim), "enable" (lights up), "use", "use_last".
+    static void addChargeStates(tp::Animator& a);
+    // An arrow button: "normal" and "pressed", following the bool "press_btn".
+    static void addArrowStates(tp::Animator& a);
+    // A settings choice: "enable" (highlighted) and "disable" (dimmed) on its face colour.
+    static void addChoiceStates(tp::Animator& a, glm::vec4 on, glm::vec4 off);
+    // The escape offer's countdown on child "timer": pops in, drains, then "hideEscape".
+    static Clip showEscape();
+    // The transition overlay's "show": child "iris" covers the screen, "showHome" fires when it
+    // is covered, then it uncovers and "hideObject" fires at the end.
+    static Clip transitionShow();
+    // A wanted star: "default" (unlit) and "show" (lights up with a pop) on child "lit".
+    static void addStarStates(tp::Animator& a);
+    // The get-up bar: "show", "hide" and "tap" (a squash on every tap).
+    static void addGetUpStates(tp::Animator& a);
+};

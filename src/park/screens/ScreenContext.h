@@ -1,0 +1,44 @@
+#pragma once
+// What every part of the screen builder works with: the scene, the two controllers whose scene
+// references it sets, the button bindings and the pictures made once for all screens.
+#include "park/screens/ScreenActions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+#include <vector>
+
+namespace tp {
+class Scene;
+class SceneObject;
+} // namespace tp
+
+class gameController;
+class playerController;
+
+struct ScreenContext {
+    tp::Scene& scene;
+    gameController& ggc;
+    playerController& player;
+    const ScreenActions& actions;
+    tp::Sprite starLit, starUnlit;
+};
+
+// Binds an action to a button's click (press, release); an unset action binds nothing.
+inline void onClick(tp::Button& b, const ScreenActions::Action& a) {
+    if (a) b.addOnClick(a);
+}
+inline void onPress(tp::Button& b, const ScreenActions::Action& a) {
+    if (a) b.addOnPress(a);
+}
+inline void onRelease(tp::Button& b, const ScreenActions::Action& a) {
+    if (a) b.addOnRelease(a);
+}
+
+// The parts, each on its own canvas (see Screens.h).
+void buildMenuScreens(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildGameScreens(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildHelpPanels(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildOverlay(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildTransition(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildScoreBanners(ScreenContext& ctx, tp::SceneObject& canvas, int count);
+void makeGameSprites(ScreenContext& ctx);
