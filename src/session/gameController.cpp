@@ -224,4 +224,14 @@ void gameController::expose(FieldTable& t) {
              {"continueTutorial", &gameController::continueTutorial}})
         t.op(name, [this, fn = fn] { (this->*fn)(); });
     t.op("hideHelpPopup", [this](int index) { hideHelpPopup(index); });
+    t.op("setResolution", [this](std::string v) { setResolution(v); });
+    t.op("setQuality", [this](std::string v) { setQuality(v); });
+    t.op("setAudio", [this](std::string v) { setAudio(v); });
+    t.op("setMusic", [this](std::string v) { setMusic(v); });
+    t.op("setControls", [this](std::string v) { setControls(v); });
+    t.op("setFPS", [this](int v) { setFPS(v); });
+    t.op("resetTutorial_water", [this] { resetTutorial_water(); });
+    t.op("hideCustomizeTut", [this] { hideCustomizeTut(); });
+    t.op("startTutorial", [this] { startTutorial(); });
+    t.readonly("cam_pos", &cam_pos);
 }

@@ -199,6 +199,17 @@ public:
     void loadSettings();
     void loadTutorial();
     void useActivePowerup();
+    void enablePowerup();
+    void disablePowerup();
+    // Settings (each saved and applied at once).
+    void setResolution(const std::string& value);
+    void setQuality(const std::string& value);
+    void setAudio(const std::string& value);
+    void setMusic(const std::string& value);
+    void setControls(const std::string& value);
+    void setFPS(int fps);
+    void resetTutorial_water();
+    void hideCustomizeTut();
     void hideHelpPopup(int index);
     void startTutorial();
     void continueTutorial();

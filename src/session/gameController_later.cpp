@@ -32,6 +32,54 @@ void gameController::resetCharge() {
 }
 
 void gameController::useActivePowerup() {}
+void gameController::enablePowerup() {}
+void gameController::disablePowerup() { powerup_active = false; }
+
+void gameController::setResolution(const std::string& value) {
+    current_resolution_setting = value;
+    Prefs::instance().setString(prefKeys::settings_resolution, value);
+}
+
+void gameController::setQuality(const std::string& value) {
+    current_quality_setting = value;
+    Prefs::instance().setString(prefKeys::settings_quality, value);
+    RenderPipelineAsset::setCurrent(value == "low" ? RenderPipelineAsset::low()
+                                    : value == "medium" ? RenderPipelineAsset::medium()
+                                                        : RenderPipelineAsset::high());
+}
+
+void gameController::setAudio(const std::string& value) {
+    current_audio_setting = value;
+    Prefs::instance().setString(prefKeys::settings_audio, value);
+}
+
+void gameController::setMusic(const std::string& value) {
+    current_music_setting = value;
+    Prefs::instance().setString(prefKeys::settings_music, value);
+    applyMusicSetting();
+}
+
+void gameController::setControls(const std::string& value) {
+    current_control_setting = value;
+    Prefs::instance().setString(prefKeys::settings_controls, value);
+    setActive(joystick_container, value == "joystick");
+    setActive(arrow_container, value != "joystick");
+}
+
+void gameController::setFPS(int fps) {
+    current_fps_setting = fps;
+    Prefs::instance().setInt(prefKeys::settings_fps, fps);
+    FrameRate::setTarget(fps);
+}
+
+void gameController::resetTutorial_water() {
+    play(helpPanel(6), "hide");
+    play(game_ui, "show");
+    play(go_title, "hide");
+    continueTutorial();
+}
+
+void gameController::hideCustomizeTut() { play(helpPanel(7), "hide"); }
 
 void gameController::loadSettings() {
     Prefs& prefs = Prefs::instance();
@@ -62,7 +110,7 @@ void gameController::loadSettings() {
 }
 
 void gameController::setScoreTitleY(float y) {
-    if (auto* r = score_pos->getComponent<RectTransform>()) r->anchoredPosition = {0.0f, y};
+    if (auto* r = score_pos->getComponent<RectTransform>()) r->setLocalPosition({0.0f, y});
 }
 
 void gameController::setSprite(SceneObject* o, const Sprite* sprite) {
