@@ -2,7 +2,9 @@
 
 #include "platform/assets/DataReader.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,16 @@ float distanceToSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     return glm::length(p - (a + t * ab));
+}
+
+// Lawns are painted over the ground and would cover the pond's hole.
+bool lawnReachesPond(const ParkLawn& l, const ParkPond& pond) {
+    const float a = glm::radians(l.yaw);
+    const glm::vec2 d = pond.center - l.center;
+    // The pond's centre in the lawn's own frame (x across, z along).
+    const glm::vec2 local(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
+    const glm::vec2 nearest = glm::clamp(local, -l.size * 0.5f, l.size * 0.5f);
+    return glm::length(local - nearest) < pond.radius;
 }
 
 double ranged(const DataField& f, double lo, double hi) {
@@ -72,12 +84,16 @@ void readGround(DataField root, ParkLayout& park) {
     park.boundaryHeight = float(rangedOr(root["boundary_height"], 4.0, 1.0, 50.0));
     park.grassColor = root["grass_color"].color(park.grassColor);
     park.pathColor = root["path_color"].color(park.pathColor);
+}
+
+void readSurfaces(DataField root, ParkLayout& park) {
     for (const DataField& f : root["lawns"].list()) {
         ParkLawn l;
         l.center = groundPoint(f["center"], park);
         l.size = positiveSize(f["size"], 1000.0f);
         l.yaw = float(rangedOr(f["yaw"], 0.0, -360.0, 360.0));
         l.color = f["color"].color(l.color);
+        if (f["size"].present() && lawnReachesPond(l, park.pond)) f["center"].fail("the lawn reaches into the pond");
         park.lawns.push_back(l);
     }
     for (const DataField& f : root["paths"].list()) {
@@ -86,6 +102,11 @@ void readGround(DataField root, ParkLayout& park) {
         const DataField points = f["points"];
         for (const DataField& q : points.list()) p.points.push_back(groundPoint(q, park));
         if (points.present() && p.points.size() < 2) points.fail("a path needs at least two points");
+        for (size_t i = 0; i + 1 < p.points.size(); ++i)
+            if (distanceToSegment(park.pond.center, p.points[i], p.points[i + 1]) < park.pond.radius + p.width * 0.5f) {
+                points.list()[i + 1].fail("the path runs into the pond");
+                break;
+            }
         park.paths.push_back(std::move(p));
     }
 }
@@ -226,9 +247,10 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     }
     ParkLayout park;
     DataField root = reader.root();
-    // Order matters: start points are checked against the pond, barriers and trees.
+    // Order matters: lawns, paths and start points are checked against the pond, barriers and trees.
     readGround(root, park);
     readWater(root, park);
+    readSurfaces(root, park);
     readBarriers(root, park);
     readPoints(root, park);
     park.props = placements(root["props"]);

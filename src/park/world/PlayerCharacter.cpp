@@ -327,7 +327,10 @@ PlayerCharacter makePlayerCharacter(Scene& scene, SceneObject* parent, const Pla
     out.animator = &model.addComponent<Animator>();
     addClips(*out.animator);
     addTransitions(*out.animator);
-    if (def.playable) addPhysics(scene, root, def, out);
+    if (def.playable)
+        addPhysics(scene, root, def, out);
+    else
+        out.animator->setBool("idle", true);
     root.setActive(true);
     out.object = &root;
     return out;
