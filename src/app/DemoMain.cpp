@@ -1,6 +1,9 @@
 // thumpalong-demo: the render and UI showcase. Windowed by default; --headless renders
 // offscreen. Flags: --headless, --screenshot FILE (after the frames), --size WxH (headless
 // screen, default 1080x1920), --quality low|medium|high, --frames N, --stats.
+// --park PREFIX builds the park world (layout from --layout FILE, default assets/park.json) and
+// writes PREFIX_game.png and PREFIX_menu.png instead of the showcase.
+#include "app/ParkDemo.h"
 #include "app/RenderDemo.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -18,7 +21,7 @@
 int main(int argc, char** argv) {
     using namespace tp;
     bool headless = false, stats = false;
-    std::string shot;
+    std::string shot, parkPrefix, layout = "assets/park.json";
     glm::ivec2 size{1080, 1920};
     long frames = -1;
     for (int i = 1; i < argc; ++i) {
@@ -30,6 +33,10 @@ int main(int argc, char** argv) {
             stats = true;
         else if (a == "--screenshot")
             shot = next();
+        else if (a == "--park")
+            parkPrefix = next();
+        else if (a == "--layout")
+            layout = next();
         else if (a == "--frames")
             frames = std::atol(next().c_str());
         else if (a == "--size") {
@@ -59,6 +66,10 @@ int main(int argc, char** argv) {
                            : RenderSystem::create(RenderSystem::Mode::Windowed);
     const bool windowed = render->mode() == RenderSystem::Mode::Windowed;
     if (frames < 0) frames = windowed ? -1 : 3;
+    if (!parkPrefix.empty()) {
+        Input::instance().setScreenSize(size);
+        return runParkDemo(*render, layout, parkPrefix, stats);
+    }
     UiSystem ui(render.get());
     Scene scene; // resets the input state, screen size included
     if (!windowed) Input::instance().setScreenSize(size);
