@@ -3,6 +3,9 @@
 // screen, default 1080x1920), --quality low|medium|high, --frames N, --stats.
 // --screens shows the game's screens instead; headless with --screenshot PREFIX it writes one
 // picture per pose (PREFIX_home.png, PREFIX_run.png, ...), --frames frames after each pose.
+// --park PREFIX builds the park world (layout from --layout FILE, default assets/park.json) and
+// writes PREFIX_game.png and PREFIX_menu.png instead of the showcase.
+#include "app/ParkDemo.h"
 #include "app/RenderDemo.h"
 #include "app/ScreensDemo.h"
 #include "platform/animation/AnimationSystem.h"
@@ -22,7 +25,7 @@
 int main(int argc, char** argv) {
     using namespace tp;
     bool headless = false, stats = false, screens = false;
-    std::string shot;
+    std::string shot, parkPrefix, layout = "assets/park.json";
     glm::ivec2 size{1080, 1920};
     long frames = -1;
     for (int i = 1; i < argc; ++i) {
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
             screens = true;
         else if (a == "--screenshot")
             shot = next();
+        else if (a == "--park")
+            parkPrefix = next();
+        else if (a == "--layout")
+            layout = next();
         else if (a == "--frames")
             frames = std::atol(next().c_str());
         else if (a == "--size") {
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
                            : RenderSystem::create(RenderSystem::Mode::Windowed);
     const bool windowed = render->mode() == RenderSystem::Mode::Windowed;
     if (frames < 0) frames = windowed ? -1 : 3;
+    if (!parkPrefix.empty()) {
+        Input::instance().setScreenSize(size);
+        return runParkDemo(*render, layout, parkPrefix, stats);
+    }
     UiSystem ui(render.get());
     Scene scene; // resets the input state, screen size included
     if (!windowed) Input::instance().setScreenSize(size);

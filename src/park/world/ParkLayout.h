@@ -1,0 +1,112 @@
+#pragma once
+// The park as data: ground, lawns, paths, pond, mud, barriers, decoration, every start and spawn
+// point, pool sizes and the placements later parts of the game fill in. Read from
+// assets/park.json by loadParkLayout, which validates it all and reports the first mistake as
+// "FILE:LINE: FIELD: message". Plain data; copy freely.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A position on the ground plane and a heading (degrees about +y, 0 faces +z).
+struct ParkPose {
+    glm::vec3 position{0.0f};
+    float yaw = 0.0f;
+};
+
+struct ParkLawn {
+    glm::vec2 center{0.0f};
+    glm::vec2 size{10.0f};
+    float yaw = 0.0f;
+    glm::vec4 color{0.45f, 0.8f, 0.35f, 1.0f};
+};
+
+struct ParkPath {
+    float width = 3.0f;
+    std::vector<glm::vec2> points; // x, z; at least two
+};
+
+struct ParkPond {
+    glm::vec2 center{0.0f};
+    float radius = 8.0f;
+    float depth = 2.5f; // floor below the ground
+};
+
+struct ParkMud {
+    glm::vec2 center{0.0f};
+    float radius = 3.0f;
+};
+
+// A straight barrier between two ground points: "wall" (brick), "fence" (posts and rails) or
+// "hedge" (clipped bush); all of them stop the character.
+struct ParkBarrier {
+    std::string kind = "wall";
+    glm::vec2 from{0.0f};
+    glm::vec2 to{1.0f, 0.0f};
+    float height = 1.2f;
+    float thickness = 0.4f;
+};
+
+// Decoration: "tree", "pine", "bush" or "flowers".
+struct ParkDecor {
+    std::string kind;
+    glm::vec2 position{0.0f};
+    float scale = 1.0f;
+    float yaw = 0.0f;
+};
+
+// A placement for a later part of the game (a bench, a pedestrian, a bear). Kinds nobody builds
+// yet are kept and skipped.
+struct ParkPlacement {
+    std::string kind;
+    ParkPose pose;
+    int line = 0; // where it stands in the file, for set-up messages
+};
+
+struct ParkLayout {
+    glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
+    float boundaryHeight = 4.0f;   // the invisible outer wall
+    glm::vec4 grassColor{0.36f, 0.72f, 0.3f, 1.0f};
+    glm::vec4 pathColor{0.95f, 0.84f, 0.6f, 1.0f};
+    std::vector<ParkLawn> lawns;
+    std::vector<ParkPath> paths;
+    ParkPond pond;
+    std::vector<ParkMud> mud;
+    std::vector<ParkBarrier> barriers;
+    std::vector<ParkDecor> decor;
+
+    std::vector<ParkPose> startPoints;  // the first five near the centre (level-0 players)
+    std::vector<ParkPose> policeSpawns; // along the paths
+    std::vector<ParkPose> droneSpawns;
+    std::vector<ParkPose> birdSpawns;
+    int scoreBannerPool = 12;
+    int warningPool = 6;
+
+    std::vector<ParkPlacement> props;
+    std::vector<ParkPlacement> people;
+    std::vector<ParkPlacement> animals;
+
+    // The home screen's view: the menu camera and the display character in front of it.
+    glm::vec3 menuCameraPosition{0.0f, 2.0f, -8.0f};
+    glm::vec3 menuCameraTarget{0.0f, 1.2f, 0.0f};
+    ParkPose menuCharacter;
+
+    // The tutorial set: a small area of the park and the character's place in it.
+    glm::vec2 tutorialCenter{0.0f};
+    glm::vec2 tutorialSize{16.0f};
+    ParkPose tutorialStart;
+
+    // Whether a ground point lies in the pond (with a margin beyond its rim).
+    bool inPond(glm::vec2 p, float margin = 0.0f) const;
+    // Whether a ground point lies inside the park, margin metres away from its edge.
+    bool insidePark(glm::vec2 p, float margin = 0.0f) const;
+};
+
+// Reads and validates the layout; false with error "FILE:LINE: FIELD: message" (or
+// "FILE: cannot be read"). On failure out is left as it was.
+bool loadParkLayout(const std::string& path, ParkLayout& out, std::string& error);
+// The same from text already in memory; fileName only names the source in errors.
+bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLayout& out, std::string& error);

@@ -1,0 +1,337 @@
+#include "park/world/PlayerCharacter.h"
+
+#include "park/world/ParkBuild.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFactory.h"
+#include "player/DontGoThroughThings.h"
+#include "player/playerController.h"
+
+using namespace tp;
+using parkbuild::visual;
+
+namespace {
+
+using Mode = AnimatorCondition::Mode;
+
+std::shared_ptr<Material> flat(const char* name, glm::vec4 c) {
+    auto m = std::make_shared<Material>(name);
+    m->setColor("_BaseColor", c);
+    return m;
+}
+
+// The upper half of a sphere (the helmet shell).
+std::shared_ptr<Mesh> dome() {
+    static std::shared_ptr<Mesh> m = [] {
+        auto s = MeshFactory::sphere(0.5f, 14, 8);
+        std::vector<uint32_t> keep;
+        for (size_t i = 0; i + 2 < s->indices.size(); i += 3) {
+            const float y = s->positions[s->indices[i]].y + s->positions[s->indices[i + 1]].y +
+                            s->positions[s->indices[i + 2]].y;
+            if (y > -1e-3f) keep.insert(keep.end(), {s->indices[i], s->indices[i + 1], s->indices[i + 2]});
+        }
+        return parkbuild::triangles(s->positions, keep);
+    }();
+    return m;
+}
+
+// One pose of the body: Euler rotations of the limbs, the hips' height and the whole model's
+// lean. Every clip keys every channel, so no state leaves a limb where another put it.
+struct Pose {
+    glm::vec3 legL{0.0f}, legR{0.0f}, armL{0.0f, 0.0f, -6.0f}, armR{0.0f, 0.0f, 6.0f};
+    glm::vec3 torso{0.0f}, neck{0.0f}, lean{0.0f};
+    float hips = 0.55f;
+};
+
+template <class T>
+void track(AnimationClip& c, const std::string& path, TransformChannel ch, const std::vector<Keyframe<T>>& k) {
+    auto add = [&](std::initializer_list<Keyframe<glm::vec3>> keys) {
+        if (ch == TransformChannel::Rotation)
+            c.rotation(path, keys, Interpolation::Smooth);
+        else
+            c.position(path, keys, Interpolation::Smooth);
+    };
+    switch (k.size()) {
+    case 1: add({k[0]}); break;
+    case 2: add({k[0], k[1]}); break;
+    case 3: add({k[0], k[1], k[2]}); break;
+    case 4: add({k[0], k[1], k[2], k[3]}); break;
+    default: add({k[0], k[1], k[2], k[3], k[4]}); break;
+    }
+}
+
+std::shared_ptr<AnimationClip> clip(const char* name, std::vector<std::pair<float, Pose>> keys) {
+    auto c = std::make_shared<AnimationClip>(name);
+    auto channel = [&](const char* path, glm::vec3 Pose::*member) {
+        std::vector<Keyframe<glm::vec3>> k;
+        for (auto& [t, p] : keys) k.push_back({t, p.*member});
+        track(*c, path, TransformChannel::Rotation, k);
+    };
+    channel("Hips/LegL", &Pose::legL);
+    channel("Hips/LegR", &Pose::legR);
+    channel("Hips/Torso/ArmL", &Pose::armL);
+    channel("Hips/Torso/ArmR", &Pose::armR);
+    channel("Hips/Torso", &Pose::torso);
+    channel("Hips/Torso/Neck", &Pose::neck);
+    channel("", &Pose::lean);
+    std::vector<Keyframe<glm::vec3>> hips;
+    for (auto& [t, p] : keys) hips.push_back({t, {0.0f, p.hips, 0.0f}});
+    track(*c, "Hips", TransformChannel::Position, hips);
+    return c;
+}
+
+Pose stride(float swing, float lean, float roll = 0.0f) {
+    Pose p;
+    p.legL.x = swing;
+    p.legR.x = -swing;
+    p.armL.x = -swing * 1.1f;
+    p.armR.x = swing * 1.1f;
+    p.torso.x = lean;
+    p.lean.z = roll;
+    p.hips = 0.6f;
+    return p;
+}
+
+Pose passing(float lean, float roll = 0.0f) {
+    Pose p;
+    p.torso.x = lean;
+    p.lean.z = roll;
+    p.hips = 0.52f;
+    return p;
+}
+
+std::shared_ptr<AnimationClip> runClip(const char* name, float period, float swing, float lean, float roll) {
+    return clip(name, {{0.0f, stride(swing, lean, roll)},
+                       {period * 0.25f, passing(lean, roll)},
+                       {period * 0.5f, stride(-swing, lean, roll)},
+                       {period * 0.75f, passing(lean, roll)},
+                       {period, stride(swing, lean, roll)}});
+}
+
+void addClips(Animator& a) {
+    Pose rest, breathe;
+    breathe.hips = 0.535f;
+    breathe.neck.x = 4.0f;
+    breathe.armL.z = -9.0f;
+    breathe.armR.z = 9.0f;
+    a.addState({"idle", clip("idle", {{0.0f, rest}, {0.8f, breathe}, {1.6f, rest}}), 1.0f, true});
+    a.addState({"run", runClip("run", 0.5f, 38.0f, 8.0f, 0.0f), 1.0f, true});
+    a.addState({"turn_left", runClip("turn_left", 0.5f, 34.0f, 8.0f, 12.0f), 1.0f, true});
+    a.addState({"turn_right", runClip("turn_right", 0.5f, 34.0f, 8.0f, -12.0f), 1.0f, true});
+    Pose tuck;
+    tuck.legL.x = -55.0f;
+    tuck.legR.x = -25.0f;
+    tuck.armL.z = -150.0f;
+    tuck.armR.z = 150.0f;
+    tuck.hips = 0.62f;
+    a.addState({"jump", clip("jump", {{0.0f, rest}, {0.15f, tuck}, {0.4f, tuck}})});
+    a.addState({"charge", runClip("charge", 0.3f, 45.0f, 32.0f, 0.0f), 1.0f, true});
+    Pose recoil;
+    recoil.torso.x = -18.0f;
+    recoil.neck.x = -25.0f;
+    recoil.armL.z = -60.0f;
+    recoil.armR.z = 60.0f;
+    a.addState({"hit", clip("hit", {{0.0f, rest}, {0.1f, recoil}, {0.35f, rest}})});
+    Pose down;
+    down.lean.x = -82.0f;
+    down.armL.z = -100.0f;
+    down.armR.z = 100.0f;
+    down.legL.z = -12.0f;
+    down.legR.z = 12.0f;
+    down.neck.x = -10.0f;
+    down.hips = 0.5f;
+    a.addState({"knockout", clip("knockout", {{0.0f, rest}, {0.45f, down}, {0.6f, down}})});
+    a.setDefaultState("idle");
+}
+
+void addTransitions(Animator& a) {
+    auto t = [&](const char* from, const char* to, std::vector<AnimatorCondition> when, float fade,
+                 float exitTime = -1.0f) { a.addTransition({from, to, std::move(when), exitTime, fade}); };
+    const AnimatorCondition up{"knockout", Mode::IsFalse}, calm{"Charge", Mode::IsFalse};
+    t("", "knockout", {{"knockout", Mode::IsTrue}}, 0.1f);
+    t("knockout", "idle", {up}, 0.3f);
+    t("", "hit", {{"hit", Mode::IsTrue}, up}, 0.05f);
+    t("", "hit", {{"hit_forward", Mode::IsTrue}, up}, 0.05f);
+    t("hit", "run", {}, 0.15f, 1.0f);
+    t("", "charge", {{"Charge", Mode::IsTrue}, up}, 0.08f);
+    t("charge", "run", {calm}, 0.15f);
+    t("", "jump", {{"Jump", Mode::IsTrue}, up, calm}, 0.08f);
+    t("jump", "run", {{"Jump", Mode::IsFalse}}, 0.15f);
+    for (const char* from : {"run", "idle"}) {
+        t(from, "turn_right", {{"moveRight", Mode::IsTrue}}, 0.12f);
+        t(from, "turn_left", {{"moveLeft", Mode::IsTrue}}, 0.12f);
+    }
+    t("turn_right", "run", {{"moveRight", Mode::IsFalse}}, 0.12f);
+    t("turn_left", "run", {{"moveLeft", Mode::IsFalse}}, 0.12f);
+    t("run", "idle", {{"idle", Mode::IsTrue}}, 0.2f);
+    t("idle", "run", {{"idle", Mode::IsFalse}}, 0.15f);
+}
+
+SceneObject& limb(Scene& scene, SceneObject& parent, const char* name, glm::vec3 at) {
+    SceneObject& o = scene.createObject(name, &parent);
+    o.transform().setLocalPosition(at);
+    return o;
+}
+
+struct Palette {
+    std::shared_ptr<Material> skin, shirt, pants, shoes, white, ink, cheek, helmet, stripe;
+};
+
+Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c) {
+    SceneObject& head = limb(scene, neck, "Head", glm::vec3(0.0f));
+    auto ball = MeshFactory::sphere(0.5f, 16, 10);
+    visual(scene, head, "Skull", ball, c.skin, {0.0f, 0.48f, 0.0f}, glm::vec3(0.0f), glm::vec3(kHeadDiameter));
+    for (float side : {-1.0f, 1.0f}) {
+        visual(scene, head, "Eye", ball, c.white, {0.17f * side, 0.5f, 0.41f}, glm::vec3(0.0f),
+               {0.2f, 0.24f, 0.14f});
+        visual(scene, head, "Pupil", ball, c.ink, {0.16f * side, 0.49f, 0.47f}, glm::vec3(0.0f),
+               {0.1f, 0.13f, 0.06f});
+        visual(scene, head, "Cheek", ball, c.cheek, {0.3f * side, 0.33f, 0.36f}, glm::vec3(0.0f),
+               {0.12f, 0.07f, 0.05f});
+        visual(scene, head, "Ear", ball, c.skin, {0.5f * side, 0.45f, 0.0f}, glm::vec3(0.0f),
+               {0.1f, 0.17f, 0.12f});
+    }
+    visual(scene, head, "Nose", ball, c.skin, {0.0f, 0.4f, 0.5f}, glm::vec3(0.0f), {0.1f, 0.09f, 0.1f});
+    visual(scene, head, "Mouth", MeshFactory::torus(0.09f, 0.025f, 10, 4), c.ink, {0.0f, 0.27f, 0.44f},
+           {70.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.6f});
+    // The helmet sits back on the head, its rim rising over the forehead.
+    visual(scene, head, "Helmet", dome(), c.helmet, {0.0f, 0.56f, -0.02f}, {-14.0f, 0.0f, 0.0f},
+           glm::vec3(1.1f, 1.0f, 1.1f));
+    visual(scene, head, "HelmetStripe", dome(), c.stripe, {0.0f, 0.565f, -0.02f}, {-14.0f, 0.0f, 0.0f},
+           glm::vec3(0.26f, 1.02f, 1.12f));
+    return head.transform();
+}
+
+void buildBody(Scene& scene, SceneObject& model, const Palette& c, PlayerCharacter& out) {
+    SceneObject& hips = limb(scene, model, "Hips", {0.0f, 0.55f, 0.0f});
+    auto legMesh = MeshFactory::capsule(0.11f, 0.58f, 8);
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& leg = limb(scene, hips, side < 0 ? "LegL" : "LegR", {0.13f * side, 0.0f, 0.0f});
+        visual(scene, leg, "Leg", legMesh, c.pants, {0.0f, -0.26f, 0.0f});
+        visual(scene, leg, "Shoe", parkbuild::unitBox(), c.shoes, {0.0f, -0.5f, 0.06f}, glm::vec3(0.0f),
+               {0.18f, 0.11f, 0.3f});
+    }
+    SceneObject& torso = limb(scene, hips, "Torso", glm::vec3(0.0f));
+    visual(scene, torso, "Belly", MeshFactory::capsule(kShoulderWidth * 0.5f, 0.72f, 10), c.shirt,
+           {0.0f, 0.3f, 0.0f});
+    visual(scene, torso, "Shorts", MeshFactory::cylinder(0.24f, 0.16f, 10), c.pants, {0.0f, 0.02f, 0.0f});
+    auto armMesh = MeshFactory::capsule(0.075f, 0.48f, 8);
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& arm = limb(scene, torso, side < 0 ? "ArmL" : "ArmR", {0.3f * side, 0.52f, 0.0f});
+        visual(scene, arm, "Arm", armMesh, c.shirt, {0.0f, -0.2f, 0.0f});
+        visual(scene, arm, "Hand", parkbuild::unitSphere(), c.skin, {0.0f, -0.45f, 0.0f}, glm::vec3(0.0f),
+               glm::vec3(0.17f));
+    }
+    SceneObject& neck = limb(scene, torso, "Neck", {0.0f, 0.6f, 0.0f});
+    out.head = &buildHead(scene, neck, c);
+}
+
+ParticleSystem& dust(SceneObject& o) {
+    auto& fx = o.addComponent<ParticleSystem>();
+    ParticleSettings& s = fx.settings;
+    s.duration = 0.5f;
+    s.maxParticles = 24;
+    s.bursts = {{0.0f, 14}};
+    s.lifetimeMin = 0.35f;
+    s.lifetimeMax = 0.6f;
+    s.speedMin = 1.2f;
+    s.speedMax = 2.6f;
+    s.sizeMin = 0.25f;
+    s.sizeMax = 0.45f;
+    s.startColor = {0.86f, 0.78f, 0.64f, 0.9f};
+    s.startColorAlt = {0.95f, 0.92f, 0.85f, 0.9f};
+    s.gravityModifier = 0.15f;
+    s.drag = 2.5f;
+    s.radius = 0.35f;
+    s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
+    s.sizeOverLife = {{0.0f, 0.6f}, {1.0f, 1.4f}};
+    return fx;
+}
+
+ParticleSystem& trail(SceneObject& o) {
+    auto& fx = o.addComponent<ParticleSystem>();
+    ParticleSettings& s = fx.settings;
+    s.looping = true;
+    s.maxParticles = 40;
+    s.rateOverTime = 30.0f;
+    s.lifetimeMin = s.lifetimeMax = 0.45f;
+    s.speedMin = 0.0f;
+    s.speedMax = 0.3f;
+    s.sizeMin = 0.3f;
+    s.sizeMax = 0.4f;
+    s.startColor = s.startColorAlt = {1.0f, 1.0f, 1.0f, 0.6f};
+    s.radius = 0.1f;
+    s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
+    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.2f}};
+    return fx;
+}
+
+void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, PlayerCharacter& out) {
+    SceneObject& body = scene.createObject("Body", &root);
+    body.setTag("Playerbody");
+    auto& capsule = body.addComponent<CapsuleCollider>();
+    capsule.setRadius(kCharacterRadius);
+    capsule.setHeight(kCharacterHeight);
+    capsule.setCenter({0.0f, kCharacterHeight * 0.5f, 0.0f});
+
+    auto& rb = root.addComponent<Rigidbody>();
+    rb.setMass(1.0f);
+    rb.setConstraints(FreezeRotation);
+    rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    out.body = &rb;
+
+    out.trail = &scene.createObject("Trail", &root);
+    out.trail->setTag("playerTrail");
+    out.trail->transform().setLocalPosition({0.0f, 0.1f, -0.5f});
+    trail(*out.trail);
+    SceneObject& dustObj = scene.createObject("LandingDust", &root);
+    dustObj.transform().setLocalPosition({0.0f, 0.05f, 0.0f});
+    out.landingDust = &dust(dustObj);
+
+    out.antiTunnel = &root.addComponent<DontGoThroughThings>();
+    auto& pc = root.addComponent<playerController>();
+    pc.rb = &rb;
+    pc.startPosition = def.startPosition;
+    pc.char_anim = out.animator;
+    pc.landing_particles = out.landingDust;
+    out.controller = &pc;
+}
+
+} // namespace
+
+PlayerCharacter makePlayerCharacter(Scene& scene, SceneObject* parent, const PlayerCharacterDef& def) {
+    PlayerCharacter out;
+    Palette c;
+    c.skin = flat("char_skin", def.skin);
+    c.shirt = flat("char_shirt", def.shirt);
+    c.pants = flat("char_pants", def.pants);
+    c.shoes = flat("char_shoes", def.shoes);
+    c.white = flat("char_eye", {1.0f, 1.0f, 1.0f, 1.0f});
+    c.ink = flat("char_ink", {0.12f, 0.1f, 0.14f, 1.0f});
+    c.cheek = flat("char_cheek", {1.0f, 0.55f, 0.55f, 1.0f});
+    c.helmet = def.helmet ? def.helmet : flat("helmet", {1.0f, 0.82f, 0.15f, 1.0f});
+    c.stripe = flat("helmet_stripe", {1.0f, 1.0f, 1.0f, 1.0f});
+    out.helmet = c.helmet;
+
+    // Built inactive so every field is set before the components wake up.
+    SceneObject& root = scene.createObject(def.name, parent, false);
+    if (def.playable) root.setTag("Player");
+    if (def.startPosition)
+        root.transform().setPositionAndRotation(def.startPosition->position(), def.startPosition->rotation());
+    SceneObject& model = scene.createObject("Model", &root);
+    buildBody(scene, model, c, out);
+    out.animator = &model.addComponent<Animator>();
+    addClips(*out.animator);
+    addTransitions(*out.animator);
+    if (def.playable)
+        addPhysics(scene, root, def, out);
+    else
+        out.animator->setBool("idle", true);
+    root.setActive(true);
+    out.object = &root;
+    return out;
+}

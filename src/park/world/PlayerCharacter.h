@@ -1,0 +1,61 @@
+#pragma once
+// The player character: a big-headed cartoon body (head about twice the shoulder width) built
+// from generated meshes, with an animation state machine of procedurally keyed clips. The
+// playable version (tagged "Player") adds the rigid body, a capsule body collider on a child
+// tagged "Playerbody", a trail child tagged "playerTrail", landing dust, the playerController
+// and the anti-tunnelling guard; the display version (menus) is the same model without physics.
+//
+// Animator states: "idle", "run", "turn_left", "turn_right", "jump", "charge", "hit",
+// "knockout"; bool parameters "moveRight", "moveLeft", "idle", "Jump", "Charge", "hit",
+// "hit_forward", "knockout".
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tp {
+class Animator;
+class Material;
+class ParticleSystem;
+class Rigidbody;
+class Scene;
+class SceneObject;
+class Transform;
+} // namespace tp
+class DontGoThroughThings;
+class playerController;
+
+struct PlayerCharacterDef {
+    std::string name = "Player";
+    bool playable = true;                 // false: the display copy, no physics or controller
+    tp::Transform* startPosition = nullptr; // the controller's startPosition; also placed there
+    glm::vec4 skin{1.0f, 0.8f, 0.64f, 1.0f};
+    glm::vec4 shirt{0.98f, 0.32f, 0.3f, 1.0f};
+    glm::vec4 pants{0.25f, 0.42f, 0.9f, 1.0f};
+    glm::vec4 shoes{0.22f, 0.2f, 0.24f, 1.0f};
+    // The helmet's material; shared, so tinting it recolours every character wearing it. Made
+    // here (yellow) when not given.
+    std::shared_ptr<tp::Material> helmet;
+};
+
+struct PlayerCharacter {
+    tp::SceneObject* object = nullptr;
+    tp::Transform* head = nullptr;       // scales uniformly (candy, mega head)
+    tp::Animator* animator = nullptr;    // on the "Model" child
+    std::shared_ptr<tp::Material> helmet;
+    // Playable version only.
+    tp::Rigidbody* body = nullptr;
+    playerController* controller = nullptr;
+    DontGoThroughThings* antiTunnel = nullptr;
+    tp::ParticleSystem* landingDust = nullptr;
+    tp::SceneObject* trail = nullptr;
+};
+
+PlayerCharacter makePlayerCharacter(tp::Scene& scene, tp::SceneObject* parent, const PlayerCharacterDef& def);
+
+// Body measurements the physics and the camera rely on.
+constexpr float kCharacterHeight = 2.15f;
+constexpr float kCharacterRadius = 0.45f;
+constexpr float kShoulderWidth = 0.5f;
+constexpr float kHeadDiameter = 1.0f;

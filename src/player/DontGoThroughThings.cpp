@@ -1,0 +1,1 @@
+#include "player/DontGoThroughThings.h"

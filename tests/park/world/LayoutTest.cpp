@@ -1,0 +1,123 @@
+#include "park/world/ParkLayout.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::string kPark = TP_ASSETS_DIR "/park.json";
+
+std::string shippedText() {
+    std::ifstream in(kPark);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int lineOf(const std::string& text, const std::string& needle) {
+    const size_t at = text.find(needle);
+    if (at == std::string::npos) return -1;
+    return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+}
+
+TEST(ParkLayout, ShippedParkLoadsWithEveryPointItNeeds) {
+    ParkLayout park;
+    std::string error;
+    ASSERT_TRUE(loadParkLayout(kPark, park, error)) << error;
+    EXPECT_EQ(park.size, glm::vec2(120.0f));
+    EXPECT_GE(park.startPoints.size(), 25u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_LT(glm::length(glm::vec2(park.startPoints[i].position.x, park.startPoints[i].position.z)), 10.0f)
+            << "level-0 start point " << i << " is near the centre";
+    EXPECT_EQ(park.policeSpawns.size(), 8u);
+    EXPECT_EQ(park.droneSpawns.size(), 4u);
+    EXPECT_EQ(park.birdSpawns.size(), 4u);
+    EXPECT_EQ(park.scoreBannerPool, 12);
+    EXPECT_EQ(park.warningPool, 6);
+    EXPECT_FALSE(park.mud.empty());
+    EXPECT_FALSE(park.barriers.empty());
+    EXPECT_FALSE(park.props.empty());
+    EXPECT_FALSE(park.people.empty());
+    EXPECT_FALSE(park.animals.empty());
+    EXPECT_GT(park.props[0].line, 1);
+}
+
+struct Broken {
+    const char* what;
+    std::string find, replace;
+    std::string anchor; // the line the error must name (first occurrence in the broken text)
+    std::string field, message;
+};
+
+TEST(ParkLayout, MistakesNameFileLineAndField) {
+    const std::string text = shippedText();
+    const std::vector<Broken> cases = {
+        {"pond too small", "\"radius\": 9, \"depth\": 2.5", "\"radius\": 0, \"depth\": 2.5", "\"pond\"", "pond.radius",
+         "must lie in 1..40"},
+        {"depth missing", ", \"depth\": 2.5 }", " }", "\"pond\"", "pond.depth", "missing"},
+        {"start point in the pond", "{\"pos\": [0, 0.5, 0], \"yaw\": 0 }", "{\"pos\": [32, 0.5, 30], \"yaw\": 0 }",
+         "{\"pos\": [32, 0.5, 30]", "start_points[0].pos", "lies in the pond"},
+        {"start point in a wall", "{\"pos\": [0, 0.5, 0], \"yaw\": 0 }", "{\"pos\": [-9, 0.5, 22], \"yaw\": 0 }",
+         "{\"pos\": [-9, 0.5, 22]", "start_points[0].pos", "lies inside a wall"},
+        {"start point outside", "{\"pos\": [0, 0.5, 0], \"yaw\": 0 }", "{\"pos\": [90, 0.5, 0], \"yaw\": 0 }",
+         "{\"pos\": [90, 0.5, 0]", "start_points[0].pos", "lies outside the park"},
+        {"unknown barrier", "\"kind\": \"wall\"", "\"kind\": \"moat\"", "\"kind\": \"moat\"", "barriers[0].kind",
+         "\"moat\" is not one of"},
+        {"unknown decor", "\"kind\": \"tree\"", "\"kind\": \"statue\"", "\"kind\": \"statue\"", "kind",
+         "\"statue\" is not one of"},
+        {"empty warning pool", "\"warnings\": 6", "\"warnings\": 0", "\"warnings\": 0", "pools.warnings",
+         "must lie in 1..64"},
+        {"fractional pool", "\"score_banners\": 12", "\"score_banners\": 1.5", "\"score_banners\"",
+         "pools.score_banners", "expected a whole number"},
+        {"size not a list", "\"size\": [120, 120]", "\"size\": \"big\"", "\"size\": \"big\"", "size", "expected"},
+        {"path into the pond", "[21.5, 30]", "[30, 30]", "[30, 30]", "paths[3].points[2]",
+         "the path runs into the pond"},
+        {"lawn over the pond", "{\"center\": [48, 0], \"size\": [12, 24]", "{\"center\": [30, 20], \"size\": [12, 24]",
+         "{\"center\": [30, 20]", "lawns[5].center", "the lawn reaches into the pond"},
+        {"tutorial start outside its area", "{\"pos\": [-35, 0.5, 29], \"yaw\": 0 }",
+         "{\"pos\": [-12, 0.5, 40], \"yaw\": 0 }", "{\"pos\": [-12, 0.5, 40]", "tutorial.start.pos",
+         "lies outside the tutorial area"},
+        {"nameless prop", "{\"kind\": \"bench\"", "{\"kind\": \"\"", "{\"kind\": \"\"", "props[0].kind",
+         "must not be empty"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string broken = text;
+        const size_t at = broken.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        broken.replace(at, c.find.size(), c.replace);
+        ParkLayout park;
+        park.warningPool = 99;
+        std::string error;
+        ASSERT_FALSE(parseParkLayout(broken, "park.json", park, error));
+        const int line = lineOf(broken, c.anchor);
+        ASSERT_GT(line, 0);
+        EXPECT_NE(error.find("park.json:" + std::to_string(line) + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(park.warningPool, 99) << "a failed load leaves the layout untouched";
+    }
+}
+
+TEST(ParkLayout, UnreadableOrMalformedFilesAreErrors) {
+    ParkLayout park;
+    std::string error;
+    EXPECT_FALSE(loadParkLayout("/nonexistent/park.json", park, error));
+    EXPECT_EQ(error, "/nonexistent/park.json: cannot be read");
+
+    std::string text = shippedText();
+    text.erase(text.rfind('}'));
+    error.clear();
+    EXPECT_FALSE(parseParkLayout(text, "park.json", park, error));
+    EXPECT_EQ(error.rfind("park.json:", 0), 0u) << error;
+    EXPECT_GT(std::atoi(error.c_str() + 10), 0) << "names a line: " << error;
+
+    error.clear();
+    EXPECT_FALSE(parseParkLayout("{}", "park.json", park, error));
+    EXPECT_NE(error.find("size: expected a list of 2 numbers"), std::string::npos) << error;
+}
+
+} // namespace
