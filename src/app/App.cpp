@@ -1,7 +1,8 @@
 #include "app/App.h"
 
-#include "app/DemoCounter.h"
+#include "app/AutoplayBot.h"
 #include "app/ParticleBridge.h"
+#include "park/Game.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
@@ -82,8 +83,17 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
-    SceneObject& demo = scene_->createObject("demo");
-    demo.addComponent<DemoCounter>();
+    GameOptions game;
+    game.parkFile = assetsFolder() + "/park.json";
+    game.navCacheDir = Files::inDataFolder("navcache");
+    game.sounds = sounds_.get();
+    if (!buildGame(*scene_, game, error)) return false;
+    if (opt_.autoplay) {
+        SceneObject& botObject = scene_->createObject("AutoplayBot");
+        bot_ = &botObject.addComponent<AutoplayBot>(physics_.get(), [](const std::string& line) {
+            std::cout << line << std::endl;
+        });
+    }
     return true;
 }
 
@@ -165,6 +175,12 @@ int App::run() {
     }
     // The game starts as it does for a player before any command runs.
     frame();
+    const int status = runMode();
+    if (bot_) bot_->finish(); // the run in progress gets its summary line too
+    return status;
+}
+
+int App::runMode() {
     if (!opt_.scriptFile.empty()) {
         std::ifstream script(opt_.scriptFile);
         if (!script) {

@@ -18,6 +18,7 @@ class SoundBank;
 class RenderSystem;
 class UiSystem;
 class ParticleBridge;
+class AutoplayBot;
 class PhysicsWorld;
 class Navigation;
 
@@ -30,6 +31,7 @@ class App {
 
   private:
     bool setUp(std::string& error);
+    int runMode();
     void frame();
     void frame(float dt);
     // Windowed play: real frame time, paused while the window has no focus, until closed.
@@ -51,6 +53,7 @@ class App {
     // Built on the scene; destroyed after it (the scene's objects remove their bodies first).
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Navigation> navigation_;
+    AutoplayBot* bot_ = nullptr;
     bool windowed_ = false;
     long framesRun_ = 0;
     double secondsRun_ = 0.0;

@@ -235,6 +235,18 @@ std::string Console::cmdSet(std::string_view args) {
         std::string err = host_.prefsSet(kind, key, *v);
         return err.empty() ? "ok" : fail(err);
     }
+    if (path.rfind("object(", 0) == 0) {
+        // object(NAME).member: walk to the owner through the same reader as get.
+        const size_t dot = path.rfind('.');
+        if (dot == std::string_view::npos || dot < path.find(')')) return fail("set takes object(NAME).FIELD");
+        std::string error;
+        auto owner = read(path.substr(0, dot), error);
+        if (!owner) return fail(error);
+        Node* node = owner->asNode();
+        if (!node) return fail("no field " + std::string(path));
+        std::string err = node->set(path.substr(dot + 1), *v);
+        return err.empty() ? "ok" : fail(err);
+    }
     std::string err = Automation::set(path, *v);
     return err.empty() ? "ok" : fail(err);
 }

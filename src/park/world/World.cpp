@@ -11,6 +11,7 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshFactory.h"
 #include "platform/render/StaticBatcher.h"
+#include "player/DontGoThroughThings.h"
 #include "session/gameController.h"
 
 #include <glm/gtc/constants.hpp>

@@ -232,7 +232,8 @@ TEST_F(PlayedStates, TheTransitionCoversTheScreenWhenItAsksForTheNewScreenAndEnd
     const double start = tp::Time::unscaledTime();
     tp::RectTransform* iris = overlay.findChild("iris")->getComponent<tp::RectTransform>();
     bool coveredWhenAsked = false;
-    while (rec.count("hideObject") == 0 && tp::Time::unscaledTime() - start < 3.0) {
+    // The overlay's own transition component switches it off at the end ("hideObject").
+    while (overlay.activeSelf() && tp::Time::unscaledTime() - start < 3.0) {
         const int before = rec.count("showHome");
         frames(1);
         if (rec.count("showHome") > before) {
@@ -245,9 +246,8 @@ TEST_F(PlayedStates, TheTransitionCoversTheScreenWhenItAsksForTheNewScreenAndEnd
         }
     }
     ASSERT_EQ(rec.count("showHome"), 1);
-    ASSERT_EQ(rec.count("hideObject"), 1);
+    EXPECT_FALSE(overlay.activeSelf()) << "the end of the clip switches the overlay off";
     EXPECT_TRUE(coveredWhenAsked);
-    EXPECT_LT(rec.events[0].second, rec.events[1].second);
     EXPECT_NEAR(rec.events[0].second - start, ScreenClips::kCoveredAt, 0.05);
     // Uncovered again by then: the iris has shrunk away.
     EXPECT_LT(overlay.findChild("iris")->transform().localScale().x, 0.05f);

@@ -55,7 +55,8 @@ class WorldTest : public ::testing::Test {
         scene.addSystem(&physics);
         scene.addSystem(&nav);
         scene.addSystem(&animation);
-        ggc = &scene.createObject("GameController").addComponent<gameController>();
+        // Switched off: these tests are about the world the builder makes, not the session.
+        ggc = &scene.createObject("GameController", nullptr, false).addComponent<gameController>();
         std::string error;
         EXPECT_TRUE(loadParkLayout(kPark, park, error)) << error;
         cacheDir = freshCacheDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
