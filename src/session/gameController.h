@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,7 +240,7 @@ private:
     void highScoresSubmit();
     void progressLoadObjectives();
     void wardrobeCheckBadges();
-    glm::vec4 helmetColor() const;
+    std::optional<glm::vec4> helmetColor() const;
     void setScoreTitleY(float y);
     static void setSprite(tp::SceneObject* o, const tp::Sprite* sprite);
     void analyticsLevelStart();

@@ -118,7 +118,8 @@ void gameController::setSprite(SceneObject* o, const Sprite* sprite) {
     if (auto* img = o->getComponent<Image>()) img->sprite = *sprite;
 }
 
-glm::vec4 gameController::helmetColor() const { return glm::vec4(0.95f, 0.3f, 0.25f, 1.0f); }
+// The wardrobe's second cloth colour tints the helmets; without a wardrobe they keep their own.
+std::optional<glm::vec4> gameController::helmetColor() const { return std::nullopt; }
 
 void gameController::wardrobeCheckEquipped() {}
 void gameController::wardrobeSetAspectRatio() {}

@@ -25,8 +25,9 @@ void gameController::startGame() {
     setCameras(false);
     setActive(tutorial_scene, false);
     setActive(tutc, false);
-    for (auto& m : helmen_mats)
-        if (m) m->setColor("_BaseColor", helmetColor());
+    if (auto colour = helmetColor())
+        for (auto& m : helmen_mats)
+            if (m) m->setColor("_BaseColor", *colour);
     setActive(menu_wereld, false);
     setActive(game_wereld, true);
     setActive(ui_character, false);
