@@ -170,9 +170,11 @@ void playerController::moveForward(float step) {
         return;
     }
     if (mode != "joystick") return;
+    // The input state holds the stick's axes, whoever moved it: the on-screen joystick, a
+    // gamepad or the automation console.
     const Input& in = Input::instance();
-    const float h = js ? js->horizontal() : in.joystickHorizontal();
-    const float v = js ? js->vertical() : in.joystickVertical();
+    const float h = in.joystickHorizontal();
+    const float v = in.joystickVertical();
     if (h > 0.1f || h < -0.1f) transform().rotate({0.0f, h * (rotateSpeed + 0.15f), 0.0f});
     if (v != 0.0f || h != 0.0f || isCharging) {
         const float along = isCharging ? effective : v * effective;
