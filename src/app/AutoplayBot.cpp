@@ -44,17 +44,21 @@ float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
 void AutoplayBot::steer() {
     const float look = 9.0f;
     const float left = probe(-35.0f, look), ahead = probe(0.0f, look), right = probe(35.0f, look);
-    float h;
-    if (ahead < look || left < look || right < look) {
-        h = left < right ? 1.0f : -1.0f; // turn towards the side with more room
-    } else {
+    const bool blocked = ahead < look || left < look || right < look;
+    if (!blocked) {
+        turnDir_ = 0.0f;
         if (Time::time() >= wanderUntil_) {
             wander_ = Random::range(-0.6f, 0.6f);
             wanderUntil_ = Time::time() + Random::range(1.0f, 3.0f);
         }
-        h = wander_;
+        Input::instance().setJoystick(wander_, 1.0f);
+        return;
     }
-    Input::instance().setJoystick(h, 1.0f);
+    // Turn towards the side with more room, and keep turning that way until the way is clear:
+    // re-deciding every frame dithers in a corner.
+    if (turnDir_ == 0.0f) turnDir_ = left < right ? 1.0f : -1.0f;
+    const float forward = ahead < 3.0f ? 0.15f : 0.6f; // nearly on the spot when close
+    Input::instance().setJoystick(turnDir_, forward);
 }
 
 void AutoplayBot::report(const std::string& cause) {

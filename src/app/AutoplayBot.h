@@ -33,6 +33,7 @@ private:
     double runStart_ = -1.0;
     double wanderUntil_ = 0.0;
     float wander_ = 0.0f;
+    float turnDir_ = 0.0f; // the way it keeps turning while blocked, 0 when free
     bool inRun_ = false;
     int runs_ = 0;
 };

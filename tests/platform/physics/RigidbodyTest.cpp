@@ -345,3 +345,30 @@ TEST_F(PhysicsTest, BadValuesAreReportedOnceAndIgnored) {
 
 } // namespace
 } // namespace tp::test
+
+namespace tp::test {
+
+// A dynamic body driven by movePosition (the player's run) stops at a thin wall instead of being
+// placed through it, and slides along it when the move meets it at an angle.
+TEST_F(PhysicsTest, MovePositionOfADynamicBodyStopsAtWallsAndSlidesAlongThem) {
+    ground();
+    box("Wall", {0, 1, 5}, {20, 2, 0.1f}, false);
+    SceneObject& runner = sphere("Runner", {0, 0.5f, 0}, 0.4f);
+    Rigidbody& rb = *runner.getComponent<Rigidbody>();
+    rb.setConstraints(FreezeRotation);
+    for (int i = 0; i < 100; ++i) { // 0.3 m a step straight at the wall, 30 m in all
+        rb.movePosition(rb.position() + glm::vec3(0, 0, 0.3f));
+        steps(1);
+    }
+    EXPECT_LT(runner.transform().position().z, 5.0f) << "never placed through the wall";
+    EXPECT_GT(runner.transform().position().z, 4.3f) << "stops against it";
+    const float xBefore = runner.transform().position().x;
+    for (int i = 0; i < 20; ++i) {
+        rb.movePosition(rb.position() + glm::vec3(0.2f, 0, 0.2f));
+        steps(1);
+    }
+    EXPECT_GT(runner.transform().position().x, xBefore + 3.0f) << "slides sideways along the wall";
+    EXPECT_LT(runner.transform().position().z, 5.0f);
+}
+
+} // namespace tp::test

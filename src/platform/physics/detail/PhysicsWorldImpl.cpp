@@ -778,6 +778,55 @@ void PhysicsWorldImpl::retryWaiting() {
     }
 }
 
+namespace {
+// Finds the nearest static, solid collider along a dynamic body's move, so the move can stop at
+// it: a dynamic body moved by movePosition is placed directly, and a placement past a wall would
+// leave it to the solver's slow push-out (or through the wall altogether).
+struct MoveBlockCallback : btCollisionWorld::ClosestRayResultCallback {
+    MoveBlockCallback(const PhysicsWorldImpl& w, const btVector3& from, const btVector3& to, int self, int layer)
+        : ClosestRayResultCallback(from, to), world(w), self(self), layer(layer) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == self) return false;
+        const Proxy* p = world.proxyAt(o->getUserIndex());
+        return p && p->kind == Proxy::Kind::Static && !p->noCollide && world.layersCollide(layer, p->layer);
+    }
+    const PhysicsWorldImpl& world;
+    int self;
+    int layer;
+};
+} // namespace
+
+glm::vec3 PhysicsWorldImpl::blockedMove(const Proxy& p, int index, const glm::vec3& fromCom, const glm::vec3& toCom) const {
+    btVector3 lo, hi;
+    p.body()->getAabb(lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const float extent = std::min(half.x(), half.z());
+    glm::vec3 from = fromCom;
+    glm::vec3 d = toCom - fromCom;
+    // The move, then at most one slide along the surface it ran into.
+    for (int pass = 0; pass < 2; ++pass) {
+        const float len = glm::length(d);
+        if (len < 1e-5f) return from;
+        const glm::vec3 dir = d / len;
+        const btVector3 a = toBt(from), b = toBt(from + d + dir * extent);
+        MoveBlockCallback cb(*this, a, b, index, p.layer);
+        world_->rayTest(a, b, cb);
+        if (!cb.hasHit()) return from + d;
+        const float allowed = std::max(0.0f, cb.m_closestHitFraction * (len + extent) - extent);
+        if (allowed >= len) return from + d;
+        from += dir * allowed;
+        glm::vec3 n = toGlm(cb.m_hitNormalWorld);
+        n.y = 0.0f; // slide sideways along walls; height is the solver's business
+        const float nl = glm::length(n);
+        if (nl < 1e-4f) return from;
+        n /= nl;
+        const glm::vec3 rest = dir * (len - allowed);
+        d = rest - n * glm::dot(rest, n);
+    }
+    return from;
+}
+
 void PhysicsWorldImpl::applyMoves() {
     for (Rigidbody* rb : movers_) {
         const bool move = rb->movePending_, turn = rb->rotatePending_;
@@ -789,7 +838,9 @@ void PhysicsWorldImpl::applyMoves() {
         const glm::quat r = turn ? rb->rotateTarget_ : toGlm(cur.getRotation());
         const glm::vec3 origin =
             move ? rb->moveTarget_ : toGlm(cur.getOrigin()) - toGlm(cur.getRotation()) * p.comOffset;
-        const btTransform to = toBt(origin + r * p.comOffset, r);
+        glm::vec3 com = origin + r * p.comOffset;
+        if (move && p.dynamic) com = blockedMove(p, rb->proxy_, toGlm(cur.getOrigin()), com);
+        const btTransform to = toBt(com, r);
         b->setWorldTransform(to);
         if (p.dynamic) {
             b->setInterpolationWorldTransform(to);

@@ -89,6 +89,8 @@ class PhysicsWorldImpl {
     Rigidbody* placedBodyOf(const Collider& c) const;
 
     bool pairAllowed(int a, int b) const;
+    // Where a dynamic body's move from fromCom to toCom ends when a static collider is in the way.
+    glm::vec3 blockedMove(const Proxy& p, int index, const glm::vec3& fromCom, const glm::vec3& toCom) const;
     bool layersCollide(int a, int b) const { return (layerMasks_[a & 31] >> (b & 31)) & 1u; }
     void setLayerCollision(int a, int b, bool on);
 
