@@ -95,8 +95,11 @@ void UiSystem::layout(Scene& scene, glm::ivec2 screen) {
     for (Canvas* c : Canvas::all())
         if (&c->scene() == &scene && c->isActiveAndEnabled() && !hasCanvasAbove(c->gameObject()))
             roots_.push_back(c);
-    std::stable_sort(roots_.begin(), roots_.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // A stable insertion sort: a handful of canvases, and std::stable_sort would allocate its
+    // buffer every frame.
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t j = i; j > 0 && roots_[j]->sortOrder < roots_[j - 1]->sortOrder; --j)
+            std::swap(roots_[j], roots_[j - 1]);
     const glm::vec2 screenSize(screen);
     for (Canvas* c : roots_) {
         const float s = c->scaleFactor(screenSize);

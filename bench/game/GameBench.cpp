@@ -1,0 +1,134 @@
+// Whole-game figures: cold start to the home screen (navigation mesh from the cache), one frame
+// of a run with the player running in the empty park, and heap allocations per steady frame.
+#include "park/Game.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/particles/ParticleSystems.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/UiSystem.h"
+#include "session/gameController.h"
+#include "session/prefKeys.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> g_allocations{0};
+bool g_trap = false; // TP_TRAP_ALLOC=1: stop at the first allocation of the measured frames
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trap) std::abort();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace tp;
+
+namespace {
+
+// The app's set-up, without the executable around it.
+struct GameRig {
+    std::unique_ptr<AudioSystem> audio = std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
+    AnimationSystem animation;
+    ParticleSystems particles;
+    SoundBank sounds = SoundBank::synthesise();
+    std::unique_ptr<RenderSystem> render = RenderSystem::createHeadless();
+    std::unique_ptr<UiSystem> ui = std::make_unique<UiSystem>(render.get());
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+    std::unique_ptr<PhysicsWorld> physics;
+    std::unique_ptr<Navigation> navigation;
+
+    explicit GameRig(const std::string& cache) {
+        scene->addSystem(render.get());
+        physics = std::make_unique<PhysicsWorld>(*scene);
+        scene->addSystem(physics.get());
+        navigation = std::make_unique<Navigation>(*scene);
+        scene->addSystem(navigation.get());
+        scene->addSystem(&animation);
+        scene->addSystem(&particles);
+        scene->addSystem(ui.get());
+        scene->addSystem(audio.get());
+        GameOptions o;
+        o.parkFile = assetsFolder() + "/park.json";
+        o.navCacheDir = cache;
+        o.sounds = &sounds;
+        std::string error;
+        if (!buildGame(*scene, o, error)) std::abort();
+    }
+    ~GameRig() {
+        scene.reset();
+        navigation.reset();
+        physics.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) scene->runFrame(1.0f / 60.0f);
+    }
+};
+
+std::string prepareSavedData() {
+    const std::string dir = (std::filesystem::temp_directory_path() / "tp_bench_game").string();
+    Files::setDataFolderOverride(dir);
+    Files::createFolder(dir);
+    Prefs::instance().open(Prefs::Durability::Process);
+    Prefs::instance().setInt(prefKeys::tutorial_completed, 1);
+    return dir + "/navcache";
+}
+
+void BM_ColdStartToHome(benchmark::State& state) {
+    const std::string cache = prepareSavedData();
+    { GameRig warm(cache); } // bakes the navigation mesh into the cache once
+    for (auto _ : state) {
+        GameRig rig(cache);
+        rig.frames(1); // start-up runs on the first frame: home screen
+        if (gameController::ggc->current_menu != "home") state.SkipWithError("not on the home screen");
+    }
+}
+BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RunFrame(benchmark::State& state) {
+    const std::string cache = prepareSavedData();
+    GameRig rig(cache);
+    rig.frames(1);
+    gameController::ggc->uiPlayGame();
+    rig.frames(240);
+    Input::instance().setJoystick(1.0f, 0.6f); // running round in a small circle
+    rig.frames(120);
+    const long before = g_allocations.load();
+    g_trap = std::getenv("TP_TRAP_ALLOC") != nullptr;
+    long n = 0;
+    for (auto _ : state) {
+        rig.scene->runFrame(1.0f / 60.0f);
+        ++n;
+    }
+    g_trap = false;
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(n);
+    if (!gameController::ggc->gameActive) state.SkipWithError("the run ended");
+}
+BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Log::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
