@@ -4,24 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
-#include <atomic>
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace tp;
 
@@ -75,13 +60,13 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
     auto& s = scene.createObject("s").addComponent<Sleeper>();
     for (int i = 0; i < 1000; ++i) s.startRoutine(s.loop(0.05 + 0.001 * (i % 50)));
     for (int i = 0; i < 120; ++i) scene.runFrame(1.0f / 60.0f); // warm-up: vectors reach capacity
-    long before = g_allocations.load();
+    long before = bench::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         scene.runFrame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(bench::allocationCount() - before) / double(frames);
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
 

@@ -19,25 +19,14 @@
 #include "session/prefKeys.h"
 
 #include <atomic>
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
-std::atomic<long> g_allocations{0};
-bool g_trap = false; // TP_TRAP_ALLOC=1: stop at the first allocation of the measured frames
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_trap) std::abort();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace tp;
 
@@ -110,15 +99,15 @@ void BM_RunFrame(benchmark::State& state) {
     rig.frames(240);
     Input::instance().setJoystick(1.0f, 0.6f); // running round in a small circle
     rig.frames(120);
-    const long before = g_allocations.load();
-    g_trap = std::getenv("TP_TRAP_ALLOC") != nullptr;
+    const long before = bench::allocationCount();
+    bench::g_trapAllocations = std::getenv("TP_TRAP_ALLOC") != nullptr;
     long n = 0;
     for (auto _ : state) {
         rig.scene->runFrame(1.0f / 60.0f);
         ++n;
     }
-    g_trap = false;
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(n);
+    bench::g_trapAllocations = false;
+    state.counters["allocs_per_frame"] = double(bench::allocationCount() - before) / double(n);
     if (!gameController::ggc->gameActive) state.SkipWithError("the run ended");
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);

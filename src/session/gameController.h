@@ -247,6 +247,7 @@ private:
     void analyticsLevelComplete(const std::string& death);
     void analyticsLevelQuit();
     tp::SceneObject* helpPanel(int index) const;
+    void resetRunState();
     tp::Routine gameOverCleanup();
     tp::Routine menuRoutine();
     tp::Routine customizeRoutine();

@@ -36,7 +36,8 @@ void gameController::startGame() {
     resetGame();
 }
 
-void gameController::resetGame() {
+// Score, wanted level and power-up state as a run (or the tutorial run) begins.
+void gameController::resetRunState() {
     score = 0.0f;
     setText(score_txt, "0");
     combo = 0;
@@ -48,6 +49,10 @@ void gameController::resetGame() {
     powerup_active = false;
     sugarrush_active = false;
     megahead = false;
+}
+
+void gameController::resetGame() {
+    resetRunState();
     if (char_obj) char_obj->no_score = false;
     if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
     candy_stack = 0.0f;
@@ -222,15 +227,7 @@ void gameController::loadTutorial() {
 }
 
 void gameController::startTutorial() {
-    score = 0.0f;
-    setText(score_txt, "0");
-    combo = 0;
-    setText(powerup_text, "");
-    max_police = 1;
-    wanted_level = 0;
-    police_active = 0;
-    activePowerup = -1;
-    powerup_active = sugarrush_active = megahead = false;
+    resetRunState();
     if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
     setActive(Drone, false);
     drone_active = false;
