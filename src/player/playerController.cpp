@@ -31,16 +31,17 @@ void setBool(Animator* a, std::string_view p, bool v) {
 }
 } // namespace
 
+// On creation; the settings' frame rate (applied on the session controller's first frame)
+// replaces the 60 asked for here.
 void playerController::awake() {
     player = this;
     Automation::registerComponent("player", this);
-}
-
-void playerController::start() {
     if (!rb) rb = gameObject().getComponent<Rigidbody>();
     FrameRate::setTarget(60);
     base_rotation_speed = rotateSpeed;
-    player = this;
+}
+
+void playerController::start() {
     if (progressbar) progressbar->setActive(false);
     if (startPosition) transform().setPositionAndRotation(startPosition->position(), startPosition->rotation());
 }
@@ -137,7 +138,7 @@ void playerController::readTouch() {
     }
 }
 
-void playerController::steer(float step) {
+void playerController::steer() {
     if (tap || isTurning || isKnockedOut || !runActive()) return;
     if (touchRight) {
         transform().rotate({0.0f, rotateSpeed, 0.0f});
@@ -157,7 +158,6 @@ void playerController::steer(float step) {
         setBool(char_anim, "moveLeft", false);
         if (arrowsMode()) setPressBtn(1, false);
     }
-    (void)step;
 }
 
 void playerController::moveForward(float step) {
@@ -195,7 +195,7 @@ void playerController::fixedUpdate() {
     const float step = Time::fixedDeltaTime();
     readKeyboard();
     readTouch();
-    steer(step);
+    steer();
     moveForward(step);
     if (rb && runActive()) {
         glm::vec3 vel = rb->velocity();

@@ -104,7 +104,7 @@ private:
     tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();
     void readTouch();
-    void steer(float step);
+    void steer();
     void moveForward(float step);
     void setPressBtn(int index, bool pressed);
     bool rReleasedHandled_ = false;
