@@ -13,6 +13,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FrameRate.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "session/gameController.h"
 
@@ -194,6 +195,8 @@ void playerController::moveForward(float step) {
 void playerController::fixedUpdate() {
     const float step = Time::fixedDeltaTime();
     readKeyboard();
+    if (progressbar_active && progressbar_fill && progressbar_fill->fillAmount > 0.0f)
+        progressbar_fill->fillAmount = std::max(0.0f, progressbar_fill->fillAmount - 0.2f * step);
     readTouch();
     steer();
     moveForward(step);
@@ -382,7 +385,7 @@ void playerController::resetCharTutorial(Transform* spawnpoint) {
 void playerController::killCharacter() {
     shake(0.5f, 0.25f);
     isKnockedOut = true;
-    if (progressbar && progressbar->activeSelf())
+    if (progressbar_active)
         startRoutine(hideGetUp());
     else if (game_controls)
         game_controls->play("hide");
@@ -394,6 +397,7 @@ void playerController::killCharacter() {
 }
 
 Routine playerController::hideGetUp() {
+    progressbar_active = false;
     if (progressbar) {
         if (auto* a = progressbar->getComponent<Animator>()) a->play("hide");
     }
@@ -422,8 +426,6 @@ Routine playerController::escapeGetUp() {
     if (grace_anim) grace_anim->play("default");
 }
 
-void playerController::chargePlayerInput() {}
-void playerController::ChargeGetUp() {}
 
 void playerController::expose(FieldTable& t) {
     t.field("speed", &speed).field("rotateSpeed", &rotateSpeed).field("turnSpeed", &turnSpeed);
@@ -442,4 +444,9 @@ void playerController::expose(FieldTable& t) {
     t.op("turnPlayerInput", [this] { turnPlayerInput(); });
     t.op("chargePlayerInput", [this] { chargePlayerInput(); });
     t.op("killCharacter", [this] { killCharacter(); });
+    t.op("knockoutCharacter", [this](std::string d) { knockoutCharacter(d); });
+    t.op("ChargeGetUp", [this] { ChargeGetUp(); });
+    t.op("chargeStunt", [this] { chargeStunt(); });
+    t.field("progressbar_active", &progressbar_active);
+    t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
 }

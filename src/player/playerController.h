@@ -9,9 +9,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 namespace tp {
 class Animator;
+class Image;
 class Joystick;
 class ParticleSystem;
 class Rigidbody;
@@ -51,6 +53,13 @@ public:
     tp::Joystick* js = nullptr;
     tp::ParticleSystem* landing_particles = nullptr;
 
+    // --- the charge ---
+    tp::RoutineHandle chargeCoroutine;
+    tp::RoutineHandle disableChargeCoroutine;
+    tp::ParticleSystem* charge_particles = nullptr;
+    tp::SceneObject* power_lines = nullptr;
+    std::vector<std::string> actie_namen{"hit_reaction"};
+
     // --- members other parts of the game read ---
     bool isCharging = false;
     bool grace_period = false;
@@ -58,6 +67,8 @@ public:
     bool whirlwind_active = false;
     bool no_score = false;
     tp::SceneObject* progressbar = nullptr;  // the get-up bar
+    tp::Image* progressbar_fill = nullptr;   // its fill image
+    bool progressbar_active = false;
     tp::Animator* game_controls = nullptr;   // the in-run control buttons
     tp::Animator* charge_btn = nullptr;      // the charge button's animation
     tp::Animator* cam_anim = nullptr;        // the camera rig's own animation
@@ -80,9 +91,16 @@ public:
     tp::Routine startGame();
     void resetCharTutorial(tp::Transform* spawnpoint);
     void killCharacter();
+    void knockoutCharacter(const std::string& direction);
+    tp::Routine GetUp();
     tp::Routine hideGetUp();
     tp::Routine escapeGetUp();
     void chargePlayerInput();
+    void chargeStunt();
+    void chargeBoulder();
+    tp::Routine chargePlayer(std::string type);
+    tp::Routine disableCharge();
+    tp::Routine playDamageAnimation(std::string damage_type);
     void ChargeGetUp();
 
     void awake() override;
@@ -100,6 +118,8 @@ private:
     static void shake(float magnitude, float seconds);
     static void playerSound(const std::string& name);
     static void splashAt(const glm::vec3& position);
+    static void sound(const std::string& name, const glm::vec3& position);
+    void setBodyConstraints(bool level);
     void land();
     tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();

@@ -13,3 +13,7 @@ void playerController::playerSound(const std::string& name) {
 void playerController::splashAt(const glm::vec3& position) {
     if (particleController::pc) particleController::pc->spawnSplash(position);
 }
+
+void playerController::sound(const std::string& name, const glm::vec3& position) {
+    if (soundController::sc) soundController::sc->playSound(name, position);
+}

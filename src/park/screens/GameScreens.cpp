@@ -336,6 +336,7 @@ void getUpBar(ScreenContext& ctx, SceneObject& screen) {
     fill.fillAmount = 0.0f;
     fill.raycastTarget = false;
     ctx.player.progressbar = &bar;
+    ctx.player.progressbar_fill = &fill;
     bar.setActive(false);
 }
 
