@@ -73,7 +73,16 @@ void playerController::setIdle() {
     if (!isIdle) isIdle = true;
 }
 
+bool playerController::released(Key key) const {
+    return Input::instance().getKeyUp(key) || (pendingReleases_ >> uint32_t(key)) & 1u;
+}
+
 void playerController::update() {
+    if (stepFrame_ != Time::frameCount()) {
+        const Input& in = Input::instance();
+        for (Key k : {Key::Right, Key::Left, Key::Space, Key::Up, Key::Z, Key::X, Key::C, Key::R})
+            if (in.getKeyUp(k)) pendingReleases_ |= 1u << uint32_t(k);
+    }
     // Slow-motion debug key.
     if (Input::instance().getKeyUp(Key::S)) {
         if (Time::timeScale() != 0.01f) {
@@ -92,31 +101,23 @@ void playerController::readKeyboard() {
             moveRight();
         else if (in.getKey(Key::Left))
             moveLeft();
-        if (in.getKeyUp(Key::Right))
+        if (released(Key::Right))
             stopMoveRight();
-        else if (in.getKeyUp(Key::Left))
+        else if (released(Key::Left))
             stopMoveLeft();
         if (!in.anyKey() && in.touchCount() == 0) {
             if (touchRight) stopMoveRight();
             if (touchLeft) stopMoveLeft();
         }
-        if (in.getKeyUp(Key::Space)) turnPlayerInput();
-        if (in.getKeyUp(Key::Up)) chargePlayerInput();
-        if (in.getKeyUp(Key::Z) && ggc()) ggc()->useActivePowerup();
-        if (in.getKeyUp(Key::X)) chargePlayerInput();
+        if (released(Key::Space)) turnPlayerInput();
+        if (released(Key::Up)) chargePlayerInput();
+        if (released(Key::Z) && ggc()) ggc()->useActivePowerup();
+        if (released(Key::X)) chargePlayerInput();
     } else if (isKnockedOut && runActive()) {
-        if (in.getKeyUp(Key::C)) ChargeGetUp();
+        if (released(Key::C)) ChargeGetUp();
     }
-    // R restarts once per release, whatever the state. Key edges last a whole frame while a
-    // frame may hold several physics steps: the flag keeps it to one reset.
-    if (in.getKeyUp(Key::R)) {
-        if (!rReleasedHandled_ && ggc()) {
-            rReleasedHandled_ = true;
-            ggc()->resetGame();
-        }
-    } else {
-        rReleasedHandled_ = false;
-    }
+    // R restarts once per release, whatever the state.
+    if (released(Key::R) && ggc()) ggc()->resetGame();
 }
 
 void playerController::readTouch() {
@@ -194,7 +195,11 @@ void playerController::moveForward(float step) {
 
 void playerController::fixedUpdate() {
     const float step = Time::fixedDeltaTime();
-    readKeyboard();
+    // A frame's key edges belong to its first step only.
+    const bool firstStepOfFrame = stepFrame_ != Time::frameCount();
+    stepFrame_ = Time::frameCount();
+    if (firstStepOfFrame) readKeyboard();
+    pendingReleases_ = 0;
     if (progressbar_active && progressbar_fill && progressbar_fill->fillAmount > 0.0f)
         progressbar_fill->fillAmount = std::max(0.0f, progressbar_fill->fillAmount - 0.2f * step);
     readTouch();

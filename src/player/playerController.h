@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace tp {
+enum class Key : uint8_t;
 class Animator;
 class Image;
 class Joystick;
@@ -127,5 +128,9 @@ private:
     void steer();
     void moveForward(float step);
     void setPressBtn(int index, bool pressed);
-    bool rReleasedHandled_ = false;
+    // Key releases land on frames, steering runs on physics steps: a release in a frame without
+    // a step is kept for the next step.
+    bool released(tp::Key key) const;
+    uint32_t pendingReleases_ = 0;
+    uint64_t stepFrame_ = 0;
 };
