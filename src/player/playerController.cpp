@@ -238,6 +238,9 @@ void playerController::onCollisionEnter(const Collision& c) {
             inAir = false;
         }
     }
+    const glm::vec3 point = c.firstPoint();
+    contactChain1(c, point);
+    contactChain2(c, point);
 }
 
 void playerController::onCollisionStay(const Collision& c) {
@@ -260,15 +263,6 @@ Routine playerController::resetFallCountdown() {
         isGrounded = false;
     else
         setBool(char_anim, "Jump", false);
-}
-
-void playerController::onTriggerEnter(Collider& other) {
-    // Water: the run ends ("water"); in the tutorial the session controller keeps it going.
-    if (!other.gameObject().compareTag("water") || !runActive()) return;
-    splashAt(transform().position());
-    playerSound("water");
-    killCharacter();
-    if (ggc()) ggc()->GameOver("water");
 }
 
 // ---- scripted turns ----

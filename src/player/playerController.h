@@ -122,6 +122,16 @@ private:
     static void sound(const std::string& name, const glm::vec3& position);
     void setBodyConstraints(bool level);
     void land();
+    // Contact and trigger rules by the tag of what was hit.
+    bool powered() const;
+    bool shielded() const;
+    bool wallProof() const;
+    void knockOut();
+    void death(const std::string& cause, const glm::vec3& at);
+    void contactChain1(const tp::Collision& c, const glm::vec3& point);
+    void contactChain2(const tp::Collision& c, const glm::vec3& point);
+    void hitReaction();
+    tp::Routine bounceObject(tp::Rigidbody* body);
     tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();
     void readTouch();

@@ -31,7 +31,7 @@ void playerController::chargePlayerInput() {
     if (isCharging || !ggc || ggc->charger < 10.0f) return;
     stopRoutine(chargeCoroutine);
     // The sugar meter belongs to the session controller; it takes the charge's cost.
-    ggc->callOperation("useCharge", {});
+    ggc->callOperation("useCharge", std::span<const Value>{});
     chargeCoroutine = startRoutine(chargePlayer("default"));
 }
 

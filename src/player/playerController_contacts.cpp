@@ -1,0 +1,192 @@
+// The character's contact and trigger rules: what it knocks over, what knocks it out or kills
+// it. The other side of a rule is reached through its component's named operations (the same
+// names its own part of the game exposes), so a row connects as soon as that component exists.
+#include "player/playerController.h"
+
+#include "platform/core/FieldTable.h"
+#include "player/particleController.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "progression/progressController.h"
+#include "session/gameController.h"
+
+using namespace tp;
+
+namespace {
+
+gameController* ggc() { return gameController::ggc; }
+
+// Calls a named operation on the object's components; false when none takes it.
+bool callOn(SceneObject* o, std::string_view op, std::initializer_list<Value> args = {}) {
+    if (!o) return false;
+    std::vector<Value> v(args);
+    return o->sendMessage(op, v) > 0;
+}
+
+// Reads a named numeric field from the object's components.
+std::optional<double> numberOn(SceneObject* o, std::string_view field) {
+    if (!o) return std::nullopt;
+    for (auto& c : o->components())
+        if (auto v = c->fields().get(field)) return v->asDouble();
+    return std::nullopt;
+}
+
+std::optional<std::string> stringOn(SceneObject* o, std::string_view field) {
+    if (!o) return std::nullopt;
+    for (auto& c : o->components())
+        if (auto v = c->fields().get(field); v && v->asString()) return *v->asString();
+    return std::nullopt;
+}
+
+} // namespace
+
+bool playerController::powered() const {
+    const gameController* g = ggc();
+    return isCharging || whirlwind_active || (g && (g->megahead || g->sugarrush_active));
+}
+
+bool playerController::shielded() const {
+    const gameController* g = ggc();
+    return isCharging || grace_period || isTurning || smashing || whirlwind_active || (g && g->megahead);
+}
+
+bool playerController::wallProof() const {
+    const gameController* g = ggc();
+    return grace_period || smashing || isTurning || whirlwind_active || (g && g->megahead);
+}
+
+void playerController::knockOut() {
+    if (isKnockedOut) return;
+    knockoutCharacter("forward");
+    isKnockedOut = true;
+}
+
+void playerController::hitReaction() { startRoutine(playDamageAnimation("default")); }
+
+void playerController::death(const std::string& cause, const glm::vec3& at) {
+    if (particleController::pc) particleController::pc->spawnExplosion(at);
+    killCharacter();
+    if (ggc()) ggc()->GameOver(cause);
+}
+
+void playerController::contactChain1(const Collision& c, const glm::vec3& point) {
+    SceneObject* o = c.gameObject;
+    const std::string& tag = o->tag();
+    if (tag == "Ground" || tag == "modder") return; // landing: handled before the rules
+    if (tag == "enemyBall") return knockOut();
+    if (tag == "world_collider") return turnPlayerInput();
+    if (tag == "Wall") {
+        if (!isGrounded && transform().position().y > 1.0f) falling = true;
+        return;
+    }
+    if (tag == "enemyStatic") {
+        if (!shielded()) knockOut();
+        return;
+    }
+    if (tag == "enemySmall") {
+        callOn(o, "destroyObject", {Value(point), Value("Player")});
+        return hitReaction();
+    }
+    if (tag == "powerup") {
+        if (!callOn(o, "destroyPowerup", {Value(point)})) return hitReaction();
+        sound("powerup", transform().position());
+        sound("impact", transform().position());
+        return hitReaction();
+    }
+    if (tag == "enemyBig") {
+        if (shielded()) {
+            callOn(o, "destroyObject", {Value(point), Value("Player")});
+            return hitReaction();
+        }
+        const bool rock = stringOn(o, "name").value_or("") == "rock";
+        if (rock && ggc() && ggc()->pp_mining_head) {
+            callOn(o, "destroyObject", {Value(point), Value("Player")});
+            return hitReaction();
+        }
+        return knockOut();
+    }
+    if (tag == "destructibleObject") {
+        callOn(o, "enableDestruction");
+        if (Rigidbody* body = c.rigidbody) body->addExplosionForce(200.0f, transform().position(), 200.0f, 1.0f);
+        return hitReaction();
+    }
+}
+
+void playerController::contactChain2(const Collision& c, const glm::vec3& point) {
+    const std::string& tag = c.gameObject->tag();
+    const bool active = ggc() && ggc()->gameActive;
+    if (tag == "meteor") {
+        if (active && !smashing && !whirlwind_active) death("meteor", point);
+        return;
+    }
+    if (tag != "Wall") return;
+    if (wallProof())
+        turnPlayerInput();
+    else
+        knockoutCharacter("forward");
+    if (isCharging) {
+        stopRoutine(disableChargeCoroutine);
+        stopRoutine(chargeCoroutine);
+        disableChargeCoroutine = startRoutine(disableCharge());
+    }
+}
+
+Routine playerController::bounceObject(Rigidbody* body) {
+    co_await endOfFrame();
+    if (!body) co_return;
+    body->addForce(transform().forward() * (isCharging ? 2327.5f : 1662.5f) + transform().up() * 332.5f);
+}
+
+void playerController::onTriggerEnter(Collider& other) {
+    SceneObject& o = other.gameObject();
+    const std::string& tag = o.tag();
+    if (tag == "candy") {
+        const double sugar = numberOn(&o, "sugar_amount").value_or(0.0);
+        callOn(&o, "pickupCandy");
+        startRoutine(playDamageAnimation("snoep"));
+        if (ggc()) {
+            const Value amount[] = {Value(float(sugar))};
+            ggc()->callOperation("increaseSugar", amount);
+        }
+        return;
+    }
+    if (tag == "tut_trigger") {
+        if (ggc()) ggc()->callOperation("showHeadButt", std::span<const Value>{});
+        o.setActive(false);
+        return;
+    }
+    if (tag == "unlock_item") {
+        callOn(&o, "pickupItem");
+        startRoutine(playDamageAnimation("snoep"));
+        return;
+    }
+    if (tag == "water") {
+        if (!ggc() || !ggc()->gameActive || gameObject().name() == "shockWave") return;
+        killCharacter();
+        ggc()->GameOver("water");
+        playerSound("water");
+        splashAt(transform().position());
+        return;
+    }
+    if (tag == "ring") {
+        chargeStunt();
+        callOn(&o, "hit");
+        if (ggc()) ggc()->increaseScore(250, transform().position());
+        if (auto* pgc = progressController::pgc) ++pgc->stunts_performed;
+        return;
+    }
+    if (tag == "stunt" && isCharging) {
+        shake(0.3f, 0.2f);
+        if (particleController::pc) particleController::pc->spawnConfetti(transform().position());
+        startRoutine(chargePlayer("default"));
+        callOn(&o, "hitScore");
+        const int points = int(numberOn(&o, "score").value_or(0.0));
+        if (ggc()) {
+            ggc()->increaseScore(points, o.transform().position());
+            ggc()->showScoreTitle("score", points);
+        }
+        sound("juichen", transform().position());
+    }
+}
