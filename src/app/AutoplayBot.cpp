@@ -78,7 +78,23 @@ void AutoplayBot::update() {
             inRun_ = true;
             runStart_ = Time::time();
         }
+        playerController* p = playerController::player;
+        if (p && p->progressbar_active) {
+            // Knocked out: tap the get-up key a few times a second, as a player taps the screen.
+            Input::instance().setJoystick(0.0f, 0.0f);
+            if (Time::time() >= nextTap_) {
+                Input::instance().queueKey(Key::C, !tapDown_);
+                tapDown_ = !tapDown_;
+                nextTap_ = Time::time() + 0.08;
+            }
+            return;
+        }
         steer();
+        // Charge when the meter allows and the way ahead is clear of walls.
+        if (p && !p->isCharging && g->charger >= 10.0f && probe(0.0f, 6.0f) >= 6.0f) {
+            Input::instance().queueKey(Key::X, true);
+            Input::instance().queueKey(Key::X, false);
+        }
         return;
     }
     Input::instance().setJoystick(0.0f, 0.0f);

@@ -35,6 +35,8 @@ private:
     float wander_ = 0.0f;
     float turnDir_ = 0.0f; // the way it keeps turning while blocked, 0 when free
     bool inRun_ = false;
+    bool tapDown_ = false;
+    double nextTap_ = 0.0;
     int runs_ = 0;
 };
 
