@@ -77,3 +77,13 @@ int HighScoreText::claimAmount(long long rank) {
     if (rank < 1 || rank > 10) return 0;
     return int(275 - 25 * rank);
 }
+
+std::string HighScoreText::thousands(long long n) {
+    const std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ull : static_cast<unsigned long long>(n));
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}

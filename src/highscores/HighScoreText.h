@@ -26,6 +26,8 @@ public:
     static std::string ordinal(long long n) { return std::to_string(n) + ordinalSuffix(n); }
     // Decimal text with fraction digits only when the value has a fraction; never an exponent.
     static std::string recentScore(float score);
+    // Whole number with "," between groups of three digits: 1234567 -> "1,234,567".
+    static std::string thousands(long long n);
     // The daily top-ten reward: 250 for rank 1, 25 less per place, 0 outside the top ten.
     static int claimAmount(long long rank);
 };

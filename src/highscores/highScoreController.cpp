@@ -1,12 +1,18 @@
 #include "highscores/highScoreController.h"
 
 #include "highscores/HighScoreText.h"
+#include "highscores/PlatformLeaderboard.h"
+#include "highscores/ShareSheet.h"
 #include "platform/core/Automation.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/Device.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -72,6 +78,7 @@ void highScoreController::awake() {
 }
 
 void highScoreController::start() {
+    Log::line(PlatformLeaderboard::signIn() ? "Authentication successful" : "Authentication failed");
     showBestScore();
     StartScoreLoad();
 }
@@ -163,6 +170,9 @@ void highScoreController::showRankLabels() {
 // --- the submission ------------------------------------------------------------------------
 
 void highScoreController::SubmitScore() {
+    if (PlatformLeaderboard::signedIn())
+        Log::line(PlatformLeaderboard::reportScore(leaderboard_id, bestScore()) ? "Reported score successfully"
+                                                                                  : "Failed to report score");
     const float recent = gameController::ggc ? gameController::ggc->score : 0.0f;
     const HttpForm form = {
         {"player_uid", Device::uniqueId()},
@@ -245,6 +255,59 @@ void highScoreController::changeName() {
     SubmitScore();
 }
 
+// --- the platform leaderboard, sharing, links ----------------------------------------------
+
+void highScoreController::showNativeLeaderboard() {
+    if (!PlatformLeaderboard::signedIn()) {
+        const bool ok = PlatformLeaderboard::signIn();
+        Log::line(ok ? "Authentication successful" : "Authentication failed");
+        if (!ok) return;
+    }
+    PlatformLeaderboard::show(leaderboard_id);
+}
+
+std::string highScoreController::screenshotPath() {
+    return Files::dataFolder() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png";
+}
+
+void highScoreController::startShare() { startRoutine(takeScreenShot("shareCharacter")); }
+
+Routine highScoreController::takeScreenShot(std::string) {
+    if (!screenshot_cam) co_return;
+    SceneObject& camera = screenshot_cam->gameObject();
+    camera.setActive(true);
+    co_await endOfFrame();
+    std::vector<uint8_t> rgba;
+    const std::string path = screenshotPath();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const bool rendered =
+        render_system && render_system->renderCamera(scene(), *screenshot_cam, kPictureSize, kPictureSize, rgba);
+    std::string error = rendered ? std::string() : "no renderer";
+    if (error.empty() && !Files::createFolder(folder)) error = "cannot create " + folder;
+    if (error.empty()) error = PngCodec::write(path, rgba, kPictureSize, kPictureSize);
+    if (error.empty())
+        shareScreensShot(path);
+    else
+        Log::line("Character picture not made: " + error);
+    camera.setActive(false);
+}
+
+void highScoreController::shareScreensShot(const std::string& filePath) {
+    ShareSheet::share("Thumpalong", "Checkout my character in Thumpalong! " + maker_url, filePath);
+}
+
+void highScoreController::shareScoreScreensShot(const std::string& filePath) { shareScreensShot(filePath); }
+
+void highScoreController::shareScore() {
+    // The rank label reads ": 3rd"; after "I'm ranked:" its own colon would be doubled.
+    std::string rank = player_rank ? player_rank->text() : std::string();
+    if (!rank.empty() && rank.front() == ':') rank.erase(0, 1);
+    ShareSheet::share("Thumpalong", "I'm ranked:" + rank + " with a score of " + HighScoreText::thousands(bestScore()) +
+                                        " in thumpalong. Can you beat my score?! " + maker_url);
+}
+
+void highScoreController::openUrl(const std::string& address) { ShareSheet::openUrl(address); }
+
 void highScoreController::expose(FieldTable& t) {
     t.field("url", &url).field("users", &users).field("items", &items).field("list", &list);
     t.field("player_rank", &player_rank).field("player_name", &player_name).field("player_score", &player_score);
@@ -264,4 +327,9 @@ void highScoreController::expose(FieldTable& t) {
     t.op("getPlayerName", [this] { return getPlayerName(); });
     t.op("showNameChange", [this] { showNameChange(); });
     t.op("changeName", [this] { changeName(); });
+    t.field("leaderboard_id", &leaderboard_id).field("maker_url", &maker_url);
+    t.op("showNativeLeaderboard", [this] { showNativeLeaderboard(); });
+    t.op("startShare", [this] { startShare(); });
+    t.op("shareScore", [this] { shareScore(); });
+    t.op("openUrl", [this](std::string address) { openUrl(address); });
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 namespace tp {
+class Camera;
 class InputField;
+class RenderSystem;
 class Text;
 class SceneObject;
 } // namespace tp
@@ -49,6 +51,12 @@ public:
     std::string save_url;
     std::string rank_url;
     std::string players_url;
+    tp::Camera* screenshot_cam = nullptr;
+    // Settings: the platform leaderboard, and the maker's page that ends both share texts.
+    std::string leaderboard_id = "tp_ow_highscores";
+    std::string maker_url = "https://thumpalong.example";
+    // Renders the character picture; without one (the null renderer) nothing is shared.
+    tp::RenderSystem* render_system = nullptr;
 
     // The base address and extra CA file from the environment (see above).
     static std::string baseAddressSetting();
@@ -63,6 +71,16 @@ public:
     std::string getPlayerName();
     void showNameChange();
     void changeName();
+    void showNativeLeaderboard();
+    void startShare();
+    tp::Routine takeScreenShot(std::string type);
+    void shareScreensShot(const std::string& filePath);
+    void shareScoreScreensShot(const std::string& filePath);
+    void shareScore();
+    void openUrl(const std::string& address);
+    // Where the character picture is written.
+    static std::string screenshotPath();
+    static constexpr int kPictureSize = 1080;
 
     bool loading() const { return score_loader != 0; }
     bool submitting() const { return submitter_ != 0; }

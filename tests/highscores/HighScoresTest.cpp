@@ -1,16 +1,20 @@
 // The high-score component against the real high-score server on loopback, and against a small
 // loopback server of its own for the replies the real one never gives (errors, garbage, slow).
 #include "highscores/HighScoreText.h"
+#include "highscores/PlatformLeaderboard.h"
 #include "highscores/highScoreController.h"
 #include "support/RunningServer.h"
 #include "support/TestProcess.h"
 
 #include "ScoreStore.h"
+#include "platform/core/Automation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
@@ -110,6 +114,9 @@ class HighScoresTest : public ::testing::Test {
         game = &g.addComponent<gameController>();
         gameController::ggc = game;
         progress = &scene.createObject("progress").addComponent<progressController>();
+        PlatformLeaderboard::signOutForTests();
+        Log::setSink([](std::string_view l, void* u) { static_cast<HighScoresTest*>(u)->logged.emplace_back(l); },
+                     this);
     }
     void TearDown() override {
         // The scene goes first: its HTTP connections close before any server stops.
@@ -117,6 +124,7 @@ class HighScoresTest : public ::testing::Test {
         Device::setNowForTests(std::nullopt);
         gameController::ggc = nullptr;
         progressController::pgc = nullptr;
+        Log::setSink(nullptr, nullptr);
         Prefs::instance().close();
         Files::setDataFolderOverride("");
         Log::setQuiet(false);
@@ -183,6 +191,7 @@ class HighScoresTest : public ::testing::Test {
     gameController* game = nullptr;
     progressController* progress = nullptr;
     highScoreController* hs = nullptr;
+    std::vector<std::string> logged;
 };
 
 // --- against the real server ---------------------------------------------------------------
@@ -475,6 +484,117 @@ TEST_F(FakeServerTest, ReservedNamesAreReplacedOnceAndKeptAfterwards) {
     const std::string sent = fake.submitted().back();
     EXPECT_EQ(sent.find("player_display_name=Lerpz"), std::string::npos) << sent;
     EXPECT_TRUE(std::regex_search(sent, std::regex("player_display_name=Player_[0-9]{6}&"))) << sent;
+}
+
+TEST_F(FakeServerTest, ConsoleReachesTheComponentAsHs) {
+    fake.setGood("A:1;", "1", "1");
+    makeHs(fake.base());
+    settle();
+    Device::setNowForTests(std::time_t(1800000000));
+    const Value rank[] = {Value(3)};
+    EXPECT_TRUE(Automation::call("hs.checkClaim", rank).ok);
+    std::string error;
+    const auto candy = Automation::get("hs.bonus_candy", error);
+    ASSERT_TRUE(candy) << error;
+    EXPECT_EQ(candy->asInt(), 200);
+    EXPECT_TRUE(Automation::call("hs.claimCandy", {}).ok);
+    EXPECT_EQ(progress->candy, 200);
+    const auto label = Automation::get("hs.claim_label.text", error);
+    ASSERT_TRUE(label && label->asString()) << error;
+    EXPECT_EQ(label->asString()->rfind("\n \n \nCOME BACK TOMORROW,", 0), 0u);
+}
+
+TEST_F(FakeServerTest, PlatformLeaderboardGetsTheBestScoreOnlyWhenSignedIn) {
+    fake.setGood("A:1;", "1", "1");
+    makeHs(fake.base());
+    settle();
+    EXPECT_EQ(logged.front(), "Authentication successful");
+    const std::string file = PlatformLeaderboard::filePath("tp_ow_highscores");
+    EXPECT_EQ(file, dir.file("leaderboard-tp_ow_highscores.txt"));
+
+    setBest(700, 700.0f);
+    hs->SubmitScore();
+    settle();
+    EXPECT_EQ(PlatformLeaderboard::bestScore("tp_ow_highscores"), 700);
+    setBest(300, 300.0f); // a lower score never replaces the better one
+    hs->SubmitScore();
+    settle();
+    EXPECT_EQ(PlatformLeaderboard::bestScore("tp_ow_highscores"), 700);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "Reported score successfully"), 2);
+
+    hs->leaderboard_id = "../escape";
+    hs->SubmitScore();
+    settle();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "Failed to report score"), 1);
+    EXPECT_FALSE(Files::exists(dir.path() + "/../escape.txt"));
+
+    PlatformLeaderboard::signOutForTests(); // not signed in: nothing reported, nothing logged
+    hs->leaderboard_id = "tp_ow_highscores";
+    const size_t before = logged.size();
+    setBest(900, 900.0f);
+    hs->SubmitScore();
+    settle();
+    EXPECT_EQ(PlatformLeaderboard::bestScore("tp_ow_highscores"), 700);
+    for (size_t i = before; i < logged.size(); ++i) EXPECT_EQ(logged[i].find("eport"), std::string::npos);
+
+    hs->showNativeLeaderboard(); // asks for sign-in first
+    EXPECT_EQ(logged[logged.size() - 2], "Authentication successful");
+    EXPECT_EQ(logged.back(), "Leaderboard tp_ow_highscores: best 700");
+}
+
+TEST_F(FakeServerTest, ShareTextsAndLinks) {
+    fake.setGood("A:1;B:1;C:1;", "3", "3");
+    setBest(1234567, 1.0f);
+    makeHs(fake.base());
+    settle();
+    hs->shareScore();
+    EXPECT_EQ(logged.back(), "Share: Thumpalong | I'm ranked: 3rd with a score of 1,234,567 in thumpalong. Can you "
+                             "beat my score?! https://thumpalong.example");
+    hs->shareScreensShot("/tmp/x.png");
+    EXPECT_EQ(logged.back(),
+              "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | /tmp/x.png");
+    hs->player_rank->setText(""); // never ranked: the rank part is empty
+    hs->shareScore();
+    EXPECT_EQ(logged.back().rfind("Share: Thumpalong | I'm ranked: with a score of 1,234,567 in", 0), 0u);
+    hs->openUrl("https://thumpalong.example/privacy");
+    EXPECT_EQ(logged.back(), "Open link: https://thumpalong.example/privacy");
+}
+
+TEST(HighScoreTextTest, ThousandsSeparators) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"}, {-4500, "-4,500"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(HighScoreText::thousands(n), text);
+}
+
+TEST_F(FakeServerTest, CharacterPictureIsASquarePngInTheSavedDataFolder) {
+    fake.setGood("A:1;", "1", "1");
+    std::unique_ptr<RenderSystem> render = RenderSystem::createHeadless();
+    scene.addSystem(render.get());
+    makeHs(fake.base());
+    settle();
+    SceneObject& cam = scene.createObject("screenshot_cam", nullptr, false);
+    hs->screenshot_cam = &cam.addComponent<Camera>();
+    hs->render_system = render.get();
+    hs->startShare();
+    for (int i = 0; i < 3; ++i) scene.runFrame(1.0f / 60.0f);
+    EXPECT_FALSE(cam.activeSelf()); // switched off again afterwards
+    const std::string path = highScoreController::screenshotPath();
+    EXPECT_EQ(path, dir.path() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png");
+    std::string png;
+    if (!Files::readFile(path, png)) {
+        scene.removeSystem(render.get());
+        GTEST_SKIP() << "no GL context here: " << (logged.empty() ? "" : logged.back());
+    }
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 1080u);
+    EXPECT_EQ(be32(20), 1080u);
+    EXPECT_EQ(logged.back(), "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | " + path);
+    scenePtr.reset();
 }
 
 } // namespace
