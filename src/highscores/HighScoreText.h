@@ -7,7 +7,7 @@
 #include <vector>
 
 class HighScoreText {
-public:
+  public:
     struct Row {
         std::string name;
         std::string score; // as received

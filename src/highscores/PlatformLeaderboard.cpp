@@ -27,9 +27,13 @@ bool PlatformLeaderboard::signIn() {
     return signedIn_;
 }
 
-bool PlatformLeaderboard::signedIn() { return signedIn_; }
+bool PlatformLeaderboard::signedIn() {
+    return signedIn_;
+}
 
-void PlatformLeaderboard::signOutForTests() { signedIn_ = false; }
+void PlatformLeaderboard::signOutForTests() {
+    signedIn_ = false;
+}
 
 std::string PlatformLeaderboard::filePath(const std::string& identifier) {
     return Files::inDataFolder("leaderboard-" + identifier + ".txt");

@@ -6,7 +6,7 @@
 #include <string>
 
 class PlatformLeaderboard {
-public:
+  public:
     // Signs the local player in; true when signed in.
     static bool signIn();
     static bool signedIn();

@@ -8,4 +8,6 @@ void ShareSheet::share(const std::string& subject, const std::string& text, cons
     Log::line("Share: " + subject + " | " + text + (file.empty() ? std::string() : " | " + file));
 }
 
-void ShareSheet::openUrl(const std::string& address) { Log::line("Open link: " + address); }
+void ShareSheet::openUrl(const std::string& address) {
+    Log::line("Open link: " + address);
+}

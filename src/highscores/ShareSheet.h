@@ -4,7 +4,7 @@
 #include <string>
 
 class ShareSheet {
-public:
+  public:
     // "Share: <subject> | <text>" plus " | <file>" when a file is attached.
     static void share(const std::string& subject, const std::string& text, const std::string& file = {});
     // "Open link: <address>".

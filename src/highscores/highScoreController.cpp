@@ -37,7 +37,9 @@ void setActive(SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-int bestScore() { return Prefs::instance().getInt(prefKeys::player_highscore); }
+int bestScore() {
+    return Prefs::instance().getInt(prefKeys::player_highscore);
+}
 
 bool reservedName(const std::string& name) {
     return name.empty() || name == "THUMPALONG" || name == "Lerpz" || name == "Androeed";
@@ -83,7 +85,9 @@ void highScoreController::start() {
     StartScoreLoad();
 }
 
-void highScoreController::update() { http_.poll(); }
+void highScoreController::update() {
+    http_.poll();
+}
 
 void highScoreController::onDestroy() {
     if (gameController::ggc && gameController::ggc->hs == this) gameController::ggc->hs = nullptr;
@@ -95,7 +99,9 @@ void highScoreController::showBestScore() {
     show(player_score, best);
 }
 
-HttpForm highScoreController::uidForm() const { return {{"player_uid", Device::uniqueId()}}; }
+HttpForm highScoreController::uidForm() const {
+    return {{"player_uid", Device::uniqueId()}};
+}
 
 // --- the download: table, then rank, then player count -------------------------------------
 
@@ -171,8 +177,9 @@ void highScoreController::showRankLabels() {
 
 void highScoreController::SubmitScore() {
     if (PlatformLeaderboard::signedIn())
-        Log::line(PlatformLeaderboard::reportScore(leaderboard_id, bestScore()) ? "Reported score successfully"
-                                                                                  : "Failed to report score");
+        Log::line(PlatformLeaderboard::reportScore(leaderboard_id, bestScore())
+                      ? "Reported score successfully"
+                      : "Failed to report score");
     const float recent = gameController::ggc ? gameController::ggc->score : 0.0f;
     const HttpForm form = {
         {"player_uid", Device::uniqueId()},
@@ -223,8 +230,9 @@ void highScoreController::claimCandy() {
     if (Prefs::instance().getString(prefKeys::daily_claim_date) == today) return;
     if (progressController::pgc) progressController::pgc->increaseCandy(bonus_candy);
     bonus_candy = 0;
-    show(claim_label, "\n \n \nCOME BACK TOMORROW,\nIF YOU ARE STILL RANKED IN THE TOP 10 YOU WILL BE ABLE TO CLAIM "
-                      "MORE CANDY!");
+    show(claim_label,
+         "\n \n \nCOME BACK TOMORROW,\nIF YOU ARE STILL RANKED IN THE TOP 10 YOU WILL BE ABLE TO CLAIM "
+         "MORE CANDY!");
     setActive(claim_button, false);
     setActive(highscore_alert, false);
     Prefs::instance().setString(prefKeys::daily_claim_date, today);
@@ -270,7 +278,9 @@ std::string highScoreController::screenshotPath() {
     return Files::dataFolder() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png";
 }
 
-void highScoreController::startShare() { startRoutine(takeScreenShot("shareCharacter")); }
+void highScoreController::startShare() {
+    startRoutine(takeScreenShot("shareCharacter"));
+}
 
 Routine highScoreController::takeScreenShot(std::string) {
     if (!screenshot_cam) co_return;
@@ -280,8 +290,8 @@ Routine highScoreController::takeScreenShot(std::string) {
     std::vector<uint8_t> rgba;
     const std::string path = screenshotPath();
     const std::string folder = path.substr(0, path.rfind('/'));
-    const bool rendered =
-        render_system && render_system->renderCamera(scene(), *screenshot_cam, kPictureSize, kPictureSize, rgba);
+    const bool rendered = render_system && render_system->renderCamera(scene(), *screenshot_cam, kPictureSize,
+                                                                       kPictureSize, rgba);
     std::string error = rendered ? std::string() : "no renderer";
     if (error.empty() && !Files::createFolder(folder)) error = "cannot create " + folder;
     if (error.empty()) error = PngCodec::write(path, rgba, kPictureSize, kPictureSize);
@@ -296,21 +306,28 @@ void highScoreController::shareScreensShot(const std::string& filePath) {
     ShareSheet::share("Thumpalong", "Checkout my character in Thumpalong! " + maker_url, filePath);
 }
 
-void highScoreController::shareScoreScreensShot(const std::string& filePath) { shareScreensShot(filePath); }
+void highScoreController::shareScoreScreensShot(const std::string& filePath) {
+    shareScreensShot(filePath);
+}
 
 void highScoreController::shareScore() {
     // The rank label reads ": 3rd"; after "I'm ranked:" its own colon would be doubled.
     std::string rank = player_rank ? player_rank->text() : std::string();
     if (!rank.empty() && rank.front() == ':') rank.erase(0, 1);
-    ShareSheet::share("Thumpalong", "I'm ranked:" + rank + " with a score of " + HighScoreText::thousands(bestScore()) +
+    ShareSheet::share("Thumpalong", "I'm ranked:" + rank + " with a score of " +
+                                        HighScoreText::thousands(bestScore()) +
                                         " in thumpalong. Can you beat my score?! " + maker_url);
 }
 
-void highScoreController::openUrl(const std::string& address) { ShareSheet::openUrl(address); }
+void highScoreController::openUrl(const std::string& address) {
+    ShareSheet::openUrl(address);
+}
 
 void highScoreController::expose(FieldTable& t) {
     t.field("url", &url).field("users", &users).field("items", &items).field("list", &list);
-    t.field("player_rank", &player_rank).field("player_name", &player_name).field("player_score", &player_score);
+    t.field("player_rank", &player_rank)
+        .field("player_name", &player_name)
+        .field("player_score", &player_score);
     t.field("display_name", &display_name).field("scores", &scores);
     t.field("highscore_home", &highscore_home).field("rank_home", &rank_home).field("rank_go", &rank_go);
     t.field("total_players", &total_players).field("highscore_alert", &highscore_alert);

@@ -23,7 +23,7 @@ class SceneObject;
 } // namespace tp
 
 class highScoreController : public tp::Component {
-public:
+  public:
     // --- fields, in the game's declaration order ---
     std::string url;
     std::vector<std::string> users;
@@ -92,7 +92,7 @@ public:
     void onDestroy() override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     void onTable(const tp::HttpResult& r);
     void onRank(const tp::HttpResult& r);
     void onPlayerCount(const tp::HttpResult& r);

@@ -115,8 +115,9 @@ class HighScoresTest : public ::testing::Test {
         gameController::ggc = game;
         progress = &scene.createObject("progress").addComponent<progressController>();
         PlatformLeaderboard::signOutForTests();
-        Log::setSink([](std::string_view l, void* u) { static_cast<HighScoresTest*>(u)->logged.emplace_back(l); },
-                     this);
+        Log::setSink(
+            [](std::string_view l, void* u) { static_cast<HighScoresTest*>(u)->logged.emplace_back(l); },
+            this);
     }
     void TearDown() override {
         // The scene goes first: its HTTP connections close before any server stops.
@@ -305,13 +306,11 @@ TEST_F(FakeServerTest, SubmissionSendsEveryFieldInOrder) {
         setBest(c.best, c.run);
         hs->SubmitScore();
         settle();
-        const HttpForm expected = {{"player_uid", Device::uniqueId()},
-                                   {"score", std::to_string(c.best)},
-                                   {"recent_score", c.recent},
-                                   {"player_display_name", "Zo\xC3\xAB & Co"},
-                                   {"language", Device::languageName()},
-                                   {"platform", Device::platformName()},
-                                   {"build", Device::appVersion()}};
+        const HttpForm expected = {
+            {"player_uid", Device::uniqueId()},   {"score", std::to_string(c.best)},
+            {"recent_score", c.recent},           {"player_display_name", "Zo\xC3\xAB & Co"},
+            {"language", Device::languageName()}, {"platform", Device::platformName()},
+            {"build", Device::appVersion()}};
         ASSERT_FALSE(fake.submitted().empty());
         EXPECT_EQ(fake.submitted().back(), Http::formEncode(expected)) << c.recent;
     }
@@ -397,8 +396,8 @@ TEST_F(FakeServerTest, ANewLoadCancelsASlowOneAndFramesNeverWait) {
 
 TEST(HighScoreTextTest, OrdinalsAreCorrectEnglish) {
     const std::pair<long long, const char*> cases[] = {
-        {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},     {10, "10th"},   {11, "11th"},
-        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"},   {23, "23rd"},   {101, "101st"},
+        {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},      {10, "10th"}, {11, "11th"},
+        {12, "12th"},   {13, "13th"},   {21, "21st"},     {22, "22nd"},    {23, "23rd"}, {101, "101st"},
         {111, "111th"}, {112, "112th"}, {1013, "1013th"}, {1021, "1021st"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(HighScoreText::ordinal(n), text);
 }
@@ -415,9 +414,7 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
     makeHs(fake.base());
     settle();
     Device::setNowForTests(std::time_t(1800000000)); // a fixed day
-    const struct {
-        int rank, candy;
-    } cases[] = {{1, 250}, {5, 150}, {9, 50}, {10, 25}, {11, 0}, {0, 0}};
+    const struct { int rank, candy; } cases[] = {{1, 250}, {5, 150}, {9, 50}, {10, 25}, {11, 0}, {0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rank);
         hs->checkClaim(c.rank);
@@ -426,7 +423,8 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
         EXPECT_EQ(hs->highscore_alert->activeSelf(), c.candy > 0);
         if (c.candy > 0) {
             EXPECT_EQ(hs->claim_button_label->text(), std::to_string(c.candy));
-            EXPECT_EQ(hs->claim_label->text(), "CONGRATULATIONS,\nYOU MADE IT TO THE TOP 10!\nCLAIM YOUR FREE CANDY.");
+            EXPECT_EQ(hs->claim_label->text(),
+                      "CONGRATULATIONS,\nYOU MADE IT TO THE TOP 10!\nCLAIM YOUR FREE CANDY.");
         } else {
             EXPECT_EQ(hs->claim_label->text(), "ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!");
         }
@@ -548,11 +546,13 @@ TEST_F(FakeServerTest, ShareTextsAndLinks) {
     makeHs(fake.base());
     settle();
     hs->shareScore();
-    EXPECT_EQ(logged.back(), "Share: Thumpalong | I'm ranked: 3rd with a score of 1,234,567 in thumpalong. Can you "
-                             "beat my score?! https://thumpalong.example");
-    hs->shareScreensShot("/tmp/x.png");
     EXPECT_EQ(logged.back(),
-              "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | /tmp/x.png");
+              "Share: Thumpalong | I'm ranked: 3rd with a score of 1,234,567 in thumpalong. Can you "
+              "beat my score?! https://thumpalong.example");
+    hs->shareScreensShot("/tmp/x.png");
+    EXPECT_EQ(
+        logged.back(),
+        "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | /tmp/x.png");
     hs->player_rank->setText(""); // never ranked: the rank part is empty
     hs->shareScore();
     EXPECT_EQ(logged.back().rfind("Share: Thumpalong | I'm ranked: with a score of 1,234,567 in", 0), 0u);
@@ -562,7 +562,8 @@ TEST_F(FakeServerTest, ShareTextsAndLinks) {
 
 TEST(HighScoreTextTest, ThousandsSeparators) {
     const std::pair<long long, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"}, {-4500, "-4,500"}};
+        {0, "0"},         {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"},
+        {-4500, "-4,500"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(HighScoreText::thousands(n), text);
 }
 
@@ -593,8 +594,43 @@ TEST_F(FakeServerTest, CharacterPictureIsASquarePngInTheSavedDataFolder) {
     };
     EXPECT_EQ(be32(16), 1080u);
     EXPECT_EQ(be32(20), 1080u);
-    EXPECT_EQ(logged.back(), "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | " + path);
+    EXPECT_EQ(logged.back(),
+              "Share: Thumpalong | Checkout my character in Thumpalong! https://thumpalong.example | " +
+                  path);
     scenePtr.reset();
+}
+
+} // namespace
+
+namespace {
+
+// The environment names the server and an extra trusted CA; without it the local default.
+TEST_F(HighScoresTest, ServerAddressAndCaFileComeFromTheEnvironment) {
+    const struct {
+        const char* url;
+        const char* ca;
+        const char* table;
+        const char* expectedCa;
+    } cases[] = {
+        {nullptr, nullptr, "http://127.0.0.1:8080/games/thumpalong/hs/getHighScores.php", ""},
+        {"https://127.0.0.1:8443/", "/etc/hs-ca.pem", "https://127.0.0.1:8443/games/thumpalong/hs/getHighScores.php",
+         "/etc/hs-ca.pem"},
+        {"", "", "http://127.0.0.1:8080/games/thumpalong/hs/getHighScores.php", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url ? c.url : "(unset)");
+        c.url ? setenv("THUMPALONG_HS_URL", c.url, 1) : unsetenv("THUMPALONG_HS_URL");
+        c.ca ? setenv("THUMPALONG_HS_CA", c.ca, 1) : unsetenv("THUMPALONG_HS_CA");
+        SceneObject& o = scene.createObject("hs_env", nullptr, false);
+        auto& h = o.addComponent<highScoreController>();
+        o.setActive(true);
+        EXPECT_EQ(h.url, c.table);
+        EXPECT_EQ(h.rank_url.substr(h.rank_url.size() - 11), "getRank.php");
+        EXPECT_EQ(h.http().settings().extraCaFile, c.expectedCa);
+        o.setActive(false);
+    }
+    unsetenv("THUMPALONG_HS_URL");
+    unsetenv("THUMPALONG_HS_CA");
 }
 
 } // namespace
