@@ -1,5 +1,6 @@
 #include "park/Game.h"
 
+#include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
@@ -7,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "player/CameraShake.h"
 #include "player/LookatAndFollowTarget.h"
 #include "player/particleController.h"
@@ -51,6 +54,36 @@ void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character) {
     ggc.cam_pos = &cam.transform();
 }
 
+Text* textNamed(SceneObject* within, const std::string& name) {
+    SceneObject* o = within ? within->findDescendant(name) : nullptr;
+    return o ? o->getComponent<Text>() : nullptr;
+}
+
+// The online high-score table on its own child of the session object, wired to the labels of
+// the home screen and of the high-score popup.
+void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
+    SceneObject& object = scene.createObject("HighScores", &session);
+    highScoreController& hs = object.addComponent<highScoreController>();
+    ggc.hs = &hs;
+    if (SceneObject* t = scene.findByNameIncludingInactive("highscore_txt")) hs.highscore_home = t->getComponent<Text>();
+    if (SceneObject* t = scene.findByNameIncludingInactive("rank_txt")) hs.rank_home = t->getComponent<Text>();
+    SceneObject* popup = ggc.popups.empty() ? nullptr : ggc.popups[0];
+    for (int i = 0; i < 10; ++i) {
+        if (Text* t = textNamed(popup, "hs_name_" + std::to_string(i))) hs.display_name.push_back(t);
+        if (Text* t = textNamed(popup, "hs_score_" + std::to_string(i))) hs.scores.push_back(t);
+    }
+    hs.player_name = textNamed(popup, "hs_player_name");
+    hs.player_rank = textNamed(popup, "hs_player_rank");
+    hs.player_score = textNamed(popup, "hs_player_score");
+    hs.total_players = textNamed(popup, "hs_total_players");
+    hs.claim_label = textNamed(popup, "hs_claim_label");
+    if (SceneObject* b = popup ? popup->findDescendant("hs_claim_button") : nullptr) {
+        hs.claim_button = b;
+        hs.claim_button_label = b->getComponentInChildren<Text>(true);
+        if (auto* button = b->getComponent<Button>()) button->addOnClick([&hs] { hs.claimCandy(); });
+    }
+}
+
 } // namespace
 
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
@@ -89,6 +122,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();
+
+    addHighScores(scene, ggc, session);
 
     (void)sc;
     session.setActive(true);

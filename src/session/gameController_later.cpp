@@ -3,6 +3,7 @@
 // the run consistent now and is filled in where its part lands.
 #include "session/gameController.h"
 
+#include "highscores/highScoreController.h"
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/FrameRate.h"
 #include "platform/storage/Prefs.h"
@@ -126,6 +127,11 @@ void gameController::wardrobeSetAspectRatio() {}
 void gameController::wardrobeResetContainers() {}
 void gameController::wardrobeHideColors() {}
 void gameController::wardrobeCheckBadges() {}
-void gameController::highScoresStartLoad() {}
-void gameController::highScoresSubmit() {}
+void gameController::highScoresStartLoad() {
+    if (hs) hs->StartScoreLoad();
+}
+
+void gameController::highScoresSubmit() {
+    if (hs) hs->SubmitScore();
+}
 void gameController::progressLoadObjectives() {}

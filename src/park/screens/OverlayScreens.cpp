@@ -109,6 +109,37 @@ void settingsPopup(ScreenContext& ctx, SceneObject& p) {
                 {&g.controls_one_finger, &g.controls_two_finger});
 }
 
+// The world table's ten rows (name and score, named by row), the player's own line, the player
+// count and the daily claim; the high-score component finds them by name and fills them.
+void highScoreRows(ScreenContext& ctx, SceneObject& p) {
+    Scene& s = ctx.scene;
+    constexpr float top = -190.0f, row = 68.0f;
+    for (int i = 0; i < 10; ++i) {
+        const float y = top - row * float(i);
+        const std::string n = std::to_string(i);
+        label(s, p, {"hs_place_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {50, y}, {110, row}},
+              {std::to_string(i + 1) + ".", 48, colour::ink, false, Text::Align::Left});
+        label(s, p, {"hs_name_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {160, y}, {500, row}},
+              {"---", 48, colour::ink, false, Text::Align::Left});
+        label(s, p, {"hs_score_" + n, {1, 1}, {1, 1}, {1, 0.5f}, {-50, y}, {250, row}},
+              {"0", 48, colour::ink, false, Text::Align::Right});
+    }
+    const float own = top - row * 10.0f - 20.0f;
+    label(s, p, {"hs_player_name", {0, 1}, {0, 1}, {0, 0.5f}, {50, own}, {420, row}},
+          {"UNRANKED", 48, colour::ink, false, Text::Align::Left});
+    label(s, p, {"hs_player_rank", {0, 1}, {0, 1}, {0, 0.5f}, {470, own}, {200, row}},
+          {"", 48, colour::ink, false, Text::Align::Left});
+    label(s, p, {"hs_player_score", {1, 1}, {1, 1}, {1, 0.5f}, {-50, own}, {250, row}},
+          {"", 48, colour::ink, false, Text::Align::Right});
+    label(s, p, {"hs_total_players", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, own - row}, {860, row}},
+          {"TOTAL PLAYERS: -", 40, colour::ink, false});
+    label(s, p, {"hs_claim_label", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 230}, {860, 220}},
+          {"ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!", 36, colour::ink, false});
+    Button& claim = button(s, p, {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 80}, {360, 110}}, "0",
+                                  colour::green, 56});
+    claim.gameObject().setActive(false);
+}
+
 void popups(ScreenContext& ctx, SceneObject& canvas) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;
@@ -122,7 +153,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     g.popup_container = &container;
 
     SceneObject& scores = popupWindow(ctx, window, "highscores", "HIGH SCORES", colour::yellow);
-    lines(ctx, scores, "1.  ---   0\n2.  ---   0\n3.  ---   0\n4.  ---   0\n5.  ---   0\n\n<size=40>Loading the world list...</size>");
+    highScoreRows(ctx, scores);
     SceneObject& settings = popupWindow(ctx, window, "settings", "SETTINGS", colour::blue);
     settingsPopup(ctx, settings);
     SceneObject& shop = popupWindow(ctx, window, "shop", "CANDY SHOP", colour::pink);

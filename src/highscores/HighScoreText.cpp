@@ -1,0 +1,89 @@
+#include "highscores/HighScoreText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::vector<std::string> HighScoreText::splitEntries(std::string_view body) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at = body.find(';'); at != std::string_view::npos; at = body.find(';', from)) {
+        out.emplace_back(body.substr(from, at - from));
+        from = at + 1;
+    }
+    out.emplace_back(body.substr(from));
+    return out;
+}
+
+std::vector<HighScoreText::Row> HighScoreText::parseTable(std::string_view body) {
+    std::vector<Row> rows;
+    std::vector<std::string> entries = splitEntries(body);
+    entries.pop_back(); // the piece after the last ";" is not a closed entry
+    for (const std::string& e : entries) {
+        const size_t colon = e.rfind(':');
+        if (colon == std::string::npos) continue;
+        const std::string_view score = std::string_view(e).substr(colon + 1);
+        if (!parseWholeNumber(score) || trim(score).size() != score.size()) continue;
+        rows.push_back({e.substr(0, colon), std::string(score)});
+    }
+    return rows;
+}
+
+std::optional<long long> HighScoreText::parseWholeNumber(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string HighScoreText::ordinalSuffix(long long n) {
+    const long long a = n < 0 ? -n : n;
+    if (a % 100 >= 11 && a % 100 <= 13) return "th";
+    switch (a % 10) {
+    case 1:
+        return "st";
+    case 2:
+        return "nd";
+    case 3:
+        return "rd";
+    default:
+        return "th";
+    }
+}
+
+std::string HighScoreText::recentScore(float score) {
+    if (!std::isfinite(score)) return "0";
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, score, std::chars_format::fixed);
+    if (ec != std::errc()) return "0";
+    return std::string(buf, end);
+}
+
+int HighScoreText::claimAmount(long long rank) {
+    if (rank < 1 || rank > 10) return 0;
+    return int(275 - 25 * rank);
+}
+
+std::string HighScoreText::thousands(long long n) {
+    const std::string digits = std::to_string(n < 0 ? -(n + 1) + 1ull : static_cast<unsigned long long>(n));
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The text forms the high-score service and the high-score labels use: the table reply, the
+// rank reply, ordinal suffixes, the run score as sent to the server. Pure functions, no state.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class HighScoreText {
+  public:
+    struct Row {
+        std::string name;
+        std::string score; // as received
+    };
+
+    // "name:score;name:score;": every entry closed by ";" is a row; a trailing piece without its
+    // ";" is not. The score is the text after the last ":" and must be a whole number; entries
+    // that are not "name:whole number" are skipped, so a reply of garbage gives no rows.
+    static std::vector<Row> parseTable(std::string_view body);
+    // The entries of the reply split on ";" (the last, empty piece included).
+    static std::vector<std::string> splitEntries(std::string_view body);
+    // A decimal integer, surrounding white space allowed; nullopt for anything else.
+    static std::optional<long long> parseWholeNumber(std::string_view text);
+    // 1 -> "st", 2 -> "nd", 3 -> "rd", 11..13 -> "th", 21 -> "st", 111 -> "th", ...
+    static std::string ordinalSuffix(long long n);
+    static std::string ordinal(long long n) { return std::to_string(n) + ordinalSuffix(n); }
+    // Decimal text with fraction digits only when the value has a fraction; never an exponent.
+    static std::string recentScore(float score);
+    // Whole number with "," between groups of three digits: 1234567 -> "1,234,567".
+    static std::string thousands(long long n);
+    // The daily top-ten reward: 250 for rank 1, 25 less per place, 0 outside the top ten.
+    static int claimAmount(long long rank);
+};

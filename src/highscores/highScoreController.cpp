@@ -1,0 +1,352 @@
+#include "highscores/highScoreController.h"
+
+#include "highscores/HighScoreText.h"
+#include "highscores/PlatformLeaderboard.h"
+#include "highscores/ShareSheet.h"
+#include "platform/core/Automation.h"
+#include "platform/core/FieldTable.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PngCodec.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/Device.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "progression/progressController.h"
+#include "session/gameController.h"
+#include "session/prefKeys.h"
+
+#include <cstdlib>
+
+using namespace tp;
+
+namespace {
+
+constexpr const char* kPath = "/games/thumpalong/hs/";
+constexpr const char* kDateFormat = "dd/MM/yyyy";
+
+void show(Text* t, std::string text) {
+    if (t) t->setText(std::move(text));
+}
+
+void setActive(SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+int bestScore() {
+    return Prefs::instance().getInt(prefKeys::player_highscore);
+}
+
+bool reservedName(const std::string& name) {
+    return name.empty() || name == "THUMPALONG" || name == "Lerpz" || name == "Androeed";
+}
+
+HttpSettings settingsFromEnvironment() {
+    HttpSettings s;
+    s.extraCaFile = highScoreController::caFileSetting();
+    return s;
+}
+
+} // namespace
+
+std::string highScoreController::baseAddressSetting() {
+    const char* env = std::getenv("THUMPALONG_HS_URL");
+    return env && *env ? env : "http://127.0.0.1:8080";
+}
+
+std::string highScoreController::caFileSetting() {
+    const char* env = std::getenv("THUMPALONG_HS_CA");
+    return env ? env : "";
+}
+
+void highScoreController::setBaseAddress(std::string base) {
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const std::string at = base + kPath;
+    url = at + "getHighScores.php";
+    save_url = at + "submitHighScore.php";
+    rank_url = at + "getRank.php";
+    players_url = at + "getPlayerCount.php";
+}
+
+void highScoreController::awake() {
+    http_ = Http(settingsFromEnvironment());
+    if (url.empty()) setBaseAddress(baseAddressSetting());
+    if (gameController::ggc && !gameController::ggc->hs) gameController::ggc->hs = this;
+    Automation::registerComponent("hs", this);
+}
+
+void highScoreController::start() {
+    Log::line(PlatformLeaderboard::signIn() ? "Authentication successful" : "Authentication failed");
+    showBestScore();
+    StartScoreLoad();
+}
+
+void highScoreController::update() {
+    http_.poll();
+}
+
+void highScoreController::onDestroy() {
+    if (gameController::ggc && gameController::ggc->hs == this) gameController::ggc->hs = nullptr;
+}
+
+void highScoreController::showBestScore() {
+    const std::string best = std::to_string(bestScore());
+    show(highscore_home, "BEST " + best);
+    show(player_score, best);
+}
+
+HttpForm highScoreController::uidForm() const {
+    return {{"player_uid", Device::uniqueId()}};
+}
+
+// --- the download: table, then rank, then player count -------------------------------------
+
+void highScoreController::StartScoreLoad() {
+    setActive(rank_banner, true);
+    setActive(name_change_banner, false);
+    if (score_loader) http_.cancel(score_loader);
+    rank_.reset();
+    score_loader = http_.get(url, [this](const HttpResult& r) { onTable(r); });
+}
+
+void highScoreController::onTable(const HttpResult& r) {
+    score_loader = 0;
+    if (!r.ok() || r.body.empty()) {
+        Log::line("High scores: the table could not be loaded");
+        return;
+    }
+    const std::vector<HighScoreText::Row> rows = HighScoreText::parseTable(r.body);
+    if (rows.empty()) {
+        Log::line("High scores: the table reply holds no rows");
+        return;
+    }
+    users = HighScoreText::splitEntries(r.body);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i < display_name.size()) show(display_name[i], rows[i].name);
+        if (i < scores.size()) show(scores[i], rows[i].score);
+    }
+    score_loader = http_.post(rank_url, uidForm(), [this](const HttpResult& rr) { onRank(rr); });
+}
+
+void highScoreController::onRank(const HttpResult& r) {
+    score_loader = 0;
+    const std::optional<long long> rank = r.ok() ? HighScoreText::parseWholeNumber(r.body) : std::nullopt;
+    if (!rank || *rank < 0) { // 0 is the server's answer for a player not on the table yet
+        Log::line("High scores: the rank reply is not a rank");
+        return;
+    }
+    rank_ = rank;
+    player_ranking = int(*rank);
+    checkClaim(*rank);
+    score_loader = http_.post(players_url, uidForm(), [this](const HttpResult& pr) { onPlayerCount(pr); });
+}
+
+void highScoreController::onPlayerCount(const HttpResult& r) {
+    score_loader = 0;
+    // A failed count keeps its label; the rank is already known, so its labels still update.
+    if (r.ok() && HighScoreText::parseWholeNumber(r.body))
+        show(total_players, "TOTAL PLAYERS: " + r.body);
+    else
+        Log::line("High scores: the player count could not be loaded");
+    showRankLabels();
+}
+
+void highScoreController::showRankLabels() {
+    // Not played yet, or not on the table yet (rank 0): "0th" would be a wrong rank.
+    if (bestScore() <= 0 || rank_.value_or(0) < 1) {
+        show(player_score, "");
+        show(player_rank, "");
+        show(player_name, "UNRANKED");
+        show(rank_home, "unranked");
+        show(rank_go, "unranked");
+        return;
+    }
+    showBestScore();
+    show(player_name, Prefs::instance().getString(prefKeys::player_name));
+    const std::string r = HighScoreText::ordinal(rank_.value_or(0));
+    show(player_rank, ": " + r);
+    show(rank_home, "WORLD RANK: " + r);
+    show(rank_go, "WORLD RANK: " + r);
+}
+
+// --- the submission ------------------------------------------------------------------------
+
+void highScoreController::SubmitScore() {
+    if (PlatformLeaderboard::signedIn())
+        Log::line(PlatformLeaderboard::reportScore(leaderboard_id, bestScore())
+                      ? "Reported score successfully"
+                      : "Failed to report score");
+    const float recent = gameController::ggc ? gameController::ggc->score : 0.0f;
+    const HttpForm form = {
+        {"player_uid", Device::uniqueId()},
+        {"score", std::to_string(bestScore())},
+        {"recent_score", HighScoreText::recentScore(recent)},
+        {"player_display_name", getPlayerName()},
+        {"language", Device::languageName()},
+        {"platform", Device::platformName()},
+        {"build", Device::appVersion()},
+    };
+    if (submitter_) http_.cancel(submitter_); // the newer form carries the same best score
+    submitter_ = http_.post(save_url, form, [this](const HttpResult& r) {
+        submitter_ = 0;
+        if (!r.ok()) Log::line("High scores: the score could not be submitted");
+        StartScoreLoad();
+    });
+}
+
+// --- the daily top-ten claim ---------------------------------------------------------------
+
+void highScoreController::checkClaim(long long rank) {
+    bonus_candy = 0;
+    if (Prefs::instance().getString(prefKeys::daily_claim_date) == Device::formatNow(kDateFormat)) {
+        show(claim_label, "\n\n\n\nYOU HAVE ALREADY CLAIMED YOUR FREE CANDY FOR TODAY.");
+        setActive(claim_button, false);
+        setActive(highscore_alert, false);
+        return;
+    }
+    const int amount = HighScoreText::claimAmount(rank);
+    if (amount > 0) {
+        bonus_candy = amount;
+        setActive(claim_button, true);
+        show(claim_label, "CONGRATULATIONS,\nYOU MADE IT TO THE TOP 10!\nCLAIM YOUR FREE CANDY.");
+        show(claim_button_label, std::to_string(bonus_candy));
+        setActive(highscore_alert, true);
+        return;
+    }
+    show(claim_label, "ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!");
+    setActive(claim_button, false);
+    setActive(highscore_alert, false);
+}
+
+void highScoreController::claimCandy() {
+    // Only an offer made today pays, and only once: a second press, or a press after the day
+    // changed or the offer was withdrawn, pays nothing.
+    if (bonus_candy <= 0) return;
+    const std::string today = Device::formatNow(kDateFormat);
+    if (Prefs::instance().getString(prefKeys::daily_claim_date) == today) return;
+    if (progressController::pgc) progressController::pgc->increaseCandy(bonus_candy);
+    bonus_candy = 0;
+    show(claim_label,
+         "\n \n \nCOME BACK TOMORROW,\nIF YOU ARE STILL RANKED IN THE TOP 10 YOU WILL BE ABLE TO CLAIM "
+         "MORE CANDY!");
+    setActive(claim_button, false);
+    setActive(highscore_alert, false);
+    Prefs::instance().setString(prefKeys::daily_claim_date, today);
+}
+
+// --- the player's name ---------------------------------------------------------------------
+
+std::string highScoreController::getPlayerName() {
+    Prefs& prefs = Prefs::instance();
+    std::string name = prefs.getString(prefKeys::player_name);
+    if (reservedName(name)) {
+        name = "Player_" + std::to_string(Random::range(100000, 999999));
+        prefs.setString(prefKeys::player_name, name);
+    }
+    return name;
+}
+
+void highScoreController::showNameChange() {
+    setActive(rank_banner, false);
+    setActive(name_change_banner, true);
+    if (display_name_input) display_name_input->setText(Prefs::instance().getString(prefKeys::player_name));
+}
+
+void highScoreController::changeName() {
+    setActive(rank_banner, true);
+    setActive(name_change_banner, false);
+    if (display_name_input) Prefs::instance().setString(prefKeys::player_name, display_name_input->text());
+    SubmitScore();
+}
+
+// --- the platform leaderboard, sharing, links ----------------------------------------------
+
+void highScoreController::showNativeLeaderboard() {
+    if (!PlatformLeaderboard::signedIn()) {
+        const bool ok = PlatformLeaderboard::signIn();
+        Log::line(ok ? "Authentication successful" : "Authentication failed");
+        if (!ok) return;
+    }
+    PlatformLeaderboard::show(leaderboard_id);
+}
+
+std::string highScoreController::screenshotPath() {
+    return Files::dataFolder() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png";
+}
+
+void highScoreController::startShare() {
+    startRoutine(takeScreenShot("shareCharacter"));
+}
+
+Routine highScoreController::takeScreenShot(std::string) {
+    if (!screenshot_cam) co_return;
+    SceneObject& camera = screenshot_cam->gameObject();
+    camera.setActive(true);
+    co_await endOfFrame();
+    std::vector<uint8_t> rgba;
+    const std::string path = screenshotPath();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const bool rendered = render_system && render_system->renderCamera(scene(), *screenshot_cam, kPictureSize,
+                                                                       kPictureSize, rgba);
+    std::string error = rendered ? std::string() : "no renderer";
+    if (error.empty() && !Files::createFolder(folder)) error = "cannot create " + folder;
+    if (error.empty()) error = PngCodec::write(path, rgba, kPictureSize, kPictureSize);
+    if (error.empty())
+        shareScreensShot(path);
+    else
+        Log::line("Character picture not made: " + error);
+    camera.setActive(false);
+}
+
+void highScoreController::shareScreensShot(const std::string& filePath) {
+    ShareSheet::share("Thumpalong", "Checkout my character in Thumpalong! " + maker_url, filePath);
+}
+
+void highScoreController::shareScoreScreensShot(const std::string& filePath) {
+    shareScreensShot(filePath);
+}
+
+void highScoreController::shareScore() {
+    // The rank label reads ": 3rd"; after "I'm ranked:" its own colon would be doubled.
+    std::string rank = player_rank ? player_rank->text() : std::string();
+    if (!rank.empty() && rank.front() == ':') rank.erase(0, 1);
+    ShareSheet::share("Thumpalong", "I'm ranked:" + rank + " with a score of " +
+                                        HighScoreText::thousands(bestScore()) +
+                                        " in thumpalong. Can you beat my score?! " + maker_url);
+}
+
+void highScoreController::openUrl(const std::string& address) {
+    ShareSheet::openUrl(address);
+}
+
+void highScoreController::expose(FieldTable& t) {
+    t.field("url", &url).field("users", &users).field("items", &items).field("list", &list);
+    t.field("player_rank", &player_rank)
+        .field("player_name", &player_name)
+        .field("player_score", &player_score);
+    t.field("display_name", &display_name).field("scores", &scores);
+    t.field("highscore_home", &highscore_home).field("rank_home", &rank_home).field("rank_go", &rank_go);
+    t.field("total_players", &total_players).field("highscore_alert", &highscore_alert);
+    t.readonly("loading", &score_loader);
+    t.field("rank_banner", &rank_banner).field("name_change_banner", &name_change_banner);
+    t.field("claim_label", &claim_label).field("claim_button", &claim_button);
+    t.field("claim_button_label", &claim_button_label).field("bonus_candy", &bonus_candy);
+    t.field("player_ranking", &player_ranking).field("save_url", &save_url).field("rank_url", &rank_url);
+    t.field("players_url", &players_url);
+    t.op("StartScoreLoad", [this] { StartScoreLoad(); });
+    t.op("SubmitScore", [this] { SubmitScore(); });
+    t.op("checkClaim", [this](int rank) { checkClaim(rank); });
+    t.op("claimCandy", [this] { claimCandy(); });
+    t.op("getPlayerName", [this] { return getPlayerName(); });
+    t.op("showNameChange", [this] { showNameChange(); });
+    t.op("changeName", [this] { changeName(); });
+    t.field("leaderboard_id", &leaderboard_id).field("maker_url", &maker_url);
+    t.op("showNativeLeaderboard", [this] { showNativeLeaderboard(); });
+    t.op("startShare", [this] { startShare(); });
+    t.op("shareScore", [this] { shareScore(); });
+    t.op("openUrl", [this](std::string address) { openUrl(address); });
+}
