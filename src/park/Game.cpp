@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "player/CameraShake.h"
@@ -67,6 +68,10 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     ggc.hs = &hs;
     if (SceneObject* t = scene.findByNameIncludingInactive("highscore_txt")) hs.highscore_home = t->getComponent<Text>();
     if (SceneObject* t = scene.findByNameIncludingInactive("rank_txt")) hs.rank_home = t->getComponent<Text>();
+    if (SceneObject* t = scene.findByNameIncludingInactive("rank_go_txt")) hs.rank_go = t->getComponent<Text>();
+    // The character picture is the display character seen by the menu camera.
+    hs.render_system = RenderSystem::current();
+    if (!ggc.cams.empty()) hs.screenshot_cam = ggc.cams[0];
     SceneObject* popup = ggc.popups.empty() ? nullptr : ggc.popups[0];
     for (int i = 0; i < 10; ++i) {
         if (Text* t = textNamed(popup, "hs_name_" + std::to_string(i))) hs.display_name.push_back(t);

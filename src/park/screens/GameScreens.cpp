@@ -298,6 +298,8 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     g.final_score_label = &label(s, title, {"final_score_label", {0, 0.4f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                                  {"SCORE:", 64, colour::yellow});
     g.final_score = &label(s, title, {"final_score", {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"0", 150});
+    // The world rank under the score; the high-score component fills it after the submission.
+    label(s, title, {"rank_go_txt", {0, -0.16f}, {1, 0.02f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"", 56, colour::yellow});
     g.go_title = &title;
     title.setActive(false);
 
