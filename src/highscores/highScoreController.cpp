@@ -272,6 +272,10 @@ void highScoreController::showNativeLeaderboard() {
         if (!ok) return;
     }
     PlatformLeaderboard::show(leaderboard_id);
+    if (native_board) {
+        const auto best = PlatformLeaderboard::bestScore(leaderboard_id);
+        native_board->setText(best ? "BEST ON THIS DEVICE: " + std::to_string(*best) : "NO SCORE ON THIS DEVICE YET");
+    }
 }
 
 std::string highScoreController::screenshotPath() {

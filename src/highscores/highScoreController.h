@@ -57,6 +57,8 @@ class highScoreController : public tp::Component {
     std::string maker_url = "https://thumpalong.example";
     // Renders the character picture; without one (the null renderer) nothing is shared.
     tp::RenderSystem* render_system = nullptr;
+    // The platform leaderboard's screen on this desktop build: one line on the popup.
+    tp::Text* native_board = nullptr;
 
     // The base address and extra CA file from the environment (see above).
     static std::string baseAddressSetting();

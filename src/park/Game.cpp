@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/InputField.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -82,6 +83,20 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     hs.player_score = textNamed(popup, "hs_player_score");
     hs.total_players = textNamed(popup, "hs_total_players");
     hs.claim_label = textNamed(popup, "hs_claim_label");
+    hs.rank_banner = popup ? popup->findDescendant("hs_rank_banner") : nullptr;
+    hs.name_change_banner = popup ? popup->findDescendant("hs_name_change_banner") : nullptr;
+    if (SceneObject* f = popup ? popup->findDescendant("hs_name_field") : nullptr)
+        hs.display_name_input = f->getComponent<InputField>();
+    hs.native_board = textNamed(popup, "hs_board_txt");
+    const std::pair<const char*, void (highScoreController::*)()> tools[] = {
+        {"hs_name_btn", &highScoreController::showNameChange},
+        {"hs_name_ok_btn", &highScoreController::changeName},
+        {"hs_share_btn", &highScoreController::startShare},
+        {"hs_board_btn", &highScoreController::showNativeLeaderboard},
+    };
+    for (auto& [name, fn] : tools)
+        if (SceneObject* b = popup ? popup->findDescendant(name) : nullptr)
+            if (auto* button = b->getComponent<Button>()) button->addOnClick([&hs, fn = fn] { (hs.*fn)(); });
     if (SceneObject* b = popup ? popup->findDescendant("hs_claim_button") : nullptr) {
         hs.claim_button = b;
         hs.claim_button_label = b->getComponentInChildren<Text>(true);

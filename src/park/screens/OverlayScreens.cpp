@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
 #include "session/gameController.h"
@@ -138,6 +139,33 @@ void highScoreRows(ScreenContext& ctx, SceneObject& p) {
     Button& claim = button(s, p, {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 80}, {360, 110}}, "0",
                                   colour::green, 56});
     claim.gameObject().setActive(false);
+
+    // The player's own tools: change the name, share the character, the platform leaderboard.
+    SceneObject& banner =
+        rect(s, p, {"hs_rank_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 380}, {860, 100}}).gameObject();
+    button(s, banner, {{"hs_name_btn", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {270, 90}}, "NAME", colour::blue, 44});
+    button(s, banner, {{"hs_share_btn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {270, 90}}, "SHARE",
+                       colour::pink, 44});
+    button(s, banner, {{"hs_board_btn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {270, 90}}, "DEVICE", colour::purple,
+                       44});
+    label(s, p, {"hs_board_txt", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 310}, {860, 50}},
+          {"", 34, colour::ink, false});
+
+    // The name editor, shown in the banner's place while the player types.
+    SceneObject& editor =
+        rect(s, p, {"hs_name_change_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 380}, {860, 100}}).gameObject();
+    SceneObject& field = rect(s, editor, {"hs_name_field", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {600, 90}}).gameObject();
+    auto& fieldBg = field.addComponent<VectorImage>();
+    fieldBg.color = colour::white;
+    fieldBg.cornerRadius = 30.0f;
+    Text& typed = label(s, field, {"hs_name_text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-30, 0}},
+                        {"", 44, colour::ink, false, Text::Align::Left});
+    auto& input = field.addComponent<InputField>();
+    input.textComponent = &typed;
+    input.placeholder = "YOUR NAME";
+    input.characterLimit = 24;
+    button(s, editor, {{"hs_name_ok_btn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {230, 90}}, "OK", colour::green, 48});
+    editor.setActive(false);
 }
 
 void popups(ScreenContext& ctx, SceneObject& canvas) {
