@@ -247,6 +247,18 @@ void runStore(const std::string& kind, const std::string& url, const Options& o,
 int main(int argc, char** argv) {
     Options o;
     std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help")) {
+            std::printf("usage: bench_hs_load [--players N] [--seconds S] [--threads N] [--store sqlite|redis]\n"
+                        "Loads N players into each store, then measures rank, table, count and submission\n"
+                        "through the store and over HTTP on loopback.\n");
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("bench_hs_load 0.1.0\n");
+            return 0;
+        }
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--players"))
             o.players = std::atoi(argv[i + 1]);
