@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
                 RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
             else
                 return std::cerr << "thumpalong-demo: quality is low, medium or high\n", 2;
+        } else if (a == "--version") {
+            std::cout << "thumpalong-demo " << TP_VERSION << "\n";
+            return 0;
         } else {
             std::cerr << "usage: thumpalong-demo [--headless] [--screenshot FILE] [--size WxH] "
                          "[--quality low|medium|high] [--frames N] [--stats] [--screens]\n";
