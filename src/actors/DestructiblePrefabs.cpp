@@ -359,7 +359,6 @@ enemyStatic& makeSpikeMat(Scene& scene, SceneObject* parent, glm::vec3 pos, floa
     auto& e = root.addComponent<enemyStatic>();
     e.obj = &mat;
     e.wanted_level = wantedLevel;
-    if (gameController* g = gameController::ggc) g->spijkerMatten.push_back(&root);
     root.setActive(true);
     return e;
 }
@@ -406,4 +405,17 @@ bool placeProp(Scene& scene, SceneObject& parent, const ParkPlacement& pl) {
         return true;
     }
     return false;
+}
+
+int collectSpikeMats(gameController& ggc, SceneObject& root) {
+    std::vector<enemyStatic*> mats;
+    root.getComponentsInChildren(mats, true);
+    int added = 0;
+    for (enemyStatic* m : mats) {
+        SceneObject* o = &m->gameObject();
+        if (std::find(ggc.spijkerMatten.begin(), ggc.spijkerMatten.end(), o) != ggc.spijkerMatten.end()) continue;
+        ggc.spijkerMatten.push_back(o);
+        ++added;
+    }
+    return added;
 }

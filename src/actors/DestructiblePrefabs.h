@@ -21,6 +21,7 @@ class destroyObject;
 class enemyHumanController;
 class enemySpawner;
 class enemyStatic;
+class gameController;
 struct ParkPlacement;
 
 // The destructible kinds, which are also their mission-event and impact-sound names.
@@ -35,7 +36,7 @@ destroyObject* makeLooseProp(tp::Scene& scene, tp::SceneObject* parent, std::str
                              float yaw = 0.0f);
 // A police spawn point with two trigger volumes, 7 m ahead of and behind it along its z axis.
 enemySpawner& makePoliceSpawner(tp::Scene& scene, tp::SceneObject* parent, glm::vec3 pos, float yaw = 0.0f);
-// A spike mat, shown from the wanted level on; joins ggc's spijkerMatten when ggc exists.
+// A spike mat, shown from the wanted level on.
 enemyStatic& makeSpikeMat(tp::Scene& scene, tp::SceneObject* parent, glm::vec3 pos, float yaw = 0.0f,
                           int wantedLevel = 3);
 
@@ -43,3 +44,6 @@ enemyStatic& makeSpikeMat(tp::Scene& scene, tp::SceneObject* parent, glm::vec3 p
 // loose props, "tree_bench" (a bench tied to a tree), "table_set" (a table and two chairs
 // tied to each other), "police_spawner" and "spike_mat". False for any other kind.
 bool placeProp(tp::Scene& scene, tp::SceneObject& parent, const ParkPlacement& placement);
+// Adds every spike mat under root (inactive ones too) to ggc.spijkerMatten, once each, so the
+// enemy reset hides them at each run start. Returns how many were added.
+int collectSpikeMats(gameController& ggc, tp::SceneObject& root);

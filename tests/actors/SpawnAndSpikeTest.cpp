@@ -66,7 +66,9 @@ TEST_F(SpikeMats, ShownWhenTheTrailPassesAtItsWantedLevel) {
     SceneObject& trail = mover("playerTrail", {0, 0.5f, 10});
     run(0.1f);
     EXPECT_FALSE(mat.obj->activeSelf());
-    EXPECT_EQ(ggc->spijkerMatten.size(), 1u);
+    EXPECT_EQ(collectSpikeMats(*ggc, mat.gameObject()), 1);
+    EXPECT_EQ(collectSpikeMats(*ggc, mat.gameObject()), 0);
+    EXPECT_EQ(ggc->spijkerMatten, std::vector<SceneObject*>{&mat.gameObject()});
 
     ggc->wanted_level = 2;
     walk(trail, {0, 0.5f, 0});
