@@ -52,6 +52,8 @@ constexpr glm::vec4 kWood{0.72f, 0.45f, 0.22f, 1}, kDarkWood{0.5f, 0.3f, 0.14f, 
     kWhite{0.96f, 0.96f, 0.94f, 1}, kGreen{0.2f, 0.6f, 0.35f, 1}, kOrange{1.0f, 0.55f, 0.15f, 1},
     kBlack{0.12f, 0.12f, 0.14f, 1}, kTeal{0.2f, 0.75f, 0.75f, 1};
 
+constexpr float kPartColliderScale = 0.8f;
+
 std::vector<Piece> treePieces() {
     std::vector<Piece> p;
     for (int i = 0; i < 3; ++i) p.push_back({Shape::Box, {0.45f, 1.0f, 0.45f}, {0, 0.5f + float(i), 0}, kDarkWood});
@@ -288,7 +290,8 @@ enemyHumanController* makeDestructible(Scene& scene, SceneObject* parent, std::s
         const Piece& p = spec->pieces[i];
         pieceObject(scene, model, "Piece", p, meshes[i]);
         SceneObject& part = pieceObject(scene, parts, "Part", p, meshes[i]);
-        part.addComponent<BoxCollider>().setSize(colliderSize(p));
+        // A little smaller than the piece, so neighbouring parts do not start interpenetrating.
+        part.addComponent<BoxCollider>().setSize(colliderSize(p) * kPartColliderScale);
         auto& rb = part.addComponent<Rigidbody>();
         rb.setMass(1.0f);
         e.parts.push_back(&rb);

@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/CameraShake.h"
 #include "player/particleController.h"
 #include "progression/progressController.h"
@@ -27,7 +28,12 @@ void enemyHumanController::start() {
     parts_base.clear();
     parts_base.reserve(parts.size());
     for (Rigidbody* p : parts) parts_base.push_back(p ? p->transform().localPosition() : glm::vec3(0.0f));
-    if (parts_obj) parts_obj->setActive(false);
+    partRenderers_.clear();
+    if (parts_obj) {
+        parts_obj->setActive(true);
+        parts_obj->getComponentsInChildren(partRenderers_, true);
+    }
+    showParts(false);
     started_ = true;
     resetObject();
 }
@@ -47,7 +53,7 @@ void enemyHumanController::resetObject() {
         if (!anim->playAutomatically.empty()) anim->play(anim->playAutomatically);
     }
     if (animated_obj) animated_obj->setActive(true);
-    if (parts_obj) parts_obj->setActive(false);
+    showParts(false);
     for (size_t i = 0; i < parts.size() && i < parts_base.size(); ++i) {
         Rigidbody* p = parts[i];
         if (!p) continue;
@@ -55,6 +61,17 @@ void enemyHumanController::resetObject() {
         p->transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         p->setVelocity(glm::vec3(0.0f));
         p->setAngularVelocity(glm::vec3(0.0f));
+    }
+}
+
+// Shown parts are dynamic and collide; hidden ones hang still, touch nothing and are not drawn.
+void enemyHumanController::showParts(bool on) {
+    partsShown_ = on;
+    for (MeshRenderer* r : partRenderers_) r->setEnabled(on);
+    for (Rigidbody* p : parts) {
+        if (!p) continue;
+        p->setKinematic(!on);
+        p->setDetectCollisions(on);
     }
 }
 
@@ -73,12 +90,9 @@ void enemyHumanController::destroyObject(glm::vec3 contact_point, std::string_vi
         anim->setEnabled(false);
     }
     if (animated_obj) animated_obj->setActive(false);
-    if (parts_obj) parts_obj->setActive(true);
-    for (Rigidbody* p : parts) {
-        if (!p) continue;
-        p->addExplosionForce(force, contact_point, radius, 0.0f);
-        p->setDetectCollisions(true);
-    }
+    showParts(true);
+    for (Rigidbody* p : parts)
+        if (p) p->addExplosionForce(force, contact_point, radius, 0.0f);
     const bool byPlayer = type == "Player";
     if (byPlayer) sendMission(name);
     breakConnections(contact_point);
@@ -125,7 +139,7 @@ void enemyHumanController::advanceCountdown() {
     if (!hidden_ && nextDrop_ >= n && elapsed_ >= goneAt) {
         hidden_ = true;
         if (animated_obj) animated_obj->setActive(false);
-        if (parts_obj) parts_obj->setActive(false);
+        showParts(false);
     }
     if (elapsed_ < resetDelay(n)) return;
     counting_ = false;

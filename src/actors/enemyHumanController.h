@@ -4,8 +4,9 @@
 // scored, the mission event named after the object is sent and tied objects go down too. The
 // parts drop through the ground one after another, and after a rest the object pops back in.
 // The object carries the tag "enemyBig" or "enemySmall" and its own collider; the loose parts
-// are rigid bodies under `parts_obj`, created with the prefab (nothing is allocated per hit).
-// Main thread only.
+// are rigid bodies under `parts_obj`, created with the prefab. The parts never leave the
+// physics world (entering it builds a body, which allocates): "hidden" parts are kinematic,
+// collide with nothing and draw nothing, so a hit allocates nothing. Main thread only.
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
@@ -16,6 +17,7 @@
 namespace tp {
 class Collider;
 class LegacyAnimation;
+class MeshRenderer;
 class Rigidbody;
 } // namespace tp
 
@@ -52,6 +54,8 @@ class enemyHumanController : public tp::Component {
     static float resetDelay(int partCount);
     // Whether the countdown of the last break is still running.
     bool countingDown() const { return counting_; }
+    // Whether the loose parts are out (drawn and simulated).
+    bool partsShown() const { return partsShown_; }
 
     void start() override;
     void onEnable() override;
@@ -64,6 +68,7 @@ class enemyHumanController : public tp::Component {
   private:
     static void sendMission(const std::string& event);
     void breakConnections(glm::vec3 contact_point);
+    void showParts(bool on);
     void startCountdown();
     void advanceCountdown();
     bool started_ = false;
@@ -71,4 +76,6 @@ class enemyHumanController : public tp::Component {
     float elapsed_ = 0.0f;
     int nextDrop_ = 0; // next part to stop colliding
     bool hidden_ = false;
+    bool partsShown_ = false;
+    std::vector<tp::MeshRenderer*> partRenderers_;
 };

@@ -16,7 +16,12 @@ class Destructible : public ActorsFixture {
         EXPECT_NE(e, nullptr) << kind;
         return *e;
     }
-    static bool partsShown(const enemyHumanController& e) { return e.parts_obj->activeSelf(); }
+    static bool partsShown(const enemyHumanController& e) {
+        if (!e.partsShown()) return false;
+        for (const Rigidbody* p : e.parts)
+            if (p->isKinematic()) return false;
+        return true;
+    }
     static bool intactShown(const enemyHumanController& e) { return e.animated_obj->activeSelf(); }
 };
 
