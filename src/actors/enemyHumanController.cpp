@@ -45,7 +45,10 @@ void enemyHumanController::onEnable() {
 // Routines die with a deactivated object; the countdown does the same.
 void enemyHumanController::onDisable() { counting_ = false; }
 
+// Also ends a running countdown: left running, it would hide the re-armed object while it is
+// hittable again, and a second break would be reset by the first one's timer.
 void enemyHumanController::resetObject() {
+    counting_ = false;
     if (col) col->setEnabled(true);
     active = true;
     if (anim) {
@@ -127,7 +130,7 @@ void enemyHumanController::update() {
 
 // The timeline of one break, in scaled time: after the settle time part k stops colliding at
 // settle + 0.25 s * min(k, 8); once all have, both models are hidden; the rest later the
-// object is reset and pops in. A reset by a re-arm volume does not stop it.
+// object is reset and pops in.
 void enemyHumanController::advanceCountdown() {
     elapsed_ += Time::deltaTime();
     const int n = int(parts.size());
@@ -142,7 +145,6 @@ void enemyHumanController::advanceCountdown() {
         showParts(false);
     }
     if (elapsed_ < resetDelay(n)) return;
-    counting_ = false;
     resetObject();
     startRoutine(gameController::scaleObject(&transform()));
 }

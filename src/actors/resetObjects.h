@@ -1,7 +1,7 @@
 #pragma once
 // A trigger volume tagged "resetObject" around a destructible object: the player's
-// trigger-leave rule calls rearm() (its parent's resetObject()) when the player leaves it. A
-// countdown already running on the parent goes on and still hides and resets it later.
+// trigger-leave rule calls rearm() (its parent's resetObject()) when the player leaves it. The
+// parent's countdown ends there: the object stays intact and shown.
 #include "platform/core/Component.h"
 
 class enemyHumanController;

@@ -131,19 +131,29 @@ TEST_F(Destructible, PartsFlyAwayFromTheContactPoint) {
         EXPECT_GT(tree.parts[i]->transform().localPosition().x, tree.parts_base[i].x) << "part " << i;
 }
 
-TEST_F(Destructible, RearmVolumeShowsTheObjectIntactAgain) {
+TEST_F(Destructible, RearmVolumeShowsTheObjectIntactAndItStaysShown) {
     enemyHumanController& bench = make("bench");
     SceneObject& v = scene.createObject("ResetVolume");
     auto& r = v.addComponent<resetObjects>();
     r.parent = &bench;
     run(0.1f);
     bench.destroyObject({0, 0.5f, 1}, "Player");
+    run(0.5f);
     r.rearm();
     EXPECT_TRUE(bench.active);
     EXPECT_TRUE(intactShown(bench));
     EXPECT_FALSE(partsShown(bench));
+    run(5.0f); // past the old break's hide step
+    EXPECT_TRUE(bench.active);
+    EXPECT_TRUE(intactShown(bench));
+
+    // A second break runs its own full countdown.
     bench.destroyObject({0, 0.5f, 1}, "Player");
     EXPECT_FLOAT_EQ(ggc->score, 125.0f + 137.0f); // the second hit rides a combo of 1
+    run(enemyHumanController::resetDelay(int(bench.parts.size())) - 0.2f);
+    EXPECT_FALSE(bench.active);
+    run(0.4f);
+    EXPECT_TRUE(bench.active);
 }
 
 TEST_F(Destructible, EveryKindBuildsATaggedObjectWithLooseParts) {
