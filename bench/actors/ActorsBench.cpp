@@ -44,7 +44,8 @@ struct Park {
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<tp::BoxCollider>().setSize({200, 1, 200});
         for (int i = 0; i < kObjects; ++i)
-            trees.push_back(makeDestructible(scene, nullptr, "tree", {float(i % 5) * 8.0f, 0, float(i / 5) * 8.0f}));
+            trees.push_back(
+                makeDestructible(scene, nullptr, "tree", {float(i % 5) * 8.0f, 0, float(i / 5) * 8.0f}));
         scene.runFrame(kFrame);
         breakAll(); // the first break of each builds whatever the physics keeps per body
         scene.runFrame(kFrame);
@@ -55,7 +56,8 @@ struct Park {
         progressController::pgc = nullptr;
     }
     void breakAll() {
-        for (enemyHumanController* t : trees) t->destroyObject(t->transform().position() + glm::vec3(-1, 1, 0), "Player");
+        for (enemyHumanController* t : trees)
+            t->destroyObject(t->transform().position() + glm::vec3(-1, 1, 0), "Player");
     }
     void resetAll() {
         for (enemyHumanController* t : trees) t->resetObject();
@@ -92,9 +94,13 @@ void run(benchmark::State& state, bool services) {
 }
 
 // The actors alone: no score, progression, sound or effects services in the scene.
-void BM_Break20TreesAndStep(benchmark::State& state) { run(state, false); }
+void BM_Break20TreesAndStep(benchmark::State& state) {
+    run(state, false);
+}
 // With the session and progression controllers taking the score and the counter.
-void BM_Break20TreesAndStep_WithScore(benchmark::State& state) { run(state, true); }
+void BM_Break20TreesAndStep_WithScore(benchmark::State& state) {
+    run(state, true);
+}
 
 // A quiet frame with the 20 trees intact: what the hidden parts cost the physics every step.
 void BM_StepWith20IntactTrees(benchmark::State& state) {

@@ -46,68 +46,97 @@ struct KindSpec {
     std::vector<Piece> pieces;
 };
 
-constexpr glm::vec4 kWood{0.72f, 0.45f, 0.22f, 1}, kDarkWood{0.5f, 0.3f, 0.14f, 1}, kLeaf{0.25f, 0.75f, 0.28f, 1},
-    kLeafLight{0.45f, 0.85f, 0.3f, 1}, kGrey{0.6f, 0.62f, 0.66f, 1}, kDarkGrey{0.3f, 0.3f, 0.34f, 1},
-    kRed{0.92f, 0.26f, 0.24f, 1}, kBlue{0.25f, 0.5f, 0.95f, 1}, kYellow{1.0f, 0.82f, 0.2f, 1},
-    kWhite{0.96f, 0.96f, 0.94f, 1}, kGreen{0.2f, 0.6f, 0.35f, 1}, kOrange{1.0f, 0.55f, 0.15f, 1},
-    kBlack{0.12f, 0.12f, 0.14f, 1}, kTeal{0.2f, 0.75f, 0.75f, 1};
+constexpr glm::vec4 kWood{0.72f, 0.45f, 0.22f, 1}, kDarkWood{0.5f, 0.3f, 0.14f, 1},
+    kLeaf{0.25f, 0.75f, 0.28f, 1}, kLeafLight{0.45f, 0.85f, 0.3f, 1}, kGrey{0.6f, 0.62f, 0.66f, 1},
+    kDarkGrey{0.3f, 0.3f, 0.34f, 1}, kRed{0.92f, 0.26f, 0.24f, 1}, kBlue{0.25f, 0.5f, 0.95f, 1},
+    kYellow{1.0f, 0.82f, 0.2f, 1}, kWhite{0.96f, 0.96f, 0.94f, 1}, kGreen{0.2f, 0.6f, 0.35f, 1},
+    kOrange{1.0f, 0.55f, 0.15f, 1}, kBlack{0.12f, 0.12f, 0.14f, 1}, kTeal{0.2f, 0.75f, 0.75f, 1};
 
 constexpr float kPartColliderScale = 0.8f;
 
 std::vector<Piece> treePieces() {
     std::vector<Piece> p;
-    for (int i = 0; i < 3; ++i) p.push_back({Shape::Box, {0.45f, 1.0f, 0.45f}, {0, 0.5f + float(i), 0}, kDarkWood});
-    const glm::vec3 crown[9] = {{0.7f, 3.2f, 0.7f},  {-0.7f, 3.2f, 0.7f}, {0.7f, 3.2f, -0.7f},
-                                {-0.7f, 3.2f, -0.7f}, {0.95f, 3.9f, 0},   {-0.95f, 3.9f, 0},
-                                {0, 3.9f, 0.95f},     {0, 3.9f, -0.95f},  {0, 4.6f, 0}};
-    for (int i = 0; i < 9; ++i) p.push_back({Shape::Sphere, glm::vec3(1.3f), crown[i], i % 2 ? kLeafLight : kLeaf});
+    for (int i = 0; i < 3; ++i)
+        p.push_back({Shape::Box, {0.45f, 1.0f, 0.45f}, {0, 0.5f + float(i), 0}, kDarkWood});
+    const glm::vec3 crown[9] = {{0.7f, 3.2f, 0.7f},   {-0.7f, 3.2f, 0.7f}, {0.7f, 3.2f, -0.7f},
+                                {-0.7f, 3.2f, -0.7f}, {0.95f, 3.9f, 0},    {-0.95f, 3.9f, 0},
+                                {0, 3.9f, 0.95f},     {0, 3.9f, -0.95f},   {0, 4.6f, 0}};
+    for (int i = 0; i < 9; ++i)
+        p.push_back({Shape::Sphere, glm::vec3(1.3f), crown[i], i % 2 ? kLeafLight : kLeaf});
     return p;
 }
 
 const std::vector<KindSpec>& specs() {
     static const std::vector<KindSpec> all = {
         {"tree", true, 125, 300, treePieces()},
-        {"bench", false, 125, 250,
+        {"bench",
+         false,
+         125,
+         250,
          {{Shape::Box, {2, 0.1f, 0.5f}, {0, 0.5f, 0}, kWood},
           {Shape::Box, {2, 0.45f, 0.1f}, {0, 0.85f, -0.25f}, kWood},
           {Shape::Box, {0.1f, 0.5f, 0.45f}, {0.85f, 0.25f, 0}, kDarkGrey},
           {Shape::Box, {0.1f, 0.5f, 0.45f}, {-0.85f, 0.25f, 0}, kDarkGrey},
           {Shape::Box, {1.9f, 0.12f, 0.06f}, {0, 0.62f, -0.25f}, kDarkWood}}},
-        {"table", false, 150, 250,
+        {"table",
+         false,
+         150,
+         250,
          {{Shape::Box, {1.6f, 0.1f, 0.9f}, {0, 0.75f, 0}, kWood},
           {Shape::Box, {0.1f, 0.7f, 0.1f}, {0.7f, 0.35f, 0.35f}, kDarkWood},
           {Shape::Box, {0.1f, 0.7f, 0.1f}, {-0.7f, 0.35f, 0.35f}, kDarkWood},
           {Shape::Box, {0.1f, 0.7f, 0.1f}, {0.7f, 0.35f, -0.35f}, kDarkWood},
           {Shape::Box, {0.1f, 0.7f, 0.1f}, {-0.7f, 0.35f, -0.35f}, kDarkWood}}},
-        {"chair", false, 75, 250,
+        {"chair",
+         false,
+         75,
+         250,
          {{Shape::Box, {0.5f, 0.08f, 0.5f}, {0, 0.45f, 0}, kRed},
           {Shape::Box, {0.5f, 0.5f, 0.08f}, {0, 0.75f, -0.22f}, kRed},
           {Shape::Box, {0.08f, 0.45f, 0.45f}, {0.2f, 0.22f, 0}, kDarkGrey},
           {Shape::Box, {0.08f, 0.45f, 0.45f}, {-0.2f, 0.22f, 0}, kDarkGrey}}},
-        {"table_chair", false, 200, 250,
+        {"table_chair",
+         false,
+         200,
+         250,
          {{Shape::Box, {1.8f, 0.08f, 0.8f}, {0, 0.75f, 0}, kWood},
           {Shape::Box, {1.8f, 0.06f, 0.3f}, {0, 0.45f, 0.62f}, kWood},
           {Shape::Box, {1.8f, 0.06f, 0.3f}, {0, 0.45f, -0.62f}, kWood},
           {Shape::Box, {0.1f, 0.72f, 1.5f}, {0.75f, 0.36f, 0}, kDarkWood},
           {Shape::Box, {0.1f, 0.72f, 1.5f}, {-0.75f, 0.36f, 0}, kDarkWood}}},
-        {"sign", false, 100, 250,
+        {"sign",
+         false,
+         100,
+         250,
          {{Shape::Box, {0.12f, 1.6f, 0.12f}, {0, 0.8f, 0}, kDarkWood},
           {Shape::Box, {1.0f, 0.55f, 0.08f}, {0, 1.6f, 0.08f}, kYellow},
           {Shape::Box, {0.6f, 0.3f, 0.08f}, {0, 1.05f, 0.08f}, kBlue}}},
-        {"log", false, 100, 250,
+        {"log",
+         false,
+         100,
+         250,
          {{Shape::Cylinder, {0.6f, 0.8f, 0.6f}, {-0.8f, 0.3f, 0}, kDarkWood, {0, 0, 90}},
           {Shape::Cylinder, {0.6f, 0.8f, 0.6f}, {0, 0.3f, 0}, kWood, {0, 0, 90}},
           {Shape::Cylinder, {0.6f, 0.8f, 0.6f}, {0.8f, 0.3f, 0}, kDarkWood, {0, 0, 90}}}},
-        {"tent", true, 200, 300,
+        {"tent",
+         true,
+         200,
+         300,
          {{Shape::Cylinder, {2.4f, 0.9f, 2.4f}, {0, 0.45f, 0}, kOrange},
           {Shape::Cone, {2.6f, 1.0f, 2.6f}, {0, 1.4f, 0}, kRed},
           {Shape::Cylinder, {0.1f, 0.8f, 0.1f}, {0, 2.2f, 0}, kDarkGrey},
           {Shape::Box, {0.4f, 0.25f, 0.03f}, {0.2f, 2.45f, 0}, kYellow}}},
-        {"ton", false, 100, 250,
+        {"ton",
+         false,
+         100,
+         250,
          {{Shape::Cylinder, {0.7f, 0.85f, 0.7f}, {0, 0.43f, 0}, kWood},
           {Shape::Cylinder, {0.74f, 0.08f, 0.74f}, {0, 0.9f, 0}, kDarkWood},
           {Shape::Torus, {0.74f, 0.08f, 0.74f}, {0, 0.3f, 0}, kDarkGrey}}},
-        {"cabin", true, 500, 500,
+        {"cabin",
+         true,
+         500,
+         500,
          {{Shape::Box, {3, 2, 0.15f}, {0, 1, 1.5f}, kWood},
           {Shape::Box, {3, 2, 0.15f}, {0, 1, -1.5f}, kWood},
           {Shape::Box, {0.15f, 2, 2.85f}, {1.45f, 1, 0}, kDarkWood},
@@ -116,35 +145,56 @@ const std::vector<KindSpec>& specs() {
           {Shape::Box, {3.4f, 0.12f, 1.9f}, {0, 2.45f, -0.8f}, kRed, {-30, 0, 0}},
           {Shape::Box, {0.8f, 1.4f, 0.05f}, {0, 0.7f, 1.6f}, kGreen},
           {Shape::Box, {0.3f, 0.8f, 0.3f}, {0.9f, 2.9f, -0.5f}, kDarkGrey}}},
-        {"toilet", true, 300, 400,
+        {"toilet",
+         true,
+         300,
+         400,
          {{Shape::Box, {0.08f, 2, 1.1f}, {0.5f, 1, 0}, kBlue},
           {Shape::Box, {0.08f, 2, 1.1f}, {-0.5f, 1, 0}, kBlue},
           {Shape::Box, {0.92f, 2, 0.08f}, {0, 1, -0.5f}, kBlue},
           {Shape::Box, {0.92f, 2, 0.08f}, {0, 1, 0.5f}, kTeal},
           {Shape::Box, {1.2f, 0.1f, 1.2f}, {0, 2.05f, 0}, kWhite}}},
-        {"rock", true, 250, 400,
+        {"rock",
+         true,
+         250,
+         400,
          {{Shape::Rock, glm::vec3(1.2f), {0, 0.55f, 0}, kGrey},
           {Shape::Rock, glm::vec3(0.9f), {0.7f, 0.4f, 0.3f}, kDarkGrey},
           {Shape::Rock, glm::vec3(0.8f), {-0.6f, 0.35f, -0.3f}, kGrey},
           {Shape::Rock, glm::vec3(0.6f), {0.1f, 1.2f, -0.1f}, kDarkGrey}}},
-        {"lamp", false, 150, 250,
+        {"lamp",
+         false,
+         150,
+         250,
          {{Shape::Cylinder, {0.14f, 3, 0.14f}, {0, 1.5f, 0}, kBlack},
           {Shape::Box, {0.5f, 0.25f, 0.5f}, {0, 3.1f, 0}, kBlack},
           {Shape::Sphere, glm::vec3(0.3f), {0, 2.9f, 0}, kYellow}}},
-        {"food", false, 100, 250,
+        {"food",
+         false,
+         100,
+         250,
          {{Shape::Box, {1, 0.5f, 0.6f}, {0, 0.25f, 0}, kWood},
           {Shape::Sphere, glm::vec3(0.36f), {-0.3f, 0.68f, 0}, kRed},
           {Shape::Sphere, glm::vec3(0.36f), {0.05f, 0.68f, 0.1f}, kOrange},
           {Shape::Sphere, glm::vec3(0.36f), {0.35f, 0.68f, -0.05f}, kYellow}}},
-        {"trashcan", false, 75, 250,
+        {"trashcan",
+         false,
+         75,
+         250,
          {{Shape::Cylinder, {0.6f, 0.8f, 0.6f}, {0, 0.4f, 0}, kGreen},
           {Shape::Cylinder, {0.66f, 0.06f, 0.66f}, {0, 0.83f, 0}, kDarkGrey},
           {Shape::Sphere, glm::vec3(0.4f), {0, 1.0f, 0}, kBlack}}},
-        {"fonteintje", false, 200, 250,
+        {"fonteintje",
+         false,
+         200,
+         250,
          {{Shape::Cylinder, {0.5f, 0.9f, 0.5f}, {0, 0.45f, 0}, kGrey},
           {Shape::Cylinder, {0.7f, 0.15f, 0.7f}, {0, 0.97f, 0}, kWhite},
           {Shape::Box, {0.06f, 0.2f, 0.06f}, {0, 1.12f, 0.2f}, kBlue}}},
-        {"car", true, 750, 600,
+        {"car",
+         true,
+         750,
+         600,
          {{Shape::Box, {1.8f, 0.6f, 2}, {0, 0.65f, 1}, kRed},
           {Shape::Box, {1.8f, 0.6f, 2}, {0, 0.65f, -1}, kRed},
           {Shape::Box, {1.6f, 0.6f, 2}, {0, 1.25f, -0.2f}, kWhite},
@@ -153,7 +203,10 @@ const std::vector<KindSpec>& specs() {
           {Shape::Cylinder, {0.7f, 0.25f, 0.7f}, {0.95f, 0.35f, -1.3f}, kBlack, {0, 0, 90}},
           {Shape::Cylinder, {0.7f, 0.25f, 0.7f}, {-0.95f, 0.35f, -1.3f}, kBlack, {0, 0, 90}},
           {Shape::Box, {1.9f, 0.2f, 0.2f}, {0, 0.45f, 2.05f}, kDarkGrey}}},
-        {"foodtruck", true, 1000, 700,
+        {"foodtruck",
+         true,
+         1000,
+         700,
          {{Shape::Box, {0.1f, 2, 3}, {1.05f, 1.5f, -0.4f}, kYellow},
           {Shape::Box, {0.1f, 2, 3}, {-1.05f, 1.5f, -0.4f}, kYellow},
           {Shape::Box, {2.2f, 0.12f, 3.1f}, {0, 2.55f, -0.4f}, kWhite},
@@ -164,7 +217,10 @@ const std::vector<KindSpec>& specs() {
           {Shape::Cylinder, {0.8f, 0.3f, 0.8f}, {-1.1f, 0.4f, 1.6f}, kBlack, {0, 0, 90}},
           {Shape::Cylinder, {0.8f, 0.3f, 0.8f}, {1.1f, 0.4f, -1.3f}, kBlack, {0, 0, 90}},
           {Shape::Cylinder, {0.8f, 0.3f, 0.8f}, {-1.1f, 0.4f, -1.3f}, kBlack, {0, 0, 90}}}},
-        {"caravan", true, 800, 650,
+        {"caravan",
+         true,
+         800,
+         650,
          {{Shape::Box, {0.1f, 1.8f, 4}, {1, 1.35f, 0}, kWhite},
           {Shape::Box, {0.1f, 1.8f, 4}, {-1, 1.35f, 0}, kWhite},
           {Shape::Box, {1.9f, 1.8f, 0.1f}, {0, 1.35f, 2}, kTeal},
@@ -185,12 +241,18 @@ const KindSpec* findSpec(std::string_view kind) {
 
 std::shared_ptr<Mesh> makeMesh(const Piece& p) {
     switch (p.shape) {
-    case Shape::Box: return MeshFactory::box(p.size);
-    case Shape::Cylinder: return MeshFactory::cylinder(p.size.x / 2, p.size.y, 10);
-    case Shape::Sphere: return MeshFactory::sphere(p.size.x / 2, 8, 6);
-    case Shape::Cone: return MeshFactory::cone(p.size.x / 2, p.size.y, 10);
-    case Shape::Rock: return MeshFactory::rock(p.size.x / 2, uint32_t(p.size.x * 100));
-    case Shape::Torus: return MeshFactory::torus(p.size.x / 2, p.size.y / 2, 12, 6);
+    case Shape::Box:
+        return MeshFactory::box(p.size);
+    case Shape::Cylinder:
+        return MeshFactory::cylinder(p.size.x / 2, p.size.y, 10);
+    case Shape::Sphere:
+        return MeshFactory::sphere(p.size.x / 2, 8, 6);
+    case Shape::Cone:
+        return MeshFactory::cone(p.size.x / 2, p.size.y, 10);
+    case Shape::Rock:
+        return MeshFactory::rock(p.size.x / 2, uint32_t(p.size.x * 100));
+    case Shape::Torus:
+        return MeshFactory::torus(p.size.x / 2, p.size.y / 2, 12, 6);
     }
     return MeshFactory::box(p.size);
 }
@@ -206,7 +268,8 @@ const std::vector<std::shared_ptr<Mesh>>& meshesOf(const KindSpec& spec) {
 
 std::shared_ptr<Material> materialOf(glm::vec4 color) {
     static std::map<std::array<int, 4>, std::shared_ptr<Material>> cache;
-    const std::array<int, 4> key = {int(color.x * 255), int(color.y * 255), int(color.z * 255), int(color.w * 255)};
+    const std::array<int, 4> key = {int(color.x * 255), int(color.y * 255), int(color.z * 255),
+                                    int(color.w * 255)};
     auto& m = cache[key];
     if (!m) {
         m = std::make_shared<Material>("toy_" + std::to_string(key[0]) + "_" + std::to_string(key[1]) + "_" +
@@ -220,11 +283,15 @@ std::shared_ptr<Material> materialOf(glm::vec4 color) {
 glm::vec3 colliderSize(const Piece& p) {
     switch (p.shape) {
     case Shape::Sphere:
-    case Shape::Rock: return glm::vec3(p.size.x);
-    case Shape::Torus: return {p.size.x, p.size.y, p.size.x};
+    case Shape::Rock:
+        return glm::vec3(p.size.x);
+    case Shape::Torus:
+        return {p.size.x, p.size.y, p.size.x};
     case Shape::Cylinder:
-    case Shape::Cone: return {p.size.x, p.size.y, p.size.x};
-    default: return p.size;
+    case Shape::Cone:
+        return {p.size.x, p.size.y, p.size.x};
+    default:
+        return p.size;
     }
 }
 
@@ -267,8 +334,8 @@ std::span<const std::string_view> destructibleKinds() {
     return names;
 }
 
-enemyHumanController* makeDestructible(Scene& scene, SceneObject* parent, std::string_view kind, glm::vec3 pos,
-                                       float yaw) {
+enemyHumanController* makeDestructible(Scene& scene, SceneObject* parent, std::string_view kind,
+                                       glm::vec3 pos, float yaw) {
     const KindSpec* spec = findSpec(kind);
     if (!spec) return nullptr;
     SceneObject& root = scene.createObject("Destructible_" + std::string(kind), parent, false);
@@ -300,7 +367,8 @@ enemyHumanController* makeDestructible(Scene& scene, SceneObject* parent, std::s
     return &e;
 }
 
-destroyObject* makeLooseProp(Scene& scene, SceneObject* parent, std::string_view kind, glm::vec3 pos, float yaw) {
+destroyObject* makeLooseProp(Scene& scene, SceneObject* parent, std::string_view kind, glm::vec3 pos,
+                             float yaw) {
     Piece p;
     if (kind == "crate")
         p = {Shape::Box, glm::vec3(0.7f), {0, 0.35f, 0}, kWood};
@@ -416,7 +484,8 @@ int collectSpikeMats(gameController& ggc, SceneObject& root) {
     int added = 0;
     for (enemyStatic* m : mats) {
         SceneObject* o = &m->gameObject();
-        if (std::find(ggc.spijkerMatten.begin(), ggc.spijkerMatten.end(), o) != ggc.spijkerMatten.end()) continue;
+        if (std::find(ggc.spijkerMatten.begin(), ggc.spijkerMatten.end(), o) != ggc.spijkerMatten.end())
+            continue;
         ggc.spijkerMatten.push_back(o);
         ++added;
     }

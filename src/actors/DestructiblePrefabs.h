@@ -29,8 +29,8 @@ std::span<const std::string_view> destructibleKinds();
 
 // A destructible object of the kind at pos, turned yaw degrees about y; nullptr for a kind
 // that is not one of destructibleKinds().
-enemyHumanController* makeDestructible(tp::Scene& scene, tp::SceneObject* parent, std::string_view kind, glm::vec3 pos,
-                                       float yaw = 0.0f);
+enemyHumanController* makeDestructible(tp::Scene& scene, tp::SceneObject* parent, std::string_view kind,
+                                       glm::vec3 pos, float yaw = 0.0f);
 // A loose prop ("crate", "cone") that stays kinematic until the player charges into it.
 destroyObject* makeLooseProp(tp::Scene& scene, tp::SceneObject* parent, std::string_view kind, glm::vec3 pos,
                              float yaw = 0.0f);

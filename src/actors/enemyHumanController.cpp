@@ -43,7 +43,9 @@ void enemyHumanController::onEnable() {
 }
 
 // Routines die with a deactivated object; the countdown does the same.
-void enemyHumanController::onDisable() { counting_ = false; }
+void enemyHumanController::onDisable() {
+    counting_ = false;
+}
 
 // Also ends a running countdown: left running, it would hide the re-armed object while it is
 // hittable again, and a second break would be reset by the first one's timer.
@@ -134,7 +136,8 @@ void enemyHumanController::update() {
 void enemyHumanController::advanceCountdown() {
     elapsed_ += Time::deltaTime();
     const int n = int(parts.size());
-    while (nextDrop_ < n && elapsed_ >= kSettleSeconds + kPartDropSeconds * float(std::min(nextDrop_, kTimedParts))) {
+    while (nextDrop_ < n &&
+           elapsed_ >= kSettleSeconds + kPartDropSeconds * float(std::min(nextDrop_, kTimedParts))) {
         if (Rigidbody* p = parts[size_t(nextDrop_)]) p->setDetectCollisions(false);
         ++nextDrop_;
     }

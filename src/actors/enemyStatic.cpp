@@ -4,7 +4,9 @@
 #include "platform/physics/Collider.h"
 #include "session/gameController.h"
 
-void enemyStatic::start() { resetObject(); }
+void enemyStatic::start() {
+    resetObject();
+}
 
 void enemyStatic::showEnemy() {
     if (obj) obj->setActive(true);

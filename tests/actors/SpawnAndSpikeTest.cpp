@@ -19,7 +19,8 @@ TEST_F(SpawnPoints, ViewConeOf125AcceptsUpToAbout72Degrees) {
         bool seen;
     };
     SceneObject& looker = scene.createObject("Looker");
-    for (Case c : {Case{0, true}, Case{45, true}, Case{72, true}, Case{73, false}, Case{120, false}, Case{180, false}}) {
+    for (Case c : {Case{0, true}, Case{45, true}, Case{72, true}, Case{73, false}, Case{120, false},
+                   Case{180, false}}) {
         const float r = glm::radians(c.degreesOff);
         const glm::vec3 target = 10.0f * glm::vec3(std::sin(r), 0, std::cos(r)); // forward is +z
         EXPECT_EQ(IsLookingAtObject(looker.transform(), target, 125.0f), c.seen) << c.degreesOff;
