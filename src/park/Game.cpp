@@ -1,5 +1,6 @@
 #include "park/Game.h"
 
+#include "actors/DestructiblePrefabs.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
 #include "park/world/World.h"
@@ -128,7 +129,9 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
 
     WorldOptions wo;
     wo.navigationCache = options.navCacheDir;
+    wo.placementBuilder = placeProp;
     World world = buildWorld(scene, ggc, layout, wo);
+    if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;

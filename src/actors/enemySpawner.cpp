@@ -1,0 +1,46 @@
+#include "actors/enemySpawner.h"
+
+#include "actors/enemySpawnTrigger.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Value.h"
+#include "session/gameController.h"
+
+using namespace tp;
+
+void enemySpawner::start() {
+    triggers.clear();
+    for (SceneObject* c : gameObject().children()) {
+        triggers.push_back(c);
+        if (auto* t = c->getComponent<enemySpawnTrigger>()) t->parent = this;
+    }
+}
+
+// The session controller takes the offer once it has the operation; until then the offer is
+// only counted.
+void enemySpawner::spawnEnemy() {
+    ++offers;
+    if (gameController* g = gameController::ggc) {
+        const Value at[] = {Value(transform().position())};
+        g->callOperation("spawnEnemy", at);
+    }
+    for (SceneObject* t : triggers)
+        if (t) t->setActive(false);
+    startRoutine(resetSpawners());
+}
+
+Routine enemySpawner::resetSpawners() {
+    co_await waitSeconds(kRestSeconds);
+    showSpawners();
+}
+
+void enemySpawner::showSpawners() {
+    stopAllRoutines();
+    for (SceneObject* t : triggers)
+        if (t) t->setActive(true);
+}
+
+void enemySpawner::expose(FieldTable& t) {
+    t.field("offers", &offers);
+    t.op("spawnEnemy", [this]() { spawnEnemy(); });
+    t.op("showSpawners", [this]() { showSpawners(); });
+}

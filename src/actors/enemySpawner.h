@@ -1,0 +1,24 @@
+#pragma once
+// A police spawn point. Its direct children are trigger volumes (enemySpawnTrigger); when the
+// player runs into one while looking towards the spawner, the spawner offers itself to the
+// wave logic (the session controller's "spawnEnemy" operation, which decides whether police,
+// a drone or nothing comes), switches its triggers off and re-arms them 10 s later.
+// Main thread only.
+#include "platform/core/Component.h"
+
+#include <vector>
+
+class enemySpawner : public tp::Component {
+  public:
+    static constexpr float kRestSeconds = 10.0f;
+
+    std::vector<tp::SceneObject*> triggers; // filled on first frame with the direct children
+    int offers = 0;                         // spawns offered so far
+
+    void spawnEnemy();
+    void showSpawners();
+    tp::Routine resetSpawners();
+
+    void start() override;
+    void expose(tp::FieldTable& t) override;
+};
