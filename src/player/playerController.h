@@ -112,6 +112,7 @@ public:
     void onCollisionStay(const tp::Collision& c) override;
     void onCollisionExit(const tp::Collision& c) override;
     void onTriggerEnter(tp::Collider& other) override;
+    void onTriggerExit(tp::Collider& other) override;
     void expose(tp::FieldTable& t) override;
 
 private:

@@ -3,6 +3,9 @@
 // names its own part of the game exposes), so a row connects as soon as that component exists.
 #include "player/playerController.h"
 
+#include "actors/destroyObject.h"
+#include "actors/enemyHumanController.h"
+#include "actors/resetObjects.h"
 #include "platform/core/FieldTable.h"
 #include "player/particleController.h"
 #include "platform/core/SceneObject.h"
@@ -30,13 +33,6 @@ std::optional<double> numberOn(SceneObject* o, std::string_view field) {
     if (!o) return std::nullopt;
     for (auto& c : o->components())
         if (auto v = c->fields().get(field)) return v->asDouble();
-    return std::nullopt;
-}
-
-std::optional<std::string> stringOn(SceneObject* o, std::string_view field) {
-    if (!o) return std::nullopt;
-    for (auto& c : o->components())
-        if (auto v = c->fields().get(field); v && v->asString()) return *v->asString();
     return std::nullopt;
 }
 
@@ -86,7 +82,7 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         return;
     }
     if (tag == "enemySmall") {
-        callOn(o, "destroyObject", {Value(point), Value("Player")});
+        if (auto* e = o->getComponent<enemyHumanController>()) e->destroyObject(point, "Player");
         return hitReaction();
     }
     if (tag == "powerup") {
@@ -96,19 +92,21 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         return hitReaction();
     }
     if (tag == "enemyBig") {
+        auto* e = o->getComponent<enemyHumanController>();
         if (shielded()) {
-            callOn(o, "destroyObject", {Value(point), Value("Player")});
+            if (e) e->destroyObject(point, "Player");
             return hitReaction();
         }
-        const bool rock = stringOn(o, "name").value_or("") == "rock";
-        if (rock && ggc() && ggc()->pp_mining_head) {
-            callOn(o, "destroyObject", {Value(point), Value("Player")});
+        if (e && e->name == "rock" && ggc() && ggc()->pp_mining_head) {
+            e->destroyObject(point, "Player");
             return hitReaction();
         }
         return knockOut();
     }
     if (tag == "destructibleObject") {
-        callOn(o, "enableDestruction");
+        auto* d = o->getComponent<destroyObject>();
+        if (!d) return; // a set-up fault: the rest of this contact is skipped
+        d->enableDestruction();
         if (Rigidbody* body = c.rigidbody) body->addExplosionForce(200.0f, transform().position(), 200.0f, 1.0f);
         return hitReaction();
     }
@@ -137,6 +135,11 @@ Routine playerController::bounceObject(Rigidbody* body) {
     co_await endOfFrame();
     if (!body) co_return;
     body->addForce(transform().forward() * (isCharging ? 2327.5f : 1662.5f) + transform().up() * 332.5f);
+}
+
+void playerController::onTriggerExit(Collider& other) {
+    if (!other.gameObject().compareTag("resetObject")) return;
+    if (auto* r = other.gameObject().getComponent<resetObjects>()) r->rearm();
 }
 
 void playerController::onTriggerEnter(Collider& other) {
