@@ -285,6 +285,32 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
     EXPECT_EQ(labels(), before);
 }
 
+// A server whose certificate nobody trusts: nothing is loaded or sent, every label stays.
+TEST_F(HighScoresTest, UntrustedCertificateLeavesEveryLabel) {
+    std::string out;
+    const int rc = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                               dir.file("key.pem"), "-out", dir.file("cert.pem")},
+                              out, dir.file("openssl.log"));
+    ASSERT_EQ(rc, 0) << out;
+    std::string error;
+    auto store = hs::openStore("sqlite:" + dir.file("tls.db"), error);
+    ASSERT_TRUE(store) << error;
+    hs::ServerOptions o = RunningServer::quietOptions();
+    o.certFile = dir.file("cert.pem");
+    o.keyFile = dir.file("key.pem");
+    RunningServer server(*store, o);
+    setBest(100, 100.0f);
+    makeHs("https://127.0.0.1:" + std::to_string(server.port()));
+    scene.runFrame(1.0f / 60.0f); // start-up shows the saved best; the network may change nothing
+    const auto before = labels();
+    settle();
+    EXPECT_EQ(labels(), before);
+    hs->SubmitScore();
+    settle();
+    EXPECT_EQ(labels(), before);
+}
+
 // --- replies the real server never gives -----------------------------------------------------
 
 class FakeServerTest : public HighScoresTest {
