@@ -23,7 +23,8 @@ candyController::Kind candyController::kindOf(candy_Type type) {
     case candy_Type::donut: return {20.0f, 4, "mm"};
     case candy_Type::ijsje: return {20.0f, 6, "slurp"};
     case candy_Type::gummibeer: return {10.0f, 5, "hap"};
-    // The cake has its own happy sound; a "yuck" for the most valued candy has no clip at all.
+    // The cake has its own clip; a name the sound service does not know would play the charge
+    // sound instead.
     case candy_Type::taart: return {40.0f, 7, "mm_taart"};
     }
     return {10.0f, 0, "hap"};
