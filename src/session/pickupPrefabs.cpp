@@ -134,8 +134,9 @@ candyController& makeCandy(Scene& scene, SceneObject* parent, candy_Type kind, g
     o.setTag("candy");
     o.transform().setPosition(position);
     auto& trigger = o.addComponent<SphereCollider>();
-    trigger.setRadius(0.7f);
-    trigger.setCenter({0.0f, 0.5f, 0.0f});
+    // Clear of the ground, so the physics has no standing overlap to test every step.
+    trigger.setRadius(0.6f);
+    trigger.setCenter({0.0f, 0.75f, 0.0f});
     trigger.setTrigger(true);
     SceneObject& m = model(scene, o, "Model", nullptr);
     pickupAnimator(o, "Model");
@@ -155,8 +156,8 @@ powerupController& makePowerupBox(Scene& scene, SceneObject* parent, glm::vec3 p
     o.setTag("powerup");
     o.transform().setPositionAndRotation(position, math::euler({0.0f, yaw, 0.0f}));
     auto& box = o.addComponent<BoxCollider>();
-    box.setSize(glm::vec3(1.0f));
-    box.setCenter({0.0f, 0.5f, 0.0f});
+    box.setSize(glm::vec3(1.0f, 0.9f, 1.0f));
+    box.setCenter({0.0f, 0.55f, 0.0f});
     const Shapes& s = shapes();
     SceneObject& intact = scene.createObject("Box", &o);
     const std::vector<Part> crate = {{s.box.get(), at({0, 0.5f, 0}), kBlue},
@@ -199,8 +200,8 @@ itemUnlockController& makeItemUnlock(Scene& scene, SceneObject* parent, int unlo
     o.setTag("unlock_item");
     o.transform().setPosition(position);
     auto& trigger = o.addComponent<SphereCollider>();
-    trigger.setRadius(0.8f);
-    trigger.setCenter({0.0f, 0.6f, 0.0f});
+    trigger.setRadius(0.7f);
+    trigger.setCenter({0.0f, 0.8f, 0.0f});
     trigger.setTrigger(true);
     const Shapes& s = shapes();
     const std::vector<Part> hat = {{s.can.get(), at({0, 0.45f, 0}, {}, {0.7f, 0.06f, 0.7f}), kYellow},
