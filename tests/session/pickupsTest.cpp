@@ -12,6 +12,7 @@
 #include "session/magnetController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerupController.h"
+#include "session/powerup_ui_animator.h"
 
 #include <glm/geometric.hpp>
 
@@ -266,6 +267,32 @@ TEST_F(PickupsTest, PlacementKindsBuildTaggedPickupsAndRejectUnknownOnes) {
     for (const char* bad : {"candy_cake", "candy_", "unlock_item_", "unlock_item_x", "unlock_item_-3",
                             "unlock_item_4a", "bench", "powerup"})
         EXPECT_FALSE(buildPickupPlacement(scene, parent, bad, {0, 0, 0}, 0.0f)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+using ButtonEventsTest = test::SessionFixture;
+
+TEST_F(ButtonEventsTest, ButtonAnimationEventsPlayTheIntroAndTheTutorialExplosion) {
+    SceneObject& button = scene.createObject("button");
+    button.addComponent<powerup_ui_animator>();
+    run(1.0f / 60.0f); // the sound service takes its place on its first frame
+    EXPECT_EQ(button.sendMessage("playIntroSound", {}), 1);
+    ASSERT_EQ(temps().size(), 1u);
+    EXPECT_EQ(clipOf(temps().back()), "player_36");
+    // Without its tutorial prop the explosion is skipped.
+    button.sendMessage("showExplosion", {});
+    EXPECT_EQ(temps().size(), 1u);
+    SceneObject& prop = scene.createObject("tut_item_1");
+    prop.transform().setPosition({3, 0, 4});
+    game->tut_items = {nullptr, &prop};
+    button.sendMessage("showExplosion", {});
+    ASSERT_EQ(temps().size(), 3u);
+    EXPECT_EQ(temps()[1]->transform().position(), glm::vec3(3, 0, 4));
+    const std::string knockout = clipOf(temps()[2]);
+    EXPECT_TRUE(knockout == "player_17" || knockout == "player_18") << knockout;
 }
 
 } // namespace
