@@ -272,6 +272,7 @@ private:
     void setCameras(bool menu);
     // Sugar and power-up helpers.
     tp::Routine disablePowerupRoutine();
+    void endSugarRushNow();
     void setHeadScale();
     void setChargeFill(float fill);
     bool chargeButtonShown() const;

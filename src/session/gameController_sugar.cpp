@@ -41,6 +41,14 @@ void playerSound(const std::string& name) {
     if (soundController::sc) soundController::sc->playSoundPlayer(name);
 }
 
+// The running sugar rush, so a new run or the tutorial can end one the last run left going.
+struct RushRoutine {
+    const gameController* owner = nullptr;
+    RoutineHandle handle;
+    bool draining = false; // the rush's own resetCharge must not stop it
+};
+RushRoutine rush;
+
 } // namespace
 
 // --- sugar meter ---
@@ -65,7 +73,29 @@ void gameController::increaseSugar(float amount) {
     play(sugar_ring, "increase");
     charger += amount;
     setChargeFill(charger / 100.0f);
-    if (charger >= 100.0f) startRoutine(enableGodMode());
+    if (charger >= 100.0f) {
+        rush.owner = this;
+        rush.handle = startRoutine(enableGodMode());
+    }
+}
+
+// A run or the tutorial starting during a rush: every effect of the rush ends at once.
+void gameController::endSugarRushNow() {
+    stopRoutine(rush.handle);
+    rush.owner = nullptr;
+    candy_stack = 0.0f;
+    setHeadScale();
+    setActive(sugarrush_overlay, false);
+    setActive(sugarrush_title, false);
+    playParticles(sugarrush_particles, false);
+    if (char_obj && char_obj->cam_anim) char_obj->cam_anim->setBool("charge", false);
+    playerOp("stopSugarRush");
+    if (char_obj) {
+        char_obj->grace_period = false;
+        play(char_obj->grace_anim, "default");
+    }
+    sugarrush_active = false;
+    policeOp("resumeAI");
 }
 
 void gameController::useCharge() {
@@ -88,6 +118,7 @@ void gameController::reduceHead() {
 }
 
 void gameController::resetCharge() {
+    if (rush.owner == this && !rush.draining && isRoutineRunning(rush.handle)) endSugarRushNow();
     charger = 0.0f;
     setChargeFill(0.0f);
     if (char_obj) play(char_obj->charge_btn, "use_last");
@@ -139,7 +170,9 @@ Routine gameController::enableGodMode() {
     if (char_obj && char_obj->cam_anim) char_obj->cam_anim->setBool("charge", false);
     playerOp("stopSugarRush");
     setActive(sugarrush_title, false);
+    rush.draining = true;
     resetCharge();
+    rush.draining = false;
 
     co_await waitSeconds(1.0);
     setActive(sugarrush_overlay, false);

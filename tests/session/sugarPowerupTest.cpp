@@ -376,3 +376,20 @@ TEST_F(SugarFixture, HatAbilitiesAreClearedBeforeTheNewHatSetsItsOwn) {
                      g->pp_mining_head);
     }
 }
+
+TEST_F(SugarFixture, NewRunDuringASugarRushEndsItAtOnceAndTheOldRushTouchesNothingLater) {
+    g->increaseSugar(100.0f);
+    run(2.0f);
+    ASSERT_TRUE(g->sugarrush_active);
+    g->resetCharge(); // what a run start or the tutorial start does
+    EXPECT_FALSE(g->sugarrush_active);
+    EXPECT_FALSE(player->grace_period);
+    EXPECT_FALSE(g->sugarrush_overlay->activeSelf());
+    EXPECT_FALSE(g->sugarrush_particles->isEmitting());
+    EXPECT_FLOAT_EQ(headScale(), 1.0f);
+    g->increaseSugar(30.0f);
+    run(6.0f);
+    EXPECT_FLOAT_EQ(g->charger, 30.0f) << "no drain of the old rush";
+    EXPECT_NEAR(headScale(), 1.15f, 1e-6f);
+    EXPECT_FALSE(g->sugarrush_active);
+}
