@@ -16,23 +16,31 @@ using namespace tp;
 
 candyController::Kind candyController::kindOf(candy_Type type) {
     switch (type) {
-    case candy_Type::lolly: return {10.0f, 0, "hap"};
-    case candy_Type::chocolate: return {20.0f, 1, "mm"};
-    case candy_Type::energy_drink: return {20.0f, 2, "slurp"};
-    case candy_Type::candy_cane: return {10.0f, 3, "hap"};
-    case candy_Type::donut: return {20.0f, 4, "mm"};
-    case candy_Type::ijsje: return {20.0f, 6, "slurp"};
-    case candy_Type::gummibeer: return {10.0f, 5, "hap"};
+    case candy_Type::lolly:
+        return {10.0f, 0, "hap"};
+    case candy_Type::chocolate:
+        return {20.0f, 1, "mm"};
+    case candy_Type::energy_drink:
+        return {20.0f, 2, "slurp"};
+    case candy_Type::candy_cane:
+        return {10.0f, 3, "hap"};
+    case candy_Type::donut:
+        return {20.0f, 4, "mm"};
+    case candy_Type::ijsje:
+        return {20.0f, 6, "slurp"};
+    case candy_Type::gummibeer:
+        return {10.0f, 5, "hap"};
     // The cake has its own clip; a name the sound service does not know would play the charge
     // sound instead.
-    case candy_Type::taart: return {40.0f, 7, "mm_taart"};
+    case candy_Type::taart:
+        return {40.0f, 7, "mm_taart"};
     }
     return {10.0f, 0, "hap"};
 }
 
 candy_Type candyController::kindFromName(std::string_view name, bool& ok) {
     static constexpr std::string_view names[kKinds] = {"lolly", "chocolate", "energy_drink", "candy_cane",
-                                                        "donut", "ijsje",     "gummibeer",    "taart"};
+                                                       "donut", "ijsje",     "gummibeer",    "taart"};
     ok = true;
     for (int i = 0; i < kKinds; ++i)
         if (names[i] == name) return candy_Type(i);
@@ -40,7 +48,9 @@ candy_Type candyController::kindFromName(std::string_view name, bool& ok) {
     return candy_Type::lolly;
 }
 
-Animator* candyController::anim() const { return gameObject().getComponent<Animator>(); }
+Animator* candyController::anim() const {
+    return gameObject().getComponent<Animator>();
+}
 
 void candyController::awake() {
     startPos = transform().position();

@@ -19,7 +19,7 @@ class ParticleSystem;
 enum class candy_Type { lolly, chocolate, energy_drink, candy_cane, donut, ijsje, gummibeer, taart };
 
 class candyController : public tp::Component {
-public:
+  public:
     static constexpr float kRespawnSeconds = 20.0f;
     static constexpr int kKinds = 8;
 
@@ -51,7 +51,7 @@ public:
     void onEnable() override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     void applyKind();
     void showAgain();
     tp::Animator* anim() const;

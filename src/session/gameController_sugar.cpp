@@ -29,8 +29,10 @@ constexpr int kTripleScoreSlot = 4;
 
 void playParticles(ParticleSystem* p, bool on) {
     if (!p) return;
-    if (on) p->play();
-    else p->stop();
+    if (on)
+        p->play();
+    else
+        p->stop();
 }
 
 void checkMission(const std::string& name) {
@@ -63,7 +65,9 @@ void gameController::setChargeFill(float fill) {
 
 // Touch controls with the joystick keep the charge button out of sight; it only animates with
 // the arrow controls. The tablet layout has no separate setting in this build.
-bool gameController::chargeButtonShown() const { return current_control_setting == "arrows"; }
+bool gameController::chargeButtonShown() const {
+    return current_control_setting == "arrows";
+}
 
 void gameController::increaseSugar(float amount) {
     candy_stack += kHeadStep;
@@ -131,7 +135,9 @@ void gameController::policeOp(const char* op) {
     }
 }
 
-bool gameController::playerOp(const char* op) { return char_obj && char_obj->callOperation(op, {}); }
+bool gameController::playerOp(const char* op) {
+    return char_obj && char_obj->callOperation(op, {});
+}
 
 glm::vec3 gameController::playerPosition() const {
     return char_obj ? char_obj->transform().position() : glm::vec3(0.0f);
@@ -186,11 +192,14 @@ Routine gameController::enableGodMode() {
 
 // --- power-ups ---
 
-bool gameController::inTutorialPowerupStep() const { return !tutorial_completed && tutorial_step == 2; }
+bool gameController::inTutorialPowerupStep() const {
+    return !tutorial_completed && tutorial_step == 2;
+}
 
 void gameController::setPowerupImage(int slot) {
     if (!powerup_ui || slot < 0 || slot >= int(powerup_sprites.size())) return;
-    if (auto* icon = powerup_ui->gameObject().getComponentInChildren<Image>(true)) icon->sprite = powerup_sprites[slot];
+    if (auto* icon = powerup_ui->gameObject().getComponentInChildren<Image>(true))
+        icon->sprite = powerup_sprites[slot];
 }
 
 Routine gameController::showPowerup() {
@@ -222,16 +231,25 @@ Routine gameController::showPowerup() {
 
 float gameController::powerupDuration(int slot) const {
     switch (slot) {
-    case 0: return 0.2f;
-    case 3: return 0.3f - pp_boost_turbo;
-    case 4: return 0.2f;
-    case 5: return 0.2f;
-    case 6: return 0.2f - pp_boost_megahead;
-    case 7: return 0.2f - pp_boost_whirlwind;
-    case 8: return 1.0f;
+    case 0:
+        return 0.2f;
+    case 3:
+        return 0.3f - pp_boost_turbo;
+    case 4:
+        return 0.2f;
+    case 5:
+        return 0.2f;
+    case 6:
+        return 0.2f - pp_boost_megahead;
+    case 7:
+        return 0.2f - pp_boost_whirlwind;
+    case 8:
+        return 1.0f;
     case 1:
-    case 2: return 0.0f; // instant
-    default: return 0.4f;
+    case 2:
+        return 0.0f; // instant
+    default:
+        return 0.4f;
     }
 }
 
@@ -240,7 +258,8 @@ void gameController::showPowerupTitle(int slot) {
     if (!powerup_title) return;
     const int title = slot == 0 && pp_triple_score ? kTripleScoreSlot : slot;
     powerup_title->gameObject().setActive(true);
-    setSprite(&powerup_title->gameObject(), title >= 0 && title < int(powerup_titles.size()) ? &powerup_titles[title] : nullptr);
+    setSprite(&powerup_title->gameObject(),
+              title >= 0 && title < int(powerup_titles.size()) ? &powerup_titles[title] : nullptr);
     powerup_title->play("showOut");
 }
 
@@ -277,13 +296,17 @@ void gameController::enablePowerup() {
 
 void gameController::usePowerupSlot(int slot) {
     switch (slot) {
-    case 0: score_multiplier = pp_triple_score ? 3.0f : 2.0f; break;
+    case 0:
+        score_multiplier = pp_triple_score ? 3.0f : 2.0f;
+        break;
     case 3:
         playerOp("startTurboBoost");
         if (char_obj && char_obj->cam_anim) char_obj->cam_anim->setBool("charge", true);
         playParticles(speed_particles, true);
         break;
-    case 4: score_multiplier = 3.0f; break;
+    case 4:
+        score_multiplier = 3.0f;
+        break;
     case 5:
         setActive(magnet, true);
         playParticles(magnet_particles, true);
@@ -298,8 +321,11 @@ void gameController::usePowerupSlot(int slot) {
         playerOp("startWhirlWind");
         if (char_obj) play(char_obj->grace_anim, "show");
         break;
-    case 8: playerOp("smashAttack"); break;
-    default: break;
+    case 8:
+        playerOp("smashAttack");
+        break;
+    default:
+        break;
     }
 }
 
@@ -316,7 +342,9 @@ void gameController::useActivePowerup() {
 void gameController::endPowerupSlot(int slot) {
     switch (slot) {
     case 0:
-    case 4: score_multiplier = 1.0f; break;
+    case 4:
+        score_multiplier = 1.0f;
+        break;
     case 3:
         playerOp("stopTurboBoost");
         if (char_obj && char_obj->cam_anim) char_obj->cam_anim->setBool("charge", false);
@@ -339,13 +367,16 @@ void gameController::endPowerupSlot(int slot) {
         playerOp("stopWhirlWind");
         if (char_obj) play(char_obj->grace_anim, "default");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 // Runs on the session controller rather than on the button, so hiding the button cannot cut
 // the clean-up short.
-void gameController::disablePowerup() { startRoutine(disablePowerupRoutine()); }
+void gameController::disablePowerup() {
+    startRoutine(disablePowerupRoutine());
+}
 
 Routine gameController::disablePowerupRoutine() {
     powerup_active = false;
@@ -387,26 +418,67 @@ void gameController::setHelmetAbillities(int hat_id) {
     pp_jump = pp_boost_megahead = pp_boost_whirlwind = pp_boost_turbo = 0.0f;
     pp_triple_score = pp_football_head = pp_bowling_head = pp_cub_head = false;
     switch (hat_id) {
-    case 3: candy_chance = 1.0f; break;
-    case 5: pp_jump = 1.005f; break;
-    case 6: pp_boost_turbo = 0.05f; break;
-    case 7: guard_chance = 1.0f; break;
-    case 8: pp_boost_megahead = 0.05f; break;
-    case 9: pp_boost_turbo = 0.1f; break;
-    case 10: pp_boost_megahead = 0.1f; break;
-    case 11: pp_jump = 1.015f; break;
-    case 12: guard_chance = 0.05f; break;
-    case 13: pp_triple_score = true; break;
-    case 14: pp_football_head = true; break;
-    case 15: pp_jump = 1.01f; break;
-    case 16: pp_bowling_head = true; break;
-    case 17: pp_cub_head = true; break;
-    case 18: headbutt_power = 15; break;
-    case 19: pp_mining_head = true; break;
-    case 20: guard_chance = 1.5f; break;
-    case 22: headbutt_power = 10; break;
-    case 23: candy_chance = 1.5f; break;
-    case 24: pp_boost_whirlwind = -1.0f; break;
-    default: break;
+    case 3:
+        candy_chance = 1.0f;
+        break;
+    case 5:
+        pp_jump = 1.005f;
+        break;
+    case 6:
+        pp_boost_turbo = 0.05f;
+        break;
+    case 7:
+        guard_chance = 1.0f;
+        break;
+    case 8:
+        pp_boost_megahead = 0.05f;
+        break;
+    case 9:
+        pp_boost_turbo = 0.1f;
+        break;
+    case 10:
+        pp_boost_megahead = 0.1f;
+        break;
+    case 11:
+        pp_jump = 1.015f;
+        break;
+    case 12:
+        guard_chance = 0.05f;
+        break;
+    case 13:
+        pp_triple_score = true;
+        break;
+    case 14:
+        pp_football_head = true;
+        break;
+    case 15:
+        pp_jump = 1.01f;
+        break;
+    case 16:
+        pp_bowling_head = true;
+        break;
+    case 17:
+        pp_cub_head = true;
+        break;
+    case 18:
+        headbutt_power = 15;
+        break;
+    case 19:
+        pp_mining_head = true;
+        break;
+    case 20:
+        guard_chance = 1.5f;
+        break;
+    case 22:
+        headbutt_power = 10;
+        break;
+    case 23:
+        candy_chance = 1.5f;
+        break;
+    case 24:
+        pp_boost_whirlwind = -1.0f;
+        break;
+    default:
+        break;
     }
 }

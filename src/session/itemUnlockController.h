@@ -11,7 +11,7 @@ class ParticleSystem;
 } // namespace tp
 
 class itemUnlockController : public tp::Component {
-public:
+  public:
     int unlock_id = 0;
     tp::Collider* col = nullptr;
     glm::vec3 startPos{0.0f};

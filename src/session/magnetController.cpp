@@ -9,10 +9,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "session/candyController.h"
 
+#include "platform/core/MathUtil.h"
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include "platform/core/MathUtil.h"
 
 using namespace tp;
 
@@ -23,8 +23,12 @@ void magnetController::show() {
     }
 }
 
-void magnetController::start() { show(); }
-void magnetController::onEnable() { show(); }
+void magnetController::start() {
+    show();
+}
+void magnetController::onEnable() {
+    show();
+}
 
 void magnetController::onTriggerEnter(Collider& other) {
     SceneObject& o = other.gameObject();
@@ -43,7 +47,8 @@ void magnetController::fixedUpdate() {
     const glm::quat have = magnet_mesh->rotation();
     const float maxAngle = glm::radians(15.0f * 50.0f * Time::deltaTime());
     const float angle = 2.0f * std::acos(std::fmin(1.0f, std::fabs(glm::dot(have, want))));
-    magnet_mesh->setRotation(angle <= maxAngle || angle < 1e-5f ? want : glm::slerp(have, want, maxAngle / angle));
+    magnet_mesh->setRotation(angle <= maxAngle || angle < 1e-5f ? want
+                                                                : glm::slerp(have, want, maxAngle / angle));
 }
 
 Routine magnetController::collectCandy(SceneObject* candy) {

@@ -8,7 +8,7 @@ class Animator;
 } // namespace tp
 
 class magnetController : public tp::Component {
-public:
+  public:
     // Candy this far away or more when caught is not pulled.
     static constexpr float kPullRange = 30.0f;
 
@@ -25,6 +25,6 @@ public:
     void onTriggerEnter(tp::Collider& other) override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     void show();
 };

@@ -27,7 +27,8 @@ namespace {
 using Part = MeshFactory::Part;
 
 glm::mat4 at(glm::vec3 p, glm::vec3 euler = glm::vec3(0.0f), glm::vec3 s = glm::vec3(1.0f)) {
-    return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(math::euler(euler)) * glm::scale(glm::mat4(1.0f), s);
+    return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(math::euler(euler)) *
+           glm::scale(glm::mat4(1.0f), s);
 }
 
 constexpr glm::vec4 kPink{1.0f, 0.35f, 0.65f, 1.0f}, kWhite{1.0f}, kBrown{0.45f, 0.25f, 0.12f, 1.0f},
@@ -51,23 +52,23 @@ const std::array<std::shared_ptr<Mesh>, candyController::kKinds>& candyMeshes() 
         const Shapes& s = shapes();
         std::array<std::shared_ptr<Mesh>, candyController::kKinds> m;
         const std::vector<std::vector<Part>> kinds = {
-            {{s.ball.get(), at({0, 0.55f, 0}, {90, 0, 0}, {0.5f, 0.5f, 0.12f}), kPink},   // lolly
+            {{s.ball.get(), at({0, 0.55f, 0}, {90, 0, 0}, {0.5f, 0.5f, 0.12f}), kPink}, // lolly
              {s.can.get(), at({0, 0.15f, 0}, {}, {0.05f, 0.4f, 0.05f}), kWhite}},
-            {{s.box.get(), at({0, 0.3f, 0}, {0, 0, 10}, {0.45f, 0.12f, 0.3f}), kBrown},  // chocolate
+            {{s.box.get(), at({0, 0.3f, 0}, {0, 0, 10}, {0.45f, 0.12f, 0.3f}), kBrown}, // chocolate
              {s.box.get(), at({0.08f, 0.37f, 0}, {0, 0, 10}, {0.3f, 0.04f, 0.31f}), kRed}},
-            {{s.can.get(), at({0, 0.3f, 0}, {}, {0.22f, 0.45f, 0.22f}), kBlue},          // energy drink
+            {{s.can.get(), at({0, 0.3f, 0}, {}, {0.22f, 0.45f, 0.22f}), kBlue}, // energy drink
              {s.can.get(), at({0, 0.54f, 0}, {}, {0.18f, 0.03f, 0.18f}), kYellow}},
-            {{s.can.get(), at({0, 0.25f, 0}, {}, {0.07f, 0.5f, 0.07f}), kRed},           // candy cane
+            {{s.can.get(), at({0, 0.25f, 0}, {}, {0.07f, 0.5f, 0.07f}), kRed}, // candy cane
              {s.ring.get(), at({0.1f, 0.5f, 0}, {90, 0, 0}, {0.35f, 0.35f, 0.35f}), kWhite}},
-            {{s.ring.get(), at({0, 0.3f, 0}, {90, 0, 0}), kOrange},                       // donut
+            {{s.ring.get(), at({0, 0.3f, 0}, {90, 0, 0}), kOrange}, // donut
              {s.ring.get(), at({0, 0.34f, 0}, {90, 0, 0}, {1.0f, 1.0f, 0.6f}), kPink}},
-            {{s.ball.get(), at({0, 0.3f, 0}, {}, {0.3f, 0.36f, 0.24f}), kGreen},          // gummy bear
+            {{s.ball.get(), at({0, 0.3f, 0}, {}, {0.3f, 0.36f, 0.24f}), kGreen}, // gummy bear
              {s.ball.get(), at({0, 0.56f, 0}, {}, {0.24f, 0.22f, 0.2f}), kGreen},
              {s.ball.get(), at({-0.09f, 0.66f, 0}, {}, {0.08f, 0.08f, 0.08f}), kGreen},
              {s.ball.get(), at({0.09f, 0.66f, 0}, {}, {0.08f, 0.08f, 0.08f}), kGreen}},
             {{s.cone.get(), at({0, 0.25f, 0}, {180, 0, 0}, {0.28f, 0.5f, 0.28f}), kOrange}, // ice cream
              {s.ball.get(), at({0, 0.56f, 0}, {}, {0.32f, 0.32f, 0.32f}), kPink}},
-            {{s.can.get(), at({0, 0.18f, 0}, {}, {0.6f, 0.3f, 0.6f}), kCream},            // cake
+            {{s.can.get(), at({0, 0.18f, 0}, {}, {0.6f, 0.3f, 0.6f}), kCream}, // cake
              {s.can.get(), at({0, 0.36f, 0}, {}, {0.62f, 0.06f, 0.62f}), kPink},
              {s.ball.get(), at({0, 0.45f, 0}, {}, {0.12f, 0.12f, 0.12f}), kRed}},
         };
@@ -116,7 +117,8 @@ void pickupAnimator(SceneObject& o, const char* modelPath) {
     auto spawn = std::make_shared<AnimationClip>("spawn");
     spawn->scale("", {{0.0f, glm::vec3(0.0f)}, {0.2f, glm::vec3(1.2f)}, {0.3f, glm::vec3(1.0f)}});
     auto spin = std::make_shared<AnimationClip>("idle");
-    spin->rotation(modelPath, {{0.0f, glm::vec3(0.0f)}, {1.0f, glm::vec3(0, 180, 0)}, {2.0f, glm::vec3(0, 360, 0)}});
+    spin->rotation(modelPath,
+                   {{0.0f, glm::vec3(0.0f)}, {1.0f, glm::vec3(0, 180, 0)}, {2.0f, glm::vec3(0, 360, 0)}});
     auto pickup = std::make_shared<AnimationClip>("pickup");
     pickup->position(modelPath, {{0.0f, glm::vec3(0.0f)}, {0.2f, glm::vec3(0, 0.8f, 0)}});
     pickup->scale(modelPath, {{0.0f, glm::vec3(1.0f)}, {0.15f, glm::vec3(1.3f)}, {0.45f, glm::vec3(0.0f)}});
@@ -166,7 +168,8 @@ powerupController& makePowerupBox(Scene& scene, SceneObject* parent, glm::vec3 p
                                      {s.ball.get(), at({0, 1.05f, 0}, {}, glm::vec3(0.3f)), kPink}};
     model(scene, intact, "Crate", MeshFactory::merge(crate));
     auto spin = std::make_shared<AnimationClip>("idle");
-    spin->position("Crate", {{0.0f, glm::vec3(0.0f)}, {0.8f, glm::vec3(0, 0.15f, 0)}, {1.6f, glm::vec3(0.0f)}},
+    spin->position("Crate",
+                   {{0.0f, glm::vec3(0.0f)}, {0.8f, glm::vec3(0, 0.15f, 0)}, {1.6f, glm::vec3(0.0f)}},
                    Interpolation::Smooth);
     intact.addComponent<Animator>().addState({"idle", spin, 1.0f, true});
 
@@ -250,7 +253,8 @@ magnetController& makeMagnet(Scene& scene, gameController& ggc, SceneObject& cha
     return m;
 }
 
-bool buildPickupPlacement(Scene& scene, SceneObject& parent, const std::string& kind, glm::vec3 position, float yaw) {
+bool buildPickupPlacement(Scene& scene, SceneObject& parent, const std::string& kind, glm::vec3 position,
+                          float yaw) {
     if (kind == "powerup_box") {
         makePowerupBox(scene, &parent, position, yaw);
         return true;

@@ -19,7 +19,9 @@ void powerupController::start() {
     resetPowerup();
 }
 
-bool powerupController::intact() const { return col && col->enabled(); }
+bool powerupController::intact() const {
+    return col && col->enabled();
+}
 
 void powerupController::resetPowerup() {
     if (col) col->setEnabled(true);

@@ -13,7 +13,7 @@ class Rigidbody;
 } // namespace tp
 
 class powerupController : public tp::Component {
-public:
+  public:
     static constexpr float kRespawnSeconds = 20.0f;
 
     std::vector<tp::Rigidbody*> parts;

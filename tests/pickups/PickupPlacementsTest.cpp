@@ -21,7 +21,9 @@ namespace {
 
 const std::string kPark = TP_ASSETS_DIR "/park.json";
 
-bool isPickup(const std::string& kind) { return kind.rfind("candy_", 0) == 0 || kind == "powerup_box"; }
+bool isPickup(const std::string& kind) {
+    return kind.rfind("candy_", 0) == 0 || kind == "powerup_box";
+}
 
 float distanceToPath(glm::vec2 p, const ParkPath& path) {
     float best = 1e9f;
@@ -35,7 +37,7 @@ float distanceToPath(glm::vec2 p, const ParkPath& path) {
 }
 
 class PickupPlacements : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(loadParkLayout(kPark, park, error)) << error;
@@ -59,8 +61,10 @@ TEST_F(PickupPlacements, EveryCandyKindAndSeveralBoxesStandOnOpenGroundBesideThe
             const glm::vec3 s = park.startPoints[i].position;
             EXPECT_GT(glm::distance(ground, glm::vec2(s.x, s.z)), 2.0f) << "not under a level-0 start point";
         }
-        if (p.kind == "powerup_box") ++boxes;
-        else ++candy, kinds.insert(p.kind);
+        if (p.kind == "powerup_box")
+            ++boxes;
+        else
+            ++candy, kinds.insert(p.kind);
     }
     EXPECT_EQ(kinds.size(), size_t(candyController::kKinds));
     EXPECT_GE(boxes, 4);

@@ -24,7 +24,7 @@ namespace sugar_test {
 using namespace tp;
 
 class SugarFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Time::reset();
         Time::setTimeScale(1.0f);
@@ -80,7 +80,9 @@ protected:
         a.setDefaultState("default");
         return &a;
     }
-    ParticleSystem* particles(const std::string& name) { return &scene.createObject(name).addComponent<ParticleSystem>(); }
+    ParticleSystem* particles(const std::string& name) {
+        return &scene.createObject(name).addComponent<ParticleSystem>();
+    }
     // Sprites told apart by their uv corner.
     static Sprite sprite(int id) {
         Sprite s;

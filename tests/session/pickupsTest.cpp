@@ -21,7 +21,7 @@ using namespace tp;
 namespace {
 
 class PickupsTest : public test::SessionFixture {
-protected:
+  protected:
     void SetUp() override {
         SessionFixture::SetUp();
         scene.addSystem(&physics);
@@ -225,7 +225,8 @@ TEST_F(PickupsTest, BrokenBoxScoresRollsOnceFliesApartAndGrowsBackAfterTwentySec
     run(20.5f);
     EXPECT_TRUE(box.intact());
     EXPECT_TRUE(box.animated_obj->activeSelf());
-    for (size_t i = 0; i < box.parts.size(); ++i) EXPECT_EQ(box.parts[i]->transform().localPosition(), box.parts_base[i]);
+    for (size_t i = 0; i < box.parts.size(); ++i)
+        EXPECT_EQ(box.parts[i]->transform().localPosition(), box.parts_base[i]);
     run(1.5f);
     EXPECT_NEAR(box.transform().localScale().x, 1.0f, 1e-4f) << "grown back in";
 }
@@ -249,8 +250,11 @@ TEST_F(PickupsTest, PlacementKindsBuildTaggedPickupsAndRejectUnknownOnes) {
     const struct {
         const char* kind;
         const char* tag;
-    } built[] = {{"candy_lolly", "candy"},     {"candy_taart", "candy"},          {"candy_energy_drink", "candy"},
-                 {"powerup_box", "powerup"}, {"unlock_item_12", "unlock_item"}};
+    } built[] = {{"candy_lolly", "candy"},
+                 {"candy_taart", "candy"},
+                 {"candy_energy_drink", "candy"},
+                 {"powerup_box", "powerup"},
+                 {"unlock_item_12", "unlock_item"}};
     for (const auto& b : built) {
         SCOPED_TRACE(b.kind);
         const size_t before = parent.children().size();

@@ -166,9 +166,9 @@ TEST_F(SugarFixture, TimerDurationPerSlotFollowsTheHatBoosts) {
         int hat;
         int slot;
         float duration;
-    } cases[] = {{0, 0, 0.2f},  {0, 3, 0.3f},  {6, 3, 0.25f}, {9, 3, 0.2f},  {0, 5, 0.2f},
-                 {0, 6, 0.2f},  {8, 6, 0.15f}, {10, 6, 0.1f}, {0, 7, 0.2f},  {24, 7, 1.2f},
-                 {0, 8, 1.0f},  {0, 9, 0.4f},  {0, -3, 0.4f}};
+    } cases[] = {{0, 0, 0.2f}, {0, 3, 0.3f},  {6, 3, 0.25f}, {9, 3, 0.2f}, {0, 5, 0.2f},
+                 {0, 6, 0.2f}, {8, 6, 0.15f}, {10, 6, 0.1f}, {0, 7, 0.2f}, {24, 7, 1.2f},
+                 {0, 8, 1.0f}, {0, 9, 0.4f},  {0, -3, 0.4f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.hat) + "/" + std::to_string(c.slot));
         g->setHelmetAbillities(c.hat);
@@ -188,7 +188,8 @@ TEST_F(SugarFixture, EachTimedSlotStartsAndEndsItsEffect) {
         std::function<void()> afterEnd;
     };
     const std::vector<Case> cases = {
-        {0, 0, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 2.0f); }, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 1.0f); }},
+        {0, 0, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 2.0f); },
+         [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 1.0f); }},
         {3, 3,
          [&] {
              EXPECT_TRUE(player->cam_anim->getBool("charge"));
@@ -198,7 +199,8 @@ TEST_F(SugarFixture, EachTimedSlotStartsAndEndsItsEffect) {
              EXPECT_FALSE(player->cam_anim->getBool("charge"));
              EXPECT_FALSE(g->speed_particles->isEmitting());
          }},
-        {4, 4, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 3.0f); }, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 1.0f); }},
+        {4, 4, [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 3.0f); },
+         [&] { EXPECT_FLOAT_EQ(g->score_multiplier, 1.0f); }},
         {5, 5,
          [&] {
              EXPECT_TRUE(g->magnet->activeSelf());
@@ -353,13 +355,13 @@ TEST_F(SugarFixture, HatAbilitiesAreClearedBeforeTheNewHatSetsItsOwn) {
         int hat;
         std::function<bool()> set;
     } cases[] = {
-        {3, [&] { return g->candy_chance == 1.0f; }},    {5, [&] { return g->pp_jump == 1.005f; }},
-        {7, [&] { return g->guard_chance == 1.0f; }},    {11, [&] { return g->pp_jump == 1.015f; }},
-        {12, [&] { return g->guard_chance == 0.05f; }},  {14, [&] { return g->pp_football_head; }},
-        {15, [&] { return g->pp_jump == 1.01f; }},       {16, [&] { return g->pp_bowling_head; }},
-        {17, [&] { return g->pp_cub_head; }},            {19, [&] { return g->pp_mining_head; }},
-        {20, [&] { return g->guard_chance == 1.5f; }},   {22, [&] { return g->headbutt_power == 10; }},
-        {23, [&] { return g->candy_chance == 1.5f; }},   {24, [&] { return g->pp_boost_whirlwind == -1.0f; }},
+        {3, [&] { return g->candy_chance == 1.0f; }},   {5, [&] { return g->pp_jump == 1.005f; }},
+        {7, [&] { return g->guard_chance == 1.0f; }},   {11, [&] { return g->pp_jump == 1.015f; }},
+        {12, [&] { return g->guard_chance == 0.05f; }}, {14, [&] { return g->pp_football_head; }},
+        {15, [&] { return g->pp_jump == 1.01f; }},      {16, [&] { return g->pp_bowling_head; }},
+        {17, [&] { return g->pp_cub_head; }},           {19, [&] { return g->pp_mining_head; }},
+        {20, [&] { return g->guard_chance == 1.5f; }},  {22, [&] { return g->headbutt_power == 10; }},
+        {23, [&] { return g->candy_chance == 1.5f; }},  {24, [&] { return g->pp_boost_whirlwind == -1.0f; }},
     };
     for (const auto& c : cases) {
         g->setHelmetAbillities(c.hat);
@@ -367,8 +369,8 @@ TEST_F(SugarFixture, HatAbilitiesAreClearedBeforeTheNewHatSetsItsOwn) {
     }
     for (int plain : {0, 1, 2, 4, 21, 99, -1}) {
         g->setHelmetAbillities(plain);
-        EXPECT_EQ(g->candy_chance + g->guard_chance + g->pp_jump + g->pp_boost_megahead + g->pp_boost_whirlwind +
-                      g->pp_boost_turbo,
+        EXPECT_EQ(g->candy_chance + g->guard_chance + g->pp_jump + g->pp_boost_megahead +
+                      g->pp_boost_whirlwind + g->pp_boost_turbo,
                   0.0f)
             << plain;
         EXPECT_EQ(g->headbutt_power, 0);
