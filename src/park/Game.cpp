@@ -19,6 +19,7 @@
 #include "player/playerController.h"
 #include "progression/progressController.h"
 #include "session/gameController.h"
+#include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
 #include "session/soundController.h"
 
@@ -129,7 +130,10 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
 
     WorldOptions wo;
     wo.navigationCache = options.navCacheDir;
-    wo.placementBuilder = placeProp;
+    // Destructible props, spike mats and police spawners; candy, power-up boxes and hat pickups.
+    wo.placementBuilder = [](Scene& s, SceneObject& parent, const ParkPlacement& p) {
+        return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
+    };
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
@@ -141,6 +145,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     }
     ggc.char_obj = player;
     rigGameCamera(scene, ggc, *character);
+    makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();

@@ -217,6 +217,22 @@ public:
     // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
     void wardrobeSetAspectRatio();
 
+    // --- sugar meter, sugar rush and power-ups (gameController_sugar.cpp) ---
+    void increaseSugar(float amount);
+    // The player's charge input calls this only when charger >= 10 and no charge is running.
+    void useCharge();
+    void reduceHead();
+    // The sugar rush; started by increaseSugar when the meter reaches 100.
+    tp::Routine enableGodMode();
+    // The power-up roll; a broken power-up box starts it on its own component.
+    tp::Routine showPowerup();
+    // Timer value of the power-up button for a slot (the "duration" float parameter).
+    float powerupDuration(int slot) const;
+    // Sets the hat abilities of hat_id after clearing all of them.
+    void setHelmetAbillities(int hat_id);
+    static constexpr int kPowerupSlots = 9;
+    static constexpr float kSugarRushSeconds = 6.0f;
+
     // --- platform hooks ---
     void awake() override;
     void start() override;
@@ -254,4 +270,20 @@ private:
     tp::Routine resetComboAfter(float seconds);
     void showPopup(int entry, const std::string& name);
     void setCameras(bool menu);
+    // Sugar and power-up helpers.
+    tp::Routine disablePowerupRoutine();
+    void endSugarRushNow();
+    void setHeadScale();
+    void setChargeFill(float fill);
+    bool chargeButtonShown() const;
+    void showPowerupTitle(int slot);
+    void usePowerupSlot(int slot);
+    void endPowerupSlot(int slot);
+    void setPowerupImage(int slot);
+    void powerupFeedback();
+    void policeOp(const char* op);
+    bool inTutorialPowerupStep() const;
+    // Calls an operation the player exposes; false while the player has none of that name yet.
+    bool playerOp(const char* op);
+    glm::vec3 playerPosition() const;
 };

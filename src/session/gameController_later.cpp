@@ -1,5 +1,5 @@
 // Operations whose full behaviour belongs to parts of the game that arrive later (wanted level
-// and waves, sugar meter and power-ups, settings, wardrobe, high scores, analytics). Each keeps
+// and waves, settings, wardrobe, high scores, analytics). Each keeps
 // the run consistent now and is filled in where its part lands.
 #include "session/gameController.h"
 
@@ -26,15 +26,6 @@ void gameController::resetEnemies() {
     pid = 0;
     enemySpawn_cooldown = false;
 }
-
-void gameController::resetCharge() {
-    charger = 0.0f;
-    if (charge_progress) charge_progress->fillAmount = 0.0f;
-}
-
-void gameController::useActivePowerup() {}
-void gameController::enablePowerup() {}
-void gameController::disablePowerup() { powerup_active = false; }
 
 void gameController::setResolution(const std::string& value) {
     current_resolution_setting = value;

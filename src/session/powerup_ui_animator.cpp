@@ -3,6 +3,8 @@
 #include "platform/core/FieldTable.h"
 #include "platform/core/SceneObject.h"
 #include "session/gameController.h"
+#include "player/particleController.h"
+#include "session/soundController.h"
 
 using namespace tp;
 
@@ -20,9 +22,32 @@ void powerup_ui_animator::disablePowerup() {
 
 void powerup_ui_animator::hideObject() { gameObject().setActive(false); }
 
+namespace {
+
+// The tutorial's first prop blows up on a beat of its help animation.
+void showExplosion() {
+    gameController* g = gameController::ggc;
+    if (!g || g->tut_items.size() < 2 || !g->tut_items[1]) return;
+    const glm::vec3 at = g->tut_items[1]->transform().position();
+    if (soundController* sc = soundController::sc) {
+        sc->playSound("impact", at);
+        sc->playSoundPlayer("knockout");
+    }
+    if (particleController::pc) particleController::pc->spawnExplosion(at);
+}
+
+} // namespace
+
 void powerup_ui_animator::expose(FieldTable& t) {
     t.op("hideEscape", [this] { hideEscape(); });
     t.op("enablePowerup", [this] { enablePowerup(); });
     t.op("disablePowerup", [this] { disablePowerup(); });
     t.op("hideObject", [this] { hideObject(); });
+    t.op("playIntroSound", [] {
+        if (soundController::sc) soundController::sc->playSoundPlayer("intro");
+    });
+    t.op("showExplosion", [] { showExplosion(); });
+    t.op("playVogelSound", [this] {
+        if (soundController::sc) soundController::sc->playAnimalSound("vogel_spawn", transform().position());
+    });
 }
