@@ -59,7 +59,7 @@ public:
     tp::RoutineHandle disableChargeCoroutine;
     tp::ParticleSystem* charge_particles = nullptr;
     tp::SceneObject* power_lines = nullptr;
-    std::vector<std::string> actie_namen{"hit_reaction"};
+    std::vector<std::string> actie_namen{"hit"}; // the character's hit-reaction states
 
     // --- members other parts of the game read ---
     bool isCharging = false;

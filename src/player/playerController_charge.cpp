@@ -30,8 +30,8 @@ void playerController::chargePlayerInput() {
     gameController* ggc = gameController::ggc;
     if (isCharging || !ggc || ggc->charger < 10.0f) return;
     stopRoutine(chargeCoroutine);
-    // The sugar meter belongs to the session controller; it takes the charge's cost.
-    ggc->callOperation("useCharge", std::span<const Value>{});
+    ggc->useCharge(); // the sugar meter takes the charge's cost
+
     chargeCoroutine = startRoutine(chargePlayer("default"));
 }
 

@@ -7,6 +7,9 @@
 #include "actors/enemyHumanController.h"
 #include "actors/resetObjects.h"
 #include "platform/core/FieldTable.h"
+#include "session/candyController.h"
+#include "session/itemUnlockController.h"
+#include "session/powerupController.h"
 #include "player/particleController.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -86,7 +89,9 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         return hitReaction();
     }
     if (tag == "powerup") {
-        if (!callOn(o, "destroyPowerup", {Value(point)})) return hitReaction();
+        auto* box = o->getComponent<powerupController>();
+        if (!box) return hitReaction();
+        box->destroyPowerup(point);
         sound("powerup", transform().position());
         sound("impact", transform().position());
         return hitReaction();
@@ -146,13 +151,11 @@ void playerController::onTriggerEnter(Collider& other) {
     SceneObject& o = other.gameObject();
     const std::string& tag = o.tag();
     if (tag == "candy") {
-        const double sugar = numberOn(&o, "sugar_amount").value_or(0.0);
-        callOn(&o, "pickupCandy");
+        auto* candy = o.getComponent<candyController>();
+        if (!candy) return; // a set-up fault: the rest of this trigger is skipped
+        candy->pickupCandy();
         startRoutine(playDamageAnimation("snoep"));
-        if (ggc()) {
-            const Value amount[] = {Value(float(sugar))};
-            ggc()->callOperation("increaseSugar", amount);
-        }
+        if (ggc()) ggc()->increaseSugar(candy->sugar_amount);
         return;
     }
     if (tag == "tut_trigger") {
@@ -161,7 +164,7 @@ void playerController::onTriggerEnter(Collider& other) {
         return;
     }
     if (tag == "unlock_item") {
-        callOn(&o, "pickupItem");
+        if (auto* item = o.getComponent<itemUnlockController>()) item->pickupItem();
         startRoutine(playDamageAnimation("snoep"));
         return;
     }

@@ -224,6 +224,11 @@ void gameController::expose(FieldTable& t) {
              {"continueTutorial", &gameController::continueTutorial}})
         t.op(name, [this, fn = fn] { (this->*fn)(); });
     t.op("hideHelpPopup", [this](int index) { hideHelpPopup(index); });
+    t.op("increaseSugar", [this](float amount) { increaseSugar(amount); });
+    t.op("useCharge", [this] { useCharge(); });
+    t.op("enablePowerup", [this] { enablePowerup(); });
+    t.op("disablePowerup", [this] { disablePowerup(); });
+    t.op("setHelmetAbillities", [this](int hat) { setHelmetAbillities(hat); });
     t.op("setResolution", [this](std::string v) { setResolution(v); });
     t.op("setQuality", [this](std::string v) { setQuality(v); });
     t.op("setAudio", [this](std::string v) { setAudio(v); });
