@@ -22,6 +22,8 @@
 #include "CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -44,7 +46,7 @@ struct GameRig {
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<Navigation> navigation;
 
-    explicit GameRig(const std::string& cache) {
+    explicit GameRig(const std::string& cache, const std::string& parkFile = assetsFolder() + "/park.json") {
         scene->addSystem(render.get());
         physics = std::make_unique<PhysicsWorld>(*scene);
         scene->addSystem(physics.get());
@@ -55,7 +57,7 @@ struct GameRig {
         scene->addSystem(ui.get());
         scene->addSystem(audio.get());
         GameOptions o;
-        o.parkFile = assetsFolder() + "/park.json";
+        o.parkFile = parkFile;
         o.navCacheDir = cache;
         o.sounds = &sounds;
         std::string error;
@@ -91,9 +93,20 @@ void BM_ColdStartToHome(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_RunFrame(benchmark::State& state) {
+// The shipped park without its props, people, animals and pickups.
+std::string emptyParkFile() {
+    std::ifstream in(assetsFolder() + "/park.json");
+    nlohmann::json park = nlohmann::json::parse(in);
+    for (const char* list : {"props", "people", "animals"})
+        if (park.contains(list)) park[list] = nlohmann::json::array();
+    const std::string path = (std::filesystem::temp_directory_path() / "tp_bench_empty_park.json").string();
+    std::ofstream(path) << park.dump(2);
+    return path;
+}
+
+void runFrames(benchmark::State& state, const std::string& parkFile) {
     const std::string cache = prepareSavedData();
-    GameRig rig(cache);
+    GameRig rig(cache, parkFile);
     rig.frames(1);
     gameController::ggc->uiPlayGame();
     rig.frames(240);
@@ -110,7 +123,12 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(bench::allocationCount() - before) / double(n);
     if (!gameController::ggc->gameActive) state.SkipWithError("the run ended");
 }
-BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_RunFrameEmptyPark(benchmark::State& state) { runFrames(state, emptyParkFile()); }
+BENCHMARK(BM_RunFrameEmptyPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_RunFrameFullPark(benchmark::State& state) { runFrames(state, assetsFolder() + "/park.json"); }
+BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 } // namespace
 
