@@ -3,6 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +12,9 @@
 #include "player/playerController.h"
 #include "session/gameController.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <glm/geometric.hpp>
 
 namespace tp {
 
@@ -41,12 +44,48 @@ float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
     return length;
 }
 
+// The nearest candy or breakable thing ahead (within 60 degrees either side), refreshed a few
+// times a second; null when there is none in reach.
+SceneObject* AutoplayBot::pickTarget() {
+    playerController* p = playerController::player;
+    if (!p) return nullptr;
+    if (Time::time() < retargetAt_ && target_ && target_->activeInHierarchy()) return target_;
+    retargetAt_ = Time::time() + 0.4;
+    target_ = nullptr;
+    const glm::vec3 at = p->transform().position();
+    const glm::vec3 fwd = p->transform().forward();
+    float best = 30.0f;
+    for (const char* tag : {"candy", "enemySmall"}) {
+        found_.clear();
+        p->scene().findAllWithTag(tag, found_);
+        for (SceneObject* o : found_) {
+            glm::vec3 d = o->transform().position() - at;
+            d.y = 0.0f;
+            const float dist = glm::length(d);
+            if (dist < 0.5f || dist >= best) continue;
+            if (glm::dot(d / dist, fwd) < 0.5f) continue; // more than 60 degrees off
+            best = dist;
+            target_ = o;
+        }
+    }
+    return target_;
+}
+
 void AutoplayBot::steer() {
     const float look = 9.0f;
     const float left = probe(-35.0f, look), ahead = probe(0.0f, look), right = probe(35.0f, look);
     const bool blocked = ahead < look || left < look || right < look;
     if (!blocked) {
         turnDir_ = 0.0f;
+        if (SceneObject* t = pickTarget()) {
+            // Head for it: turn by the side it lies on, harder the further off it is.
+            playerController* p = playerController::player;
+            glm::vec3 d = t->transform().position() - p->transform().position();
+            d.y = 0.0f;
+            const float side = glm::dot(glm::normalize(d), p->transform().right());
+            Input::instance().setJoystick(std::clamp(side * 2.0f, -1.0f, 1.0f), 1.0f);
+            return;
+        }
         if (Time::time() >= wanderUntil_) {
             wander_ = Random::range(-0.6f, 0.6f);
             wanderUntil_ = Time::time() + Random::range(1.0f, 3.0f);
@@ -90,8 +129,10 @@ void AutoplayBot::update() {
             return;
         }
         steer();
-        // Charge when the meter allows and the way ahead is clear of walls.
-        if (p && !p->isCharging && g->charger >= 10.0f && probe(0.0f, 6.0f) >= 6.0f) {
+        // Charge into something breakable close ahead when the meter allows.
+        const bool breakableAhead = target_ && target_->compareTag("enemySmall") &&
+                                    glm::distance(target_->transform().position(), p->transform().position()) < 7.0f;
+        if (p && !p->isCharging && g->charger >= 10.0f && breakableAhead && probe(0.0f, 6.0f) >= 6.0f) {
             Input::instance().queueKey(Key::X, true);
             Input::instance().queueKey(Key::X, false);
         }

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tp {
 
 class PhysicsWorld;
+class SceneObject;
 
 class AutoplayBot : public Component {
 public:
@@ -24,10 +26,14 @@ public:
 
 private:
     void steer();
+    SceneObject* pickTarget();
     float probe(float yawOffsetDegrees, float length) const; // distance to an obstacle, or length
     void report(const std::string& cause);
 
     PhysicsWorld* physics_;
+    SceneObject* target_ = nullptr;
+    double retargetAt_ = 0.0;
+    std::vector<SceneObject*> found_; // reused: no allocation once warmed up
     Report report_;
     double menuSince_ = -1.0;
     double runStart_ = -1.0;
