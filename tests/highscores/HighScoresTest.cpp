@@ -5,6 +5,7 @@
 #include "highscores/highScoreController.h"
 #include "support/RunningServer.h"
 #include "support/TestProcess.h"
+#include "DriverInitScope.h"
 
 #include "ScoreStore.h"
 #include "platform/core/Automation.h"
@@ -602,8 +603,11 @@ TEST_F(FakeServerTest, CharacterPictureIsASquarePngInTheSavedDataFolder) {
     SceneObject& cam = scene.createObject("screenshot_cam", nullptr, false);
     hs->screenshot_cam = &cam.addComponent<Camera>();
     hs->render_system = render.get();
-    hs->startShare();
-    for (int i = 0; i < 3; ++i) scene.runFrame(1.0f / 60.0f);
+    {
+        tp::test::DriverInitScope driver; // the GL driver's own start-up allocations are not ours
+        hs->startShare();
+        for (int i = 0; i < 3; ++i) scene.runFrame(1.0f / 60.0f);
+    }
     EXPECT_FALSE(cam.activeSelf()); // switched off again afterwards
     const std::string path = highScoreController::screenshotPath();
     EXPECT_EQ(path, dir.path() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png");
