@@ -1,6 +1,7 @@
 #pragma once
-// Counts every heap allocation of the benchmark executable that includes it (once, in the file
-// with main): global operator new is replaced. allocationCount() reads the total so far.
+// Counts every heap allocation of the executable that includes it (once, in one file): the
+// global operator new family is replaced. Shared by the benchmarks and the tests that check a
+// steady state allocates nothing.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -20,5 +21,13 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }

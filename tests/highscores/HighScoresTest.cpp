@@ -289,10 +289,7 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
 // A server whose certificate nobody trusts: nothing is loaded or sent, every label stays.
 TEST_F(HighScoresTest, UntrustedCertificateLeavesEveryLabel) {
     std::string out;
-    const int rc = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                               dir.file("key.pem"), "-out", dir.file("cert.pem")},
-                              out, dir.file("openssl.log"));
+    const int rc = makeSelfSignedCertificate(dir.file("key.pem"), dir.file("cert.pem"), out, dir.file("openssl.log"));
     ASSERT_EQ(rc, 0) << out;
     std::string error;
     auto store = hs::openStore("sqlite:" + dir.file("tls.db"), error);

@@ -6,36 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "CountingAllocator.h"
 
 namespace tp::test {
 namespace {
@@ -61,13 +32,13 @@ TEST_F(AnimationFixture, SteadyAnimationAllocatesNothingPerFrame) {
     }
     run(0.02f, 20); // events have fired once, so every operation table is built
     for (TestElement* e : elements) e->calls["ping"] = 0;
-    const long before = g_allocations.load();
+    const long before = bench::allocationCount();
     for (int f = 0; f < 300; ++f) {
         if (f % 30 == 0)
             for (Animator* a : animators) f % 60 ? a->crossFade("walk", 0.1f) : a->play("pop");
         system.animate(scene, 0.02f);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(bench::allocationCount() - before, 0);
     EXPECT_GT(elements[0]->calls["ping"], 5);
 }
 

@@ -225,10 +225,7 @@ TEST(Http, DestroyedWithRequestsInFlightCallsNothing) {
 TEST(HttpTls, SelfSignedServerNeedsItsCaFile) {
     TempDir dir;
     std::string out;
-    const int rc = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                               dir.file("key.pem"), "-out", dir.file("cert.pem")},
-                              out, dir.file("openssl.log"));
+    const int rc = makeSelfSignedCertificate(dir.file("key.pem"), dir.file("cert.pem"), out, dir.file("openssl.log"));
     ASSERT_EQ(rc, 0) << out;
 
     std::string error;

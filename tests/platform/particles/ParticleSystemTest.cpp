@@ -8,36 +8,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "CountingAllocator.h"
 
 namespace tp::test {
 namespace {
@@ -210,9 +181,9 @@ TEST_F(ParticleTest, SteadyEmissionAllocatesNothingPerFrame) {
         ps.play();
     }
     run(0.02f, 100); // fill the pools and the billboard list
-    const long before = g_allocations.load();
+    const long before = bench::allocationCount();
     run(0.02f, 100);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(bench::allocationCount() - before, 0);
     EXPECT_GT(particles.billboards().size(), 2000u);
 }
 

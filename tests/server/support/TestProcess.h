@@ -123,6 +123,15 @@ inline int runProgram(const std::vector<std::string>& argv, std::string& output,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A self-signed certificate for 127.0.0.1 made with the openssl tool; 0 on success.
+inline int makeSelfSignedCertificate(const std::string& keyFile, const std::string& certFile, std::string& output,
+                                     const std::string& logFile) {
+    return runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyFile, "-out",
+                       certFile},
+                      output, logFile);
+}
+
 // A private redis-server on a free loopback port with its files in a temp folder; stopped and
 // removed on destruction.
 class RedisServer {
