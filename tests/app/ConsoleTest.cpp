@@ -103,6 +103,8 @@ TEST_F(ConsoleTest, AnswerFormsOfEveryCommand) {
         {"get ggc.politie_active[1].active", "ggc.politie_active[1].active = true"},
         {"set object(Character).position (1 2 3)", "ok"},
         {"get object(Character).position", "object(Character).position = (1 2 3)"},
+        {"set object(Character).eulerAngles (0 90 0)", "ok"},
+        {"get object(Character).eulerAngles", "object(Character).eulerAngles = (0 90 0)"},
         {"set time.scale 0", "ok"},
         {"get time.scale", "time.scale = 0"},
         {"set time.scale 1", "ok"},

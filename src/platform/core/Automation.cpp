@@ -28,6 +28,7 @@ public:
         if (member == "tag") return Value(o_->tag());
         if (member == "position") return Value(o_->transform().position());
         if (member == "localScale") return Value(o_->transform().localScale());
+        if (member == "eulerAngles") return Value(o_->transform().eulerAngles());
         for (auto& c : o_->components())
             if (auto v = c->fields().get(member)) return v;
         return std::nullopt;
@@ -47,6 +48,13 @@ public:
                 return {};
             }
             return "bad value for position";
+        }
+        if (member == "eulerAngles") {
+            if (auto e = value.asVec3()) {
+                o_->transform().setEulerAngles(*e);
+                return {};
+            }
+            return "bad value for eulerAngles";
         }
         for (auto& c : o_->components())
             if (c->fields().hasField(member)) return c->fields().set(member, value);

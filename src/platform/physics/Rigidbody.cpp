@@ -165,12 +165,18 @@ glm::vec3 Rigidbody::position() const {
     btRigidBody* b = TP_BODY();
     if (!b) return transform().position();
     const detail::Proxy* p = world_->impl().proxyAt(proxy_);
+    // Moved by game code since the last step: the transform is ahead of the body.
+    if (p->version != p->source->version()) return transform().position();
     const glm::quat r = toGlm(b->getWorldTransform().getRotation());
     return toGlm(b->getWorldTransform().getOrigin()) - r * p->comOffset;
 }
 
 glm::quat Rigidbody::rotation() const {
     btRigidBody* b = TP_BODY();
+    if (b) {
+        const detail::Proxy* p = world_->impl().proxyAt(proxy_);
+        if (p->version != p->source->version()) return transform().rotation();
+    }
     return b ? toGlm(b->getWorldTransform().getRotation()) : transform().rotation();
 }
 

@@ -372,3 +372,22 @@ TEST_F(PhysicsTest, MovePositionOfADynamicBodyStopsAtWallsAndSlidesAlongThem) {
 }
 
 } // namespace tp::test
+
+namespace tp::test {
+
+// Game code places a body (a teleport through its transform) and moves it on in the same step:
+// the move starts from the new place, not from where the body stood before.
+TEST_F(PhysicsTest, PositionReflectsATransformMoveBeforeTheNextStep) {
+    ground();
+    SceneObject& runner = sphere("Runner", {0, 0.5f, 0}, 0.4f);
+    Rigidbody& rb = *runner.getComponent<Rigidbody>();
+    steps(5);
+    runner.transform().setPosition({10, 0.5f, 10});
+    EXPECT_NEAR(rb.position().x, 10.0f, 1e-4);
+    rb.movePosition(rb.position() + glm::vec3(0, 0, 0.2f));
+    steps(1);
+    EXPECT_NEAR(runner.transform().position().x, 10.0f, 1e-3);
+    EXPECT_NEAR(runner.transform().position().z, 10.2f, 1e-2);
+}
+
+} // namespace tp::test
