@@ -1,0 +1,56 @@
+#pragma once
+// A policeman: chases the player character over the navigation mesh, swings his baton when
+// close, can be knocked down into a ragdoll and is then removed five seconds later, which frees
+// his slot in the session controller's police pool.
+#include "platform/core/Component.h"
+
+#include <vector>
+
+namespace tp {
+class Animator;
+class Collider;
+class NavMeshAgent;
+class Rigidbody;
+class Transform;
+} // namespace tp
+
+class AIController : public tp::Component {
+  public:
+    static constexpr float kChaseSpeed = 9.2f;
+    static constexpr float kRemovalSeconds = 5.0f;
+
+    tp::Transform* Player = nullptr;
+    float MoveSpeed = 6.0f;
+    float distance = 0.0f;
+    int enemy_id = 0;
+    float max_distance = 40.0f;
+    float strike_distance = 4.0f;
+    tp::NavMeshAgent* ai = nullptr;
+    bool pauseMovement = false;
+    tp::Animator* anim = nullptr;
+    bool striking = false;
+    tp::Collider* stok = nullptr;
+    std::vector<tp::Rigidbody*> ragdolls;
+    tp::RoutineHandle resetCoroutine;
+    bool alive = true;
+    bool goal_scored = false;
+
+    void resetAI(tp::Transform* pos);
+    void stopAnimation();
+    void hurtPolice();
+    void pauseAI();
+    void resumeAI();
+    void scorePlayer();
+    void RotateTowards(tp::Transform* target);
+    tp::Routine hitPlayer();
+    tp::Routine resetRagDoll();
+    tp::Routine restartPolice();
+    void enableRagDolls();
+    void disableRagDolls();
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const tp::Collision& c) override;
+    void onTriggerEnter(tp::Collider& other) override;
+    void expose(tp::FieldTable& t) override;
+};

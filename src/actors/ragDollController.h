@@ -1,0 +1,103 @@
+#pragma once
+// One pedestrian: what it does while upright (walks on the navigation mesh or along a path,
+// stands, sits, ...), its knock-down into a physics ragdoll with a scream, and its return to
+// the start pose 20 s later with the pop-in. The bones are rigid bodies under the object,
+// kinematic and frozen while the body animates.
+#include "platform/core/Component.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tp {
+class Animator;
+class AudioSource;
+class BezierPath;
+class Material;
+class MeshRenderer;
+class NavMeshAgent;
+class Rigidbody;
+class Texture;
+} // namespace tp
+
+class WanderingAI;
+
+enum class movement_Type : int32_t {
+    lopen = 0,
+    joggen = 1,
+    zitten = 2,
+    liggen = 3,
+    staan = 4,
+    dansen = 5,
+    yoga = 6,
+    dronken = 7,
+    leunen = 8,
+    dronken_idle = 9,
+    boos = 10,
+    rennen = 11,
+    praten = 12,
+    zitten_wip = 13,
+};
+
+enum class character_Type : int32_t { jongen = 0, meisje = 1, man = 2, vrouw = 3, opa = 4, oma = 5 };
+
+// The kind's name as the sound service's screams know it ("jongen", ..., "oma").
+const char* characterTypeName(character_Type kind);
+
+class ragDollController : public tp::Component {
+  public:
+    static constexpr float kResetSeconds = 20.0f;
+
+    tp::Animator* anim = nullptr;
+    WanderingAI* ai = nullptr;
+    tp::NavMeshAgent* ai_agent = nullptr;
+    glm::vec3 startPos{0.0f};
+    bool alive = true;
+    tp::RoutineHandle resetCoroutine;
+    movement_Type movement = movement_Type::staan;
+    character_Type character = character_Type::man;
+    std::vector<tp::Rigidbody*> ragdolls;
+    tp::BezierPath* pathCreator = nullptr;
+    bool path_anim = false;
+    tp::MeshRenderer* shirt_mesh = nullptr;
+    std::shared_ptr<tp::Material> shirt;
+    glm::vec4 col{1.0f};
+    tp::MeshRenderer* hair_mesh = nullptr;
+    std::shared_ptr<tp::Material> hair;
+    glm::vec4 col_hair{1.0f};
+    std::shared_ptr<tp::Material> huidskleur;
+    std::vector<std::shared_ptr<tp::Texture>> huidskleuren;
+    int shirt_id = 0;
+    int huid_id = 1;
+    bool wip = false;
+    glm::vec3 start_pos_default{0.0f};
+    tp::AudioSource* audio = nullptr;
+    int end = 0; // end-of-path rule: loop 0, reverse 1, stop 2
+    float speed = 2.0f;
+    float dstTravelled = 0.0f;
+    std::vector<tp::SceneObject*> connections;
+    bool isMoving = false;
+    bool goal_scored = false;
+
+    void stopAnimation(const std::string& type);
+    void startMoving();
+    void scorePlayer();
+    void checkConnections();
+    void resetAnimation();
+    void enableWalking(const std::string& state);
+    void enableWalkingPath(const std::string& state);
+    void enableStand(const std::string& state);
+    void enableSitting(const std::string& state);
+    void enableRagDolls();
+    void disableRagDolls();
+    tp::Routine resetRagDoll();
+    tp::Routine resetMoving();
+
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void update() override;
+    void expose(tp::FieldTable& t) override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// On every bone collider of a ragdoll body (pedestrian, policeman, animal): names the owner and
+// turns the bone's contacts into the owner's reactions (walls, meteors, chain knock-downs by a
+// flying body, shock waves).
+#include "platform/core/Component.h"
+
+class ragDollController;
+class AIController;
+
+class ragDollParent : public tp::Component {
+  public:
+    ragDollController* parent = nullptr;
+    // The animal owner (its component arrives with the animals); reached by named operations.
+    tp::Component* parent_animal = nullptr;
+    AIController* parent_police = nullptr;
+    bool human = true;
+    bool police_human = false;
+
+    // Whether the owner is upright (its `alive`); false without an owner.
+    bool ownerAlive() const;
+    // Knocks the owner down the way its kind is knocked down.
+    void knockDownOwner();
+
+    void onCollisionEnter(const tp::Collision& c) override;
+    void onTriggerEnter(tp::Collider& other) override;
+    void expose(tp::FieldTable& t) override;
+};
