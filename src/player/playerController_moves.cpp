@@ -55,11 +55,12 @@ Routine playerController::stopTurboBoost() {
 
 // ---- sugar rush ----
 
-// The target follows the current speed, so the rise compounds: about 15 above the base at 60
-// frames per second, about 11 at 30.
+// The target follows the current speed, so the rise compounds. It runs for half a second of
+// frames, the frame that reaches the half second included (within rounding), and so ends with
+// one step at the full factor: about 15 above the base at 60 frames per second, about 11 at 30.
 Routine playerController::startSugarRush() {
     const float base = speed;
-    for (float elapsed = 0.0f; elapsed < 0.5f;) {
+    for (float elapsed = 0.0f; elapsed <= 0.5f + 1e-4f;) {
         co_await endOfFrame();
         elapsed += Time::deltaTime();
         speed = math::lerp(base, speed + 2.0f, std::min(2.0f * elapsed, 1.0f));
