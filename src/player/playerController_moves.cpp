@@ -206,7 +206,7 @@ Routine playerController::setStartPosition(Transform*) {
 void playerController::exposeMoves(FieldTable& t) {
     t.field("turboActive", &turboActive).field("fallCountdown", &fallCountdown);
     t.field("jumpSpeed", &jumpSpeed);
-    t.readonly("wervelwind", &wervelwind).readonly("shockwave", &shockwave);
+    t.readonly("wervelwind", &wervelwind).readonly("shockwave", &shockwave).readonly("progressbar", &progressbar);
     auto routine = [this, &t](const char* name, Routine (playerController::*fn)()) {
         t.op(name, [this, fn] { startRoutine((this->*fn)()); });
     };
