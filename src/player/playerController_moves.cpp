@@ -96,8 +96,10 @@ Routine playerController::stopWhirlWind() {
 
 // ---- smash ----
 
+// The wave starts where the character stands; it does not follow it.
 void playerController::showShockwave() {
     if (!shockwave) return;
+    shockwave->transform().setPosition(transform().position());
     shockwave->gameObject().setActive(true);
     shockwave->play("show");
 }
