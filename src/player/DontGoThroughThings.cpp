@@ -45,7 +45,9 @@ void DontGoThroughThings::onEnable() {
     sweeping_ = startRoutine(sweepAfterEveryStep());
 }
 
-void DontGoThroughThings::onDisable() { stopRoutine(sweeping_); }
+void DontGoThroughThings::onDisable() {
+    stopRoutine(sweeping_);
+}
 
 // Before the step, after whatever game code moved: the sweep starts from here.
 void DontGoThroughThings::fixedUpdate() {
@@ -96,7 +98,9 @@ void DontGoThroughThings::sweep() {
 }
 
 void DontGoThroughThings::expose(FieldTable& t) {
-    t.field("skinWidth", &skinWidth).field("layerMask", &layerMask).field("sendTriggerMessage", &sendTriggerMessage);
+    t.field("skinWidth", &skinWidth)
+        .field("layerMask", &layerMask)
+        .field("sendTriggerMessage", &sendTriggerMessage);
     t.readonly("minimumExtent", &minimumExtent).readonly("partialExtent", &partialExtent);
     t.readonly("previousPosition", &previousPosition);
     t.computed("enabled", [this] { return Value(enabled()); });

@@ -1,6 +1,7 @@
 // The anti-tunnelling guard with real Bullet: a body moving 2 m per physics step (its own
 // continuous collision detection off) passes straight through a 10 cm wall unless the guard
 // puts it back before the wall.
+#include "player/DontGoThroughThings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -9,7 +10,6 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/DontGoThroughThings.h"
 
 #include <gtest/gtest.h>
 

@@ -129,7 +129,8 @@ TEST_F(PlayerMovesTest, SmashShieldsForItsLengthAndSendsOutTheShockWave) {
     EXPECT_TRUE(wave.compareTag("shockWave"));
     // A bone 3 m behind the character, and a jump pad as far the other way.
     SceneObject& bone = scene.createObject("bone");
-    bone.transform().setPosition(p->transform().position() - p->transform().forward() * 3.0f + glm::vec3(0, 1, 0));
+    bone.transform().setPosition(p->transform().position() - p->transform().forward() * 3.0f +
+                                 glm::vec3(0, 1, 0));
     bone.addComponent<SphereCollider>().setRadius(0.2f);
     bone.addComponent<Rigidbody>().setKinematic(true);
     auto& seen = bone.addComponent<EnterRecorder>();
@@ -219,7 +220,8 @@ class PlayerBouncerTest : public PlayerMovesTest {
     SceneObject& prop(const char* tag, bool kinematic) {
         SceneObject& o = scene.createObject(tag);
         o.setTag(tag);
-        o.transform().setPosition(p->transform().position() + p->transform().forward() * 1.6f + glm::vec3(0, 0.6f, 0));
+        o.transform().setPosition(p->transform().position() + p->transform().forward() * 1.6f +
+                                  glm::vec3(0, 0.6f, 0));
         o.addComponent<SphereCollider>().setRadius(0.5f);
         auto& rb = o.addComponent<Rigidbody>();
         rb.setMass(20.0f);
