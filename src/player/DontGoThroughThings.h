@@ -40,6 +40,7 @@ class DontGoThroughThings : public tp::Component {
     bool resolve();
     tp::Routine sweepAfterEveryStep();
     void sweep();
+    float partialExtentAlong(const glm::vec3& dir, const glm::vec3& extents) const;
     tp::RoutineHandle sweeping_;
     bool castPastSelf(const glm::vec3& from, const glm::vec3& dir, float length, tp::RaycastHit& hit) const;
 };
