@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 namespace tp::test {
 namespace {
 
@@ -147,18 +149,22 @@ TEST_F(PhysicsTest, HiddenPartsShownTogetherCollideWithEachOtherAndTheGround) {
         rb->setKinematic(false);
         rb->setDetectCollisions(true);
     }
-    steps(60);
-    EXPECT_GE(c.transform().position().x - a.transform().position().x, 0.95f) << "pushed apart";
-    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.05f);
-    EXPECT_NEAR(c.transform().position().y, 0.5f, 0.05f);
-    int partEnters = 0, groundEnters = 0;
-    for (const auto& e : log.entries) {
-        if (e.what != "enter") continue;
-        partEnters += e.other == "PartB";
-        groundEnters += e.other == "Ground";
+    steps(1);
+    auto entered = [&log](const char* other) {
+        int n = 0;
+        for (const auto& e : log.entries) n += e.what == "enter" && e.other == other;
+        return n;
+    };
+    EXPECT_EQ(entered("PartB"), 1) << "touching from the first step on";
+    EXPECT_EQ(entered("Ground"), 1);
+    float lowest = a.transform().position().y;
+    for (int i = 0; i < 60; ++i) {
+        steps(1);
+        lowest = std::min({lowest, a.transform().position().y, c.transform().position().y});
     }
-    EXPECT_GE(partEnters, 1);
-    EXPECT_EQ(groundEnters, 1);
+    EXPECT_GT(lowest, 0.45f) << "held up by the ground throughout";
+    EXPECT_GE(c.transform().position().x - a.transform().position().x, 0.95f) << "pushed apart";
+    EXPECT_EQ(entered("Ground"), 1) << "one lasting contact";
 }
 
 } // namespace
