@@ -1,6 +1,7 @@
 #include "park/Game.h"
 
 #include "actors/DestructiblePrefabs.h"
+#include "actors/PolicePrefab.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
@@ -146,6 +147,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
         return false;
     }
     ggc.char_obj = player;
+    // The police pool lives in the game world, switched off until the wanted level lets them out.
+    makePolicePool(scene, world.gameWorld, ggc, &character->transform());
     rigGameCamera(scene, ggc, *character);
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);
