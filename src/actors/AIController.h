@@ -4,6 +4,7 @@
 // his slot in the session controller's police pool.
 #include "platform/core/Component.h"
 
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace tp {
@@ -35,7 +36,9 @@ class AIController : public tp::Component {
     bool alive = true;
     bool goal_scored = false;
 
+    // Places him at the navigation-mesh point nearest pos (within 1) and starts the chase.
     void resetAI(tp::Transform* pos);
+    void resetAI(glm::vec3 pos);
     void stopAnimation();
     void hurtPolice();
     void pauseAI();
@@ -48,9 +51,21 @@ class AIController : public tp::Component {
     void enableRagDolls();
     void disableRagDolls();
 
+    // Takes him off the session controller's count of police out (`ggc.police_active`), once
+    // per placement: the knock-down counts him off, and so may the session's clean-up of far
+    // police; whichever comes second changes nothing. True when this call counted him off.
+    bool countOff();
+    // Whether he is off the count: not placed yet, or counted off since his last placement.
+    bool countedOff() const { return countedOff_; }
+
     void awake() override;
     void fixedUpdate() override;
     void onCollisionEnter(const tp::Collision& c) override;
     void onTriggerEnter(tp::Collider& other) override;
     void expose(tp::FieldTable& t) override;
+
+  private:
+    tp::Collider* body_ = nullptr; // the body collider (tag "Politie"), off while he lies
+    tp::RoutineHandle swing_;
+    bool countedOff_ = true;
 };

@@ -1,8 +1,10 @@
 #include "park/Game.h"
 
 #include "actors/DestructiblePrefabs.h"
+#include "actors/PolicePrefab.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
+#include "park/world/HazardPools.h"
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -136,6 +138,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     };
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
+    if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;
@@ -144,6 +147,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
         return false;
     }
     ggc.char_obj = player;
+    // The police pool lives in the game world, switched off until the wanted level lets them out.
+    makePolicePool(scene, world.gameWorld, ggc, &character->transform());
     rigGameCamera(scene, ggc, *character);
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);

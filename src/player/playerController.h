@@ -100,6 +100,8 @@ public:
     void chargeStunt();
     void chargeBoulder();
     tp::Routine chargePlayer(std::string type);
+    // Pushes the ragdoll bone hit along the character's heading at the end of the frame.
+    tp::Routine bounceRagdoll(tp::Collision collision);
     tp::Routine disableCharge();
     tp::Routine playDamageAnimation(std::string damage_type);
     void ChargeGetUp();
@@ -156,6 +158,7 @@ private:
     void contactChain1(const tp::Collision& c, const glm::vec3& point);
     void contactChain2(const tp::Collision& c, const glm::vec3& point);
     void hitReaction();
+    void burst(const glm::vec3& point);
     tp::Routine bounceObject(tp::Rigidbody* body);
     tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();

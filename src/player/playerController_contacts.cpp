@@ -3,6 +3,8 @@
 // names its own part of the game exposes), so a row connects as soon as that component exists.
 #include "player/playerController.h"
 
+#include "actors/AIController.h"
+#include "actors/ai_weapon.h"
 #include "actors/destroyObject.h"
 #include "actors/enemyHumanController.h"
 #include "actors/resetObjects.h"
@@ -64,6 +66,11 @@ void playerController::knockOut() {
 
 void playerController::hitReaction() { startRoutine(playDamageAnimation("default")); }
 
+void playerController::burst(const glm::vec3& point) {
+    if (particleController::pc) particleController::pc->spawnExplosion(point);
+    if (ggc()) ggc()->increaseScore(125, point);
+}
+
 void playerController::death(const std::string& cause, const glm::vec3& at) {
     if (particleController::pc) particleController::pc->spawnExplosion(at);
     killCharacter();
@@ -116,11 +123,32 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         if (Rigidbody* body = c.rigidbody) body->addExplosionForce(200.0f, transform().position(), 200.0f, 1.0f);
         return hitReaction();
     }
+    if (tag == "Politie") {
+        auto* officer = o->getComponent<AIController>();
+        if (!powered() || !officer) return;
+        if (officer->alive) startRoutine(chargePlayer("default"));
+        officer->stopAnimation();
+    }
 }
 
 void playerController::contactChain2(const Collision& c, const glm::vec3& point) {
     const std::string& tag = c.gameObject->tag();
     const bool active = ggc() && ggc()->gameActive;
+    if (tag == "Stok") {
+        const auto* baton = c.gameObject->getComponent<ai_weapon>();
+        AIController* officer = baton ? baton->parent : nullptr;
+        if (!officer) return; // a set-up fault: the rest of this contact is skipped
+        if (powered()) {
+            if (officer->alive) {
+                burst(point);
+                startRoutine(chargePlayer("default"));
+            }
+            officer->stopAnimation();
+            return;
+        }
+        if (active && !smashing && officer->striking) death("stok", point);
+        return;
+    }
     if (tag == "meteor") {
         if (active && !smashing && !whirlwind_active) death("meteor", point);
         return;
@@ -135,6 +163,33 @@ void playerController::contactChain2(const Collision& c, const glm::vec3& point)
         stopRoutine(chargeCoroutine);
         disableChargeCoroutine = startRoutine(disableCharge());
     }
+}
+
+Routine playerController::bounceRagdoll(Collision collision) {
+    // The collision's pointers are only good until the wait: keep the hit body's object.
+    const bool hips = collision.gameObject && collision.gameObject->name() == "mixamorig_Hips";
+    const ObjectHandle hit = collision.rigidbody ? collision.rigidbody->gameObject().handle() : ObjectHandle{};
+    co_await endOfFrame();
+    if (rb) rb->setVelocity(glm::vec3(0.0f));
+    SceneObject* o = hit.get(scene());
+    Rigidbody* body = o ? o->getComponent<Rigidbody>() : nullptr;
+    if (!body) co_return;
+    body->setVelocity(glm::vec3(0.0f));
+    const glm::vec3 f = transform().forward();
+    const glm::vec3 u = transform().up();
+    const float headbutt = ggc() ? ggc()->headbutt_power : 0.0f;
+    if (isCharging) {
+        const float p = pushSpeed + headbutt;
+        if (hips)
+            body->addForce(f * (2.0f * p) + u * 997.50006f);
+        else
+            body->addForce(f * p);
+        co_return;
+    }
+    if (hips)
+        body->addForce(f * (pushSpeed + headbutt) + u * 598.5f);
+    else
+        body->addForce(f * pushSpeed);
 }
 
 Routine playerController::bounceObject(Rigidbody* body) {
