@@ -181,13 +181,23 @@ void gameController::cleanUpPolice() {
         const std::optional<double> d = measured ? measured->asDouble() : std::nullopt;
         const float distance = d ? float(*d) : glm::length(at - looker->transform().position());
         if (distance <= kPoliceKeepDistance || IsLookingAtObject(looker->transform(), at, kPoliceViewAngle)) continue;
-        // A knocked-down officer was counted off when he fell; count him off only once.
-        const std::optional<Value> alive = fieldOf(cop, "alive");
-        const bool countedOff = alive && alive->asBool() && !*alive->asBool();
         cop->setActive(false);
         politie_active[i] = false;
-        if (!countedOff) police_active = std::max(0, police_active - 1);
+        countOffPolice(cop);
     }
+}
+
+// A knocked-down officer was counted off when he fell: each one comes off the count once. An
+// officer who keeps that count himself ("countOff") decides; otherwise one who is down
+// ("alive" false) has already been counted off.
+void gameController::countOffPolice(SceneObject* cop) {
+    if (hasOperation(cop, "countOff")) {
+        callOn(cop, "countOff");
+        return;
+    }
+    const std::optional<Value> alive = fieldOf(cop, "alive");
+    const bool down = alive && alive->asBool() && !*alive->asBool();
+    if (!down) police_active = std::max(0, police_active - 1);
 }
 
 void gameController::spawnPolice(Transform* pos) {
