@@ -1,8 +1,8 @@
 // The wanted level, the police and drone and birds the spawners let out, and the hazard waves.
 // Police, drone, animals, birds and hazards are components of their own, reached here by their
-// operation and field names ("resetAI", "resetBird", "resetObject", "distance", "alive",
-// "enemy_id"), so a pool works with whatever its objects carry; a pool object without the
-// component is simply switched on and off.
+// operation and field names ("resetAI", "resetBird", "resetObject", "countOff", "distance",
+// "alive", "enemy_id", "anim"), so a pool works with whatever its objects carry; a pool object
+// without the component is simply switched on and off.
 #include "session/gameController.h"
 
 #include "actors/npcController.h"
