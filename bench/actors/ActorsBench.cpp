@@ -65,32 +65,43 @@ struct Park {
     }
 };
 
+struct FrameCounts {
+    long hitAllocs = 0, stepAllocs = 0;
+    double hitSeconds = 0.0;
+};
+
+// The measured frame, kept out of line so that an instruction count can be taken of it alone:
+// valgrind --tool=callgrind --toggle-collect='*breakAndStep*'
+[[gnu::noinline]] void breakAndStep(Park& park, FrameCounts& counts) {
+    const long a0 = bench::allocationCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    bench::g_trapAllocations = std::getenv("TRAP_HIT") != nullptr;
+    park.breakAll();
+    bench::g_trapAllocations = false;
+    counts.hitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const long a1 = bench::allocationCount();
+    park.scene.runFrame(kFrame);
+    const long a2 = bench::allocationCount();
+    counts.hitAllocs += a1 - a0;
+    counts.stepAllocs += a2 - a1;
+}
+
 void run(benchmark::State& state, bool services) {
     Park park(services);
-    long hitAllocs = 0, stepAllocs = 0, hits = 0, frames = 0;
-    double hitSeconds = 0.0;
+    FrameCounts counts;
+    long hits = 0, frames = 0;
     for (auto _ : state) {
-        const long a0 = bench::allocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        bench::g_trapAllocations = std::getenv("TRAP_HIT") != nullptr;
-        park.breakAll();
-        bench::g_trapAllocations = false;
-        hitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const long a1 = bench::allocationCount();
-        park.scene.runFrame(kFrame);
-        const long a2 = bench::allocationCount();
-        hitAllocs += a1 - a0;
-        stepAllocs += a2 - a1;
+        breakAndStep(park, counts);
         hits += kObjects;
         ++frames;
         state.PauseTiming();
         park.resetAll();
         state.ResumeTiming();
     }
-    state.counters["allocs_per_hit"] = double(hitAllocs) / double(hits);
-    state.counters["allocs_per_step"] = double(stepAllocs) / double(frames);
+    state.counters["allocs_per_hit"] = double(counts.hitAllocs) / double(hits);
+    state.counters["allocs_per_step"] = double(counts.stepAllocs) / double(frames);
     state.counters["parts_per_frame"] = kObjects * 12;
-    state.counters["breaks_us"] = hitSeconds * 1e6 / double(frames);
+    state.counters["breaks_us"] = counts.hitSeconds * 1e6 / double(frames);
 }
 
 // The actors alone: no score, progression, sound or effects services in the scene.

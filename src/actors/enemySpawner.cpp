@@ -2,7 +2,6 @@
 
 #include "actors/enemySpawnTrigger.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/Value.h"
 #include "session/gameController.h"
 
 using namespace tp;
@@ -15,14 +14,9 @@ void enemySpawner::start() {
     }
 }
 
-// The session controller takes the offer once it has the operation; until then the offer is
-// only counted.
 void enemySpawner::spawnEnemy() {
     ++offers;
-    if (gameController* g = gameController::ggc) {
-        const Value at[] = {Value(transform().position())};
-        g->callOperation("spawnEnemy", at);
-    }
+    if (gameController* g = gameController::ggc) g->spawnEnemy(&transform());
     for (SceneObject* t : triggers)
         if (t) t->setActive(false);
     startRoutine(resetSpawners());

@@ -1,9 +1,9 @@
 #pragma once
 // A police spawn point. Its direct children are trigger volumes (enemySpawnTrigger); when the
 // player runs into one while looking towards the spawner, the spawner offers itself to the
-// wave logic (the session controller's "spawnEnemy" operation, which decides whether police,
-// a drone or nothing comes), switches its triggers off and re-arms them 10 s later.
-// Main thread only.
+// wave logic (the session controller's spawnEnemy, with the spawner's own transform; it
+// decides whether police, a drone, a bird or nothing comes), switches its triggers off and
+// re-arms them 10 s later. Main thread only.
 #include "platform/core/Component.h"
 
 #include <vector>

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
+#include "actors/AIController.h"
 #include "player/playerController.h"
 #include "session/gameController.h"
 
@@ -25,7 +26,60 @@ bool isHazard(const Collider* c) {
     const std::string& tag = c->gameObject().tag();
     return tag == "Wall" || tag == "world_collider" || tag == "water";
 }
+bool poweredUp(const playerController& p, const gameController& g) {
+    return p.isCharging || p.whirlwind_active || p.smashing || g.megahead || g.sugarrush_active;
+}
 } // namespace
+
+// The nearest upright officer within reach, or null.
+SceneObject* AutoplayBot::nearestOfficer(float reach) {
+    playerController* p = playerController::player;
+    if (!p) return nullptr;
+    found_.clear();
+    p->scene().findAllWithTag("Politie", found_);
+    SceneObject* best = nullptr;
+    const glm::vec3 at = p->transform().position();
+    for (SceneObject* o : found_) {
+        if (!o->activeInHierarchy()) continue;
+        const AIController* ai = o->getComponentInParent<AIController>();
+        if (ai && !ai->alive) continue;
+        glm::vec3 d = o->transform().position() - at;
+        d.y = 0.0f;
+        const float dist = glm::length(d);
+        if (dist >= reach) continue;
+        reach = dist;
+        best = o;
+    }
+    return best;
+}
+
+// An officer close by: with a charge in hand (or a power on) the bot turns on him and charges;
+// otherwise it runs the other way. True when it steered.
+bool AutoplayBot::dealWithPolice() {
+    playerController* p = playerController::player;
+    gameController* g = gameController::ggc;
+    SceneObject* officer = nearestOfficer(18.0f);
+    if (!p || !g || !officer) return false;
+    glm::vec3 d = officer->transform().position() - p->transform().position();
+    d.y = 0.0f;
+    const float dist = glm::length(d);
+    if (dist < 0.01f) return false;
+    d /= dist;
+    const float side = glm::dot(d, p->transform().right());
+    const float facing = glm::dot(d, p->transform().forward());
+    const bool canCharge = !p->isCharging && g->charger >= 10.0f;
+    if (poweredUp(*p, *g) || canCharge) {
+        Input::instance().setJoystick(std::clamp(side * 3.0f, -1.0f, 1.0f), 1.0f);
+        if (canCharge && facing > 0.9f && dist < 8.0f) {
+            Input::instance().queueKey(Key::X, true);
+            Input::instance().queueKey(Key::X, false);
+        }
+        return true;
+    }
+    if (facing < -0.3f) return false; // already running away: the usual steering keeps clear of walls
+    Input::instance().setJoystick(side > 0.0f ? -1.0f : 1.0f, 1.0f);
+    return true;
+}
 
 float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
     playerController* p = playerController::player;
@@ -128,7 +182,7 @@ void AutoplayBot::update() {
             }
             return;
         }
-        steer();
+        if (probe(0.0f, 6.0f) < 6.0f || !dealWithPolice()) steer();
         // Charge into something breakable close ahead when the meter allows.
         const bool breakableAhead = target_ && target_->compareTag("enemySmall") &&
                                     glm::distance(target_->transform().position(), p->transform().position()) < 7.0f;

@@ -2,7 +2,8 @@
 // The bot behind --autoplay: it plays the way a player would, through the same inputs (the
 // on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
-// tries again. Each run ends with one summary line "run: score=S cause=C seconds=T".
+// tries again. Officers close by are charged when it has a charge or a power, and run from
+// otherwise; knocked out, it taps to get up. Each run ends with one summary line "run: score=S cause=C seconds=T".
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -27,6 +28,8 @@ public:
 private:
     void steer();
     SceneObject* pickTarget();
+    SceneObject* nearestOfficer(float reach);
+    bool dealWithPolice();
     float probe(float yawOffsetDegrees, float length) const; // distance to an obstacle, or length
     void report(const std::string& cause);
 

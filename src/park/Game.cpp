@@ -4,6 +4,7 @@
 #include "actors/PolicePrefab.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
+#include "park/world/HazardPools.h"
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -137,6 +138,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     };
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
+    if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;

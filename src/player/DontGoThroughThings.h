@@ -1,10 +1,45 @@
 #pragma once
 // Anti-tunnelling guard on the player character: keeps the fast-moving body from passing
-// through colliders between physics steps. The session controller switches it off during a
-// reset and on again a second later (`ggc.collider_script`). Its sweep behaviour comes with the
-// knockout and recovery work; for now it only holds its place on the character.
+// through colliders between physics steps. After each step, a body that moved further than its
+// smallest half-extent in that step casts a ray along the move; a solid collider on the way puts
+// the body back just before it (overlapping by the skin), so the contact still happens. Only
+// the step's own movement is swept: a teleport by game code (a reset, a scripted placement)
+// is left alone. The session controller's `collider_script`: a reset switches it off, a second
+// later it is on again. Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/RaycastHit.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+namespace tp {
+class Collider;
+class Rigidbody;
+} // namespace tp
 
 class DontGoThroughThings : public tp::Component {
 public:
+    bool sendTriggerMessage = false; // kept for the scene; nothing reads it
+    uint32_t layerMask = tp::kAllLayers;
+    float skinWidth = 0.1f; // fraction of the smallest extent left as a gap
+    float minimumExtent = 0.0f;
+    float partialExtent = 0.0f;
+    float sqrMinimumExtent = 0.0f;
+    glm::vec3 previousPosition{0.0f}; // the body's position as the current step began
+    tp::Rigidbody* myRigidbody = nullptr;
+    tp::Collider* myCollider = nullptr; // the body's first solid collider (own object or below)
+
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+    void fixedUpdate() override;
+    void expose(tp::FieldTable& t) override;
+
+private:
+    bool resolve();
+    tp::Routine sweepAfterEveryStep();
+    void sweep();
+    tp::RoutineHandle sweeping_;
+    bool castPastSelf(const glm::vec3& from, const glm::vec3& dir, float length, tp::RaycastHit& hit) const;
 };

@@ -327,6 +327,8 @@ Routine playerController::turnTowardsTarget(Transform* target_rot) {
 
 void playerController::resetChar(Transform* spawnpoint) {
     resetting = true;
+    turboActive = false;
+    if (power_lines) power_lines->setActive(false);
     isKnockedOut = false;
     grace_period = true;
     isCharging = false;
@@ -352,7 +354,7 @@ Routine playerController::startGame() {
     const bool joystick = ggc() && ggc()->current_control_setting == "joystick";
     setBool(char_anim, "idle", joystick);
     if (char_anim) char_anim->play("idle");
-    if (ggc() && ggc()->collider_script) ggc()->collider_script->setEnabled(false);
+    switchOffGuard(nullptr);
     resetting = false;
     if (rb) rb->setKinematic(false);
     co_await waitSeconds(1.0);
@@ -362,6 +364,8 @@ Routine playerController::startGame() {
 
 void playerController::resetCharTutorial(Transform* spawnpoint) {
     resetting = true;
+    turboActive = false;
+    if (power_lines) power_lines->setActive(false);
     isKnockedOut = false;
     isCharging = false;
     if (grace_anim) grace_anim->play("default");
@@ -372,7 +376,7 @@ void playerController::resetCharTutorial(Transform* spawnpoint) {
     if (spawnpoint) transform().setPositionAndRotation(spawnpoint->position(), spawnpoint->rotation());
     if (rb) rb->setKinematic(true);
     if (ggc()) ggc()->gameActive = true;
-    if (ggc() && ggc()->collider_script) ggc()->collider_script->setEnabled(false);
+    switchOffGuard(spawnpoint);
     if (charge_btn) charge_btn->play("default");
     if (char_anim) char_anim->crossFade("run", 0.05f);
     resetting = false;
@@ -408,6 +412,7 @@ Routine playerController::hideGetUp() {
 Routine playerController::escapeGetUp() {
     grace_period = true;
     if (grace_anim) grace_anim->play("show");
+    startRoutine(smashAttackEscape());
     co_await waitSeconds(0.3);
     if (ggc()) {
         ggc()->gameActive = true;
@@ -448,4 +453,5 @@ void playerController::expose(FieldTable& t) {
     t.op("chargeStunt", [this] { chargeStunt(); });
     t.field("progressbar_active", &progressbar_active);
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
+    exposeMoves(t);
 }

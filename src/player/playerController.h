@@ -106,6 +106,27 @@ public:
     tp::Routine playDamageAnimation(std::string damage_type);
     void ChargeGetUp();
 
+    // --- power-up moves, jumps and the rest of recovery (playerController_moves.cpp) ---
+    bool turboActive = false;
+    bool fallCountdown = false;          // set by the first jump pad, never cleared
+    tp::Animator* wervelwind = nullptr;  // whirlwind effect: "spawn", "hide"; shown only while on
+    tp::Animator* shockwave = nullptr;   // the smash's ground shock wave: "show"
+    void startTurboBoost();
+    tp::Routine stopTurboBoost();
+    tp::Routine startSugarRush();
+    tp::Routine stopSugarRush();
+    void startWhirlWind();
+    tp::Routine stopWhirlWind();
+    tp::Routine smashAttack();
+    tp::Routine smashAttackEscape();
+    tp::Routine slowDownTime();
+    void jumpCharInput();
+    tp::Routine jumpChar();
+    void jumpBig();
+    void chargeSugarRush(float amount);
+    tp::Routine knockoutCharacterTrap();
+    tp::Routine setStartPosition(tp::Transform* spawnpoint);
+
     void awake() override;
     void start() override;
     void update() override;
@@ -145,6 +166,17 @@ private:
     // Key releases land on frames, steering runs on physics steps: a release in a frame without
     // a step is kept for the next step.
     bool released(tp::Key key) const;
+    // Power-up moves, jumps and the props reached by their named operations
+    // (playerController_moves.cpp, playerController_props.cpp).
+    tp::Routine easeSpeed(float target, float rate, float seconds);
+    void showShockwave();
+    // A reset teleports the body: the anti-tunnelling guard is off meanwhile, on a second later.
+    void switchOffGuard(tp::Transform* spawnpoint);
+    tp::RoutineHandle guardCoroutine_;
+    void pose();
+    void exposeMoves(tp::FieldTable& t);
+    bool bouncerContact(const tp::Collision& c);
+    bool propTrigger(tp::SceneObject& o);
     uint32_t pendingReleases_ = 0;
     uint64_t stepFrame_ = 0;
 };

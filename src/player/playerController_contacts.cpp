@@ -83,6 +83,7 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
     if (tag == "Ground" || tag == "modder") return; // landing: handled before the rules
     if (tag == "enemyBall") return knockOut();
     if (tag == "world_collider") return turnPlayerInput();
+    if (bouncerContact(c)) return;
     if (tag == "Wall") {
         if (!isGrounded && transform().position().y > 1.0f) falling = true;
         return;
@@ -205,6 +206,7 @@ void playerController::onTriggerExit(Collider& other) {
 void playerController::onTriggerEnter(Collider& other) {
     SceneObject& o = other.gameObject();
     const std::string& tag = o.tag();
+    if (propTrigger(o)) return;
     if (tag == "candy") {
         auto* candy = o.getComponent<candyController>();
         if (!candy) return; // a set-up fault: the rest of this trigger is skipped

@@ -46,6 +46,8 @@ void playerController::knockoutCharacter(const std::string&) {
     }
     setBool(char_anim, "knockout", true);
     setBool(cam_anim, "knockout", true);
+    // The tutorial's get-up hint.
+    if (ggc && !ggc->tutorial_completed) ggc->callOperation("showGetUp", {});
 }
 
 void playerController::ChargeGetUp() {

@@ -239,4 +239,5 @@ void gameController::expose(FieldTable& t) {
     t.op("hideCustomizeTut", [this] { hideCustomizeTut(); });
     t.op("startTutorial", [this] { startTutorial(); });
     t.readonly("cam_pos", &cam_pos);
+    exposeWaves(t);
 }

@@ -193,9 +193,33 @@ public:
     // Pop-in of a returning object; the caller starts it on its own component.
     static tp::Routine scaleObject(tp::Transform* obj);
 
-    // --- connected by later parts of the game (for now they keep the run consistent) ---
+    // --- wanted level, police and waves (gameController_waves.cpp) ---
+    // The ladder: raises wanted_level (and max_police) from the score; runs only after the
+    // tutorial. Entering a level from the one below lights its star, sounds the siren and
+    // releases its wave; a level skipped in one jump gets none of that.
     void updateWantedLevel();
+    // A spawner's offer: police (and maybe the drone or a bird) come out at pos, as the wanted
+    // level allows. The spawners call it with their own transform.
+    void spawnEnemy(tp::Transform* pos);
+    // Every police, bird, animal and hazard back in its pool for a new run.
     void resetEnemies();
+    void disableDrone();
+    // Waves, started on this component when their level is entered.
+    tp::Routine spawnZwijnen();
+    tp::Routine spawnMollen();
+    tp::Routine spawnBerenVallen();
+    tp::Routine spawnBeren();
+    void spawnWormen();
+    void spawnWormenBoog();
+    void spawnMeteorieten();
+    // Score at which the wanted level goes from 2 to 3.
+    static constexpr float kLevel3Score = 12000.0f;
+    static constexpr float kPoliceCooldownSeconds = 2.0f;
+    // Police farther than this from the player and out of the player's view are taken off.
+    static constexpr float kPoliceKeepDistance = 15.0f;
+    static constexpr float kPoliceViewAngle = 115.0f;
+
+    // --- connected by later parts of the game (for now they keep the run consistent) ---
     void resetCharge();
     void loadSettings();
     void loadTutorial();
@@ -282,6 +306,22 @@ private:
     void setPowerupImage(int slot);
     void powerupFeedback();
     void policeOp(const char* op);
+    // Wanted level and waves.
+    void enterWantedLevel(int level);
+    void showWantedStar(int index);
+    void cleanUpPolice();
+    void spawnPolice(tp::Transform* pos);
+    void rollDrone();
+    void rollBird();
+    tp::Routine policeCooldown();
+    tp::Routine popInWave(std::vector<tp::SceneObject*> gameController::*pool);
+    tp::Routine animalWave(std::vector<tp::SceneObject*> gameController::*pool, bool idle);
+    void startWave(int slot, tp::Routine wave);
+    tp::Transform* consoleSpawnPoint(glm::vec3 at);
+    void exposeWaves(tp::FieldTable& t);
+    // The wave routines still running, stopped by the next run's reset.
+    std::array<tp::RoutineHandle, 4> waves_{};
+    tp::SceneObject* consoleSpawnPoint_ = nullptr;
     bool inTutorialPowerupStep() const;
     // Calls an operation the player exposes; false while the player has none of that name yet.
     bool playerOp(const char* op);

@@ -1,6 +1,6 @@
-// Operations whose full behaviour belongs to parts of the game that arrive later (wanted level
-// and waves, settings, wardrobe, high scores, analytics). Each keeps
-// the run consistent now and is filled in where its part lands.
+// Operations whose full behaviour belongs to parts of the game that arrive later (settings,
+// wardrobe, high scores, analytics). Each keeps the run consistent now and is filled in where
+// its part lands.
 #include "session/gameController.h"
 
 #include "highscores/highScoreController.h"
@@ -14,18 +14,6 @@
 
 using namespace tp;
 using namespace session;
-
-void gameController::updateWantedLevel() {}
-
-void gameController::resetEnemies() {
-    for (size_t i = 0; i < politie.size(); ++i) {
-        setActive(politie[i], false);
-        if (i < politie_active.size()) politie_active[i] = false;
-    }
-    police_active = 0;
-    pid = 0;
-    enemySpawn_cooldown = false;
-}
 
 void gameController::setResolution(const std::string& value) {
     current_resolution_setting = value;

@@ -5,6 +5,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/particles/ParticleSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFactory.h"
@@ -145,6 +146,25 @@ void addClips(Animator& a) {
     down.neck.x = -10.0f;
     down.hips = 0.5f;
     a.addState({"knockout", clip("knockout", {{0.0f, rest}, {0.45f, down}, {0.6f, down}})});
+    Pose crouch = rest;
+    crouch.hips = 0.4f;
+    crouch.legL.x = crouch.legR.x = -35.0f;
+    crouch.armL.z = -40.0f;
+    crouch.armR.z = 40.0f;
+    a.addState({"jumpStart", clip("jumpStart", {{0.0f, rest}, {0.1f, crouch}, {0.25f, tuck}})});
+    // The smash: crouch, rise with the arms up, slam the head down on landing.
+    Pose slam = down;
+    slam.lean.x = 35.0f;
+    slam.hips = 0.45f;
+    a.addState({"smash", clip("smash", {{0.0f, rest}, {0.25f, crouch}, {0.7f, tuck}, {0.95f, slam}, {1.25f, rest}})});
+    Pose spinA = rest, spinB = rest, spinC = rest;
+    spinA.armL.z = spinB.armL.z = spinC.armL.z = -85.0f;
+    spinA.armR.z = spinB.armR.z = spinC.armR.z = 85.0f;
+    spinB.lean.y = 120.0f;
+    spinC.lean.y = 240.0f;
+    Pose spinD = spinA;
+    spinD.lean.y = 360.0f;
+    a.addState({"whirlwind", clip("whirlwind", {{0.0f, spinA}, {0.1f, spinB}, {0.2f, spinC}, {0.3f, spinD}}), 1.0f, true});
     a.setDefaultState("idle");
 }
 
@@ -153,6 +173,10 @@ void addTransitions(Animator& a) {
                  float exitTime = -1.0f) { a.addTransition({from, to, std::move(when), exitTime, fade}); };
     const AnimatorCondition up{"knockout", Mode::IsFalse}, calm{"Charge", Mode::IsFalse};
     t("", "knockout", {{"knockout", Mode::IsTrue}}, 0.1f);
+    t("", "whirlwind", {{"whirlwind", Mode::IsTrue}, up}, 0.1f);
+    t("whirlwind", "run", {{"whirlwind", Mode::IsFalse}}, 0.15f);
+    t("smash", "run", {}, 0.15f, 1.0f);
+    t("jumpStart", "jump", {}, 0.05f, 1.0f);
     t("knockout", "idle", {up}, 0.3f);
     t("", "hit", {{"hit", Mode::IsTrue}, up}, 0.05f);
     t("", "hit", {{"hit_forward", Mode::IsTrue}, up}, 0.05f);
@@ -270,6 +294,62 @@ ParticleSystem& trail(SceneObject& o) {
     return fx;
 }
 
+std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
+                                          std::initializer_list<Keyframe<glm::vec3>> keys) {
+    auto c = std::make_shared<AnimationClip>(name);
+    c->scale(path, keys, Interpolation::Smooth);
+    return c;
+}
+
+// The whirlwind around the character: a spinning funnel that pops in ("spawn") and shrinks
+// away ("hide"); built inactive, shown only while the whirlwind runs.
+Animator& buildWhirlwind(Scene& scene, SceneObject& root) {
+    SceneObject& rig = scene.createObject("Wervelwind", &root, false);
+    SceneObject& funnel = scene.createObject("Funnel", &rig);
+    auto wind = flat("whirlwind", {0.85f, 0.95f, 1.0f, 1.0f});
+    for (int i = 0; i < 3; ++i) {
+        const float r = 0.7f + 0.35f * float(i);
+        visual(scene, funnel, "Band", MeshFactory::torus(r, 0.06f, 20, 4), wind, {0.0f, 0.5f + 0.6f * float(i), 0.0f},
+               {0.0f, 40.0f * float(i), 8.0f});
+    }
+    auto& a = rig.addComponent<Animator>();
+    auto spawn = scaleClip("spawn", "", {{0.0f, glm::vec3(0.05f)}, {0.2f, glm::vec3(1.15f)}, {0.3f, glm::vec3(1.0f)}});
+    auto spin = std::make_shared<AnimationClip>("spin");
+    spin->rotation("Funnel", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.1f, {0.0f, 120.0f, 0.0f}}, {0.2f, {0.0f, 240.0f, 0.0f}},
+                              {0.3f, {0.0f, 360.0f, 0.0f}}});
+    auto hide = scaleClip("hide", "", {{0.0f, glm::vec3(1.0f)}, {0.4f, glm::vec3(0.05f)}});
+    a.addState({"spawn", spawn});
+    a.addState({"spin", spin, 1.0f, true});
+    a.addState({"hide", hide});
+    a.addTransition({"spawn", "spin", {}, 1.0f, 0.0f});
+    a.setDefaultState("spawn");
+    return a;
+}
+
+// The smash's shock wave: a flat trigger volume named and tagged "shockWave" that grows out
+// from the character's feet over half a second and is gone again ("show"). It stays above the
+// ground so it never reaches the water volumes below the pond's surface.
+Animator& buildShockwave(Scene& scene, SceneObject& root) {
+    SceneObject& rig = scene.createObject("ShockWaveRig", &root, false);
+    SceneObject& wave = scene.createObject("shockWave", &rig, false);
+    wave.setTag("shockWave");
+    wave.transform().setLocalScale(glm::vec3(0.2f, 1.0f, 0.2f));
+    auto& volume = wave.addComponent<BoxCollider>();
+    volume.setSize({2.0f, 2.0f, 2.0f});
+    volume.setCenter({0.0f, 1.2f, 0.0f});
+    volume.setTrigger(true);
+    visual(scene, wave, "Ring", MeshFactory::torus(1.0f, 0.08f, 28, 4), flat("shockwave", {1.0f, 0.93f, 0.6f, 1.0f}),
+           {0.0f, 0.15f, 0.0f});
+    auto& a = rig.addComponent<Animator>();
+    auto show = std::make_shared<AnimationClip>("show");
+    show->active("shockWave", {{0.0f, true}, {0.5f, false}});
+    show->scale("shockWave", {{0.0f, {0.2f, 1.0f, 0.2f}}, {0.45f, {kShockWaveReach, 1.0f, kShockWaveReach}}});
+    a.addState({"default", std::make_shared<AnimationClip>("default")});
+    a.addState({"show", show});
+    a.setDefaultState("default");
+    return a;
+}
+
 void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, PlayerCharacter& out) {
     SceneObject& body = scene.createObject("Body", &root);
     body.setTag("Playerbody");
@@ -298,6 +378,8 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     pc.startPosition = def.startPosition;
     pc.char_anim = out.animator;
     pc.landing_particles = out.landingDust;
+    pc.wervelwind = out.whirlwind = &buildWhirlwind(scene, root);
+    pc.shockwave = out.shockwave = &buildShockwave(scene, root);
     out.controller = &pc;
 }
 

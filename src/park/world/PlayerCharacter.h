@@ -6,8 +6,8 @@
 // and the anti-tunnelling guard; the display version (menus) is the same model without physics.
 //
 // Animator states: "idle", "run", "turn_left", "turn_right", "jump", "charge", "hit",
-// "knockout"; bool parameters "moveRight", "moveLeft", "idle", "Jump", "Charge", "hit",
-// "hit_forward", "knockout".
+// "knockout", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight", "moveLeft", "idle",
+// "Jump", "Charge", "hit", "hit_forward", "knockout", "whirlwind".
 #include <glm/vec4.hpp>
 
 #include <memory>
@@ -50,6 +50,8 @@ struct PlayerCharacter {
     DontGoThroughThings* antiTunnel = nullptr;
     tp::ParticleSystem* landingDust = nullptr;
     tp::SceneObject* trail = nullptr;
+    tp::Animator* whirlwind = nullptr; // "spawn", "spin", "hide"; its object shown while it runs
+    tp::Animator* shockwave = nullptr; // "show": grows the "shockWave" trigger child, then hides it
 };
 
 PlayerCharacter makePlayerCharacter(tp::Scene& scene, tp::SceneObject* parent, const PlayerCharacterDef& def);
@@ -59,3 +61,5 @@ constexpr float kCharacterHeight = 2.15f;
 constexpr float kCharacterRadius = 0.45f;
 constexpr float kShoulderWidth = 0.5f;
 constexpr float kHeadDiameter = 1.0f;
+// Half the width of the smash's shock wave at its widest.
+constexpr float kShockWaveReach = 5.0f;

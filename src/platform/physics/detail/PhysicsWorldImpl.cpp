@@ -39,6 +39,8 @@ struct OverlapFilter : btOverlapFilterCallback {
 
 // Bullet's damping keeps (1 - d)^dt of the speed per step; the game's drag divides it by
 // (1 + drag * dt).
+constexpr uint8_t kRefilterGrow = 1, kRefilterShrink = 2;
+
 float dampingFromDrag(float drag, float dt) {
     if (drag <= 0.0f) return 0.0f;
     const float keep = std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
@@ -103,6 +105,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     previous_.reserve(1024);
     events_.reserve(1024);
     bodyOrder_.reserve(1024);
+    refilter_.reserve(1024);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -150,6 +153,7 @@ void PhysicsWorldImpl::detachAll() {
     waiting_.clear();
     dirtyBodies_.clear();
     movers_.clear();
+    refilter_.clear();
     previous_.clear();
     current_.clear();
     events_.clear();
@@ -553,9 +557,13 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     orderDirty_ = true;
 }
 
+// A body already in the world is switched where it stands: taking it out and back in would scan
+// every broadphase pair twice, and a breaking object switches a dozen bodies twice each. The
+// pairs the switch allows or refuses are revisited once, before the next step.
 void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
     Proxy& p = proxies_[size_t(rb.proxy_)];
-    if (body.isInWorld()) world_->removeRigidBody(&body);
+    const bool inWorld = body.isInWorld();
+    const bool wasDynamic = p.dynamic, wasNoCollide = p.noCollide;
     int flags = body.getCollisionFlags() &
                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -580,6 +588,9 @@ void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
     body.setCollisionFlags(flags);
     if (rb.useGravity_) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        // Adding a dynamic body to the world gives it the world's gravity; one switched in place
+        // (after its mass) needs it given here.
+        if (inWorld && !rb.kinematic_) body.setGravity(world_->getGravity());
     } else {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
@@ -603,8 +614,76 @@ void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
     body.updateInertiaTensor();
     p.dynamic = !rb.kinematic_;
     p.mobile = true;
-    world_->addRigidBody(&body, -1, -1);
+    if (!inWorld) {
+        world_->addRigidBody(&body, -1, -1);
+    } else {
+        uint8_t what = 0;
+        if ((p.dynamic && !wasDynamic) || (wasNoCollide && !p.noCollide)) what |= kRefilterGrow;
+        if ((wasDynamic && !p.dynamic) || (p.noCollide && !wasNoCollide)) what |= kRefilterShrink;
+        if (what) queueRefilter(rb.proxy_, what);
+    }
     if (!rb.kinematic_) body.activate(true);
+}
+
+void PhysicsWorldImpl::queueRefilter(int index, uint8_t what) {
+    Proxy& p = proxies_[size_t(index)];
+    if (!p.refilter) refilter_.push_back(index);
+    p.refilter |= what;
+}
+
+namespace {
+int userIndexOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+}
+
+// Drops the pairs of switched bodies that the filter refuses now.
+struct RefusedPairs : btOverlapCallback {
+    explicit RefusedPairs(const PhysicsWorldImpl& w) : world(w) {}
+    bool processOverlap(btBroadphasePair& pair) override {
+        const int a = userIndexOf(pair.m_pProxy0), b = userIndexOf(pair.m_pProxy1);
+        const Proxy* pa = world.proxyAt(a);
+        const Proxy* pb = world.proxyAt(b);
+        const bool switched = (pa && (pa->refilter & kRefilterShrink)) || (pb && (pb->refilter & kRefilterShrink));
+        return switched && !world.pairAllowed(a, b);
+    }
+    const PhysicsWorldImpl& world;
+};
+
+// Offers every broadphase neighbour of a switched body to the pair cache, whose filter keeps the
+// allowed ones; pairs it already has stay as they are.
+struct OfferedPairs : btBroadphaseAabbCallback {
+    OfferedPairs(btOverlappingPairCache& cache, btBroadphaseProxy* self) : cache(cache), self(self) {}
+    bool process(const btBroadphaseProxy* other) override {
+        if (other != self) cache.addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+        return true;
+    }
+    btOverlappingPairCache& cache;
+    btBroadphaseProxy* self;
+};
+} // namespace
+
+// The broadphase only pairs objects when their boxes start to overlap, so a body that stands
+// still while it starts to collide would never meet what it already overlaps.
+void PhysicsWorldImpl::refilterPairs() {
+    if (refilter_.empty()) return;
+    btOverlappingPairCache& cache = *world_->getPairCache();
+    bool shrink = false;
+    for (int index : refilter_) shrink |= (proxies_[size_t(index)].refilter & kRefilterShrink) != 0;
+    if (shrink) {
+        RefusedPairs refused(*this);
+        cache.processAllOverlappingPairs(&refused, dispatcher_.get());
+    }
+    for (int index : refilter_) {
+        Proxy& p = proxies_[size_t(index)];
+        const bool grow = (p.refilter & kRefilterGrow) != 0;
+        p.refilter = 0;
+        if (!grow || !p.object || !p.object->getBroadphaseHandle()) continue;
+        world_->updateSingleAabb(p.object);
+        btBroadphaseProxy* self = p.object->getBroadphaseHandle();
+        OfferedPairs offered(cache, self);
+        broadphase_->aabbTest(self->m_aabbMin, self->m_aabbMax, offered);
+    }
+    refilter_.clear();
 }
 
 void PhysicsWorldImpl::reAdd(Proxy& p) {
@@ -876,6 +955,7 @@ void PhysicsWorldImpl::step(float dt) {
     lastDt_ = dt;
     sync();
     applyMoves();
+    refilterPairs();
     for (int index : bodyOrder_) {
         Proxy& p = proxies_[size_t(index)];
         p.preVelocity = p.body()->getLinearVelocity();

@@ -31,6 +31,9 @@ struct Proxy {
     bool compound = false;
     bool noCollide = false; // body with collision detection off or without colliders
     bool writeBack = false; // kinematic body moved by movePosition this step
+    // Which of its broadphase pairs the next step must revisit after a settings switch: pairs
+    // that may now be allowed (Grow) or refused (Shrink).
+    uint8_t refilter = 0;
     int depth = 0;          // object depth in the scene tree (parents are written back first)
     btCollisionObject* object = nullptr;
     std::vector<std::unique_ptr<btCollisionShape>> shapes; // [0] is the root shape
@@ -132,6 +135,8 @@ class PhysicsWorldImpl {
     void removeJointSlot(size_t i);
     void applySettings(Rigidbody& rb, btRigidBody& body);
     void reAdd(Proxy& p);
+    void queueRefilter(int index, uint8_t what);
+    void refilterPairs();
     void makeMobile(Proxy& p);
     void applyPending();
     void pushTransforms();
@@ -165,6 +170,7 @@ class PhysicsWorldImpl {
     std::vector<Waiting> waiting_; // left out for an unusable shape; retried when their transform changes
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Rigidbody*> movers_;
+    std::vector<int> refilter_; // proxies with Proxy::refilter set
     std::vector<Joint*> dirtyJoints_;
     std::vector<JointSlot> joints_;
     std::vector<Collider*> gathered_;

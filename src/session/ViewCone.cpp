@@ -1,4 +1,4 @@
-#include "actors/ViewCone.h"
+#include "session/ViewCone.h"
 
 #include "platform/core/Transform.h"
 
