@@ -77,7 +77,9 @@ TEST_F(Contact, BatonKillsOnlyWhileStrikingAnUnpoweredCharacter) {
         EXPECT_EQ(ggc->gameActive, c.runActive && !c.dies);
         EXPECT_EQ(!ai.alive, c.knocksHimDown || c.officerDown);
         EXPECT_FLOAT_EQ(ggc->score, c.points);
-        if (c.knocksHimDown) EXPECT_TRUE(p.isCharging) << "the hit renews the charge";
+        if (c.knocksHimDown) {
+            EXPECT_TRUE(p.isCharging) << "the hit renews the charge";
+        }
 
         baton.setActive(false);
         ai.gameObject().setActive(false);
@@ -120,7 +122,9 @@ TEST_F(Contact, OfficerGoesDownOnlyUnderAPoweredCharacter) {
         run(0.3f);
         EXPECT_EQ(!ai.alive, c.down);
         EXPECT_TRUE(ggc->gameActive);
-        if (c.down) EXPECT_FALSE(ai.stok->enabled());
+        if (c.down) {
+            EXPECT_FALSE(ai.stok->enabled());
+        }
 
         ai.gameObject().setActive(false);
         p.gameObject().setActive(false);
