@@ -1,5 +1,7 @@
 #include "actors/AIController.h"
 
+#include "actors/ragDollController.h"
+#include "actors/ragDollParent.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
@@ -223,6 +225,11 @@ void AIController::disableRagDolls() {
 // A knocked-down pedestrian flying into him.
 void AIController::onCollisionEnter(const Collision& c) {
     if (!c.gameObject || !c.gameObject->compareTag("enemyRagdoll")) return;
+    const ragDollParent* bone = c.gameObject->getComponent<ragDollParent>();
+    if (!bone || !bone->human || bone->police_human || !bone->parent || bone->parent->alive) return;
+    if (pauseMovement) return;
+    if (gameController* g = gameController::ggc) g->increaseScore(250, c.firstPoint());
+    hurtPolice();
 }
 
 void AIController::onTriggerEnter(Collider& other) {

@@ -1,13 +1,12 @@
 #pragma once
 // The policeman and the park's police pool, made in code in the toy look:
 //
-//   "Politie_<i>"        tag "Politie": capsule body collider, NavMeshAgent, AIController
-//     "Model"            Animator: states "run", "smack", "roll" (and "scared", "cheer" behind
-//                        the bools "scared" and "gameOver")
-//       "mixamorig_Hips" the main bone; every bone is a kinematic rigid body with a box
-//                        collider tagged "enemyRagdoll", jointed to its parent bone
-//         ...            spine, head (twice the shoulder width), arms, legs
-//           "Baton"      under the right arm: collider tagged "Stok" with an ai_weapon
+//   "Politie_<i>"        tag "Politie": capsule body collider, NavMeshAgent, AIController,
+//                        Animator: the person's states plus "smack", "roll" and "cheer";
+//                        "scared" and "cheer" come in with the bools "scared" and "gameOver"
+//     "mixamorig_Hips"   the person's ragdoll body (RagdollBody.h) in a uniform and a cap;
+//       ...              every bone tagged "enemyRagdoll" with a ragDollParent naming him
+//         "Baton"        in the right hand: collider tagged "Stok" with an ai_weapon
 //
 // Main thread only; a PhysicsWorld (and a Navigation for the chase) should already be on the
 // scene.
@@ -25,6 +24,7 @@ struct PolicemanDef {
     int enemy_id = 0;
     tp::Transform* player = nullptr; // the chase target
     glm::vec4 uniform{0.16f, 0.27f, 0.62f, 1.0f};
+    glm::vec4 trousers{0.1f, 0.12f, 0.22f, 1.0f};
     glm::vec4 skin{0.96f, 0.76f, 0.6f, 1.0f};
     bool active = false; // pool officers start switched off
 };

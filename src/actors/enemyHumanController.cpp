@@ -1,5 +1,8 @@
 #include "actors/enemyHumanController.h"
 
+#include "actors/ragDollController.h"
+#include "actors/ragDollParent.h"
+
 #include "platform/animation/LegacyAnimation.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -110,12 +113,16 @@ void enemyHumanController::destroyObject(glm::vec3 contact_point, std::string_vi
 }
 
 // A tied object that is already broken (or has no live collider) is skipped, so a ring of
-// connections cannot loop. Tied pedestrians join once the ragdoll component exists.
+// connections cannot loop; so is a tied pedestrian who is already down.
 void enemyHumanController::breakConnections(glm::vec3 contact_point) {
     for (SceneObject* o : connections) {
         if (!o) continue;
         auto* other = o->getComponent<enemyHumanController>();
         if (other && other->col && other->col->enabled()) other->destroyObject(contact_point, "Player");
+        if (auto* person = o->getComponent<ragDollController>(); person && person->alive) {
+            sendMission("people");
+            person->stopAnimation("default");
+        }
     }
 }
 
@@ -153,7 +160,32 @@ void enemyHumanController::advanceCountdown() {
 }
 
 void enemyHumanController::onCollisionEnter(const Collision& c) {
-    if (c.gameObject && c.gameObject->compareTag("meteor")) destroyObject(c.firstPoint(), "meteor");
+    if (!c.gameObject) return;
+    if (c.gameObject->compareTag("meteor")) destroyObject(c.firstPoint(), "meteor");
+    if (c.gameObject->compareTag("enemyRagdoll")) hitByBody(c);
+}
+
+// A knocked-down body flying into the object breaks it; the sounds come even when it is
+// already broken.
+void enemyHumanController::hitByBody(const Collision& c) {
+    const ragDollParent* bone = c.gameObject->getComponent<ragDollParent>();
+    if (!bone || bone->ownerAlive()) return;
+    const bool police = bone->human && bone->police_human && bone->parent_police;
+    const bool pedestrian = bone->human && !bone->police_human && bone->parent;
+    const bool animal = !bone->human && bone->parent_animal;
+    if (!police && !pedestrian && !animal) return;
+    soundController* s = soundController::sc;
+    const glm::vec3 at = transform().position();
+    if (police) {
+        if (s) s->playScream("man", at);
+        if (s) s->playSound("impact", at);
+        destroyObject(c.firstPoint(), "Player");
+        return;
+    }
+    destroyObject(c.firstPoint(), "Player");
+    if (s && pedestrian) s->playScream(characterTypeName(bone->parent->character), at);
+    if (s && animal) s->playAnimalSound(bone->animalKind() + "_trigger", at);
+    if (s) s->playSound("impact", at);
 }
 
 void enemyHumanController::onTriggerEnter(Collider& other) {

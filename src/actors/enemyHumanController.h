@@ -68,6 +68,7 @@ class enemyHumanController : public tp::Component {
   private:
     static void sendMission(const std::string& event);
     void breakConnections(glm::vec3 contact_point);
+    void hitByBody(const tp::Collision& c);
     void showParts(bool on);
     void startCountdown();
     void advanceCountdown();

@@ -20,4 +20,7 @@ class npcController : public tp::Component {
     void onEnable() override;
     void start() override;
     void expose(tp::FieldTable& t) override;
+
+  private:
+    bool started_ = false;
 };

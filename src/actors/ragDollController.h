@@ -95,9 +95,19 @@ class ragDollController : public tp::Component {
     tp::Routine resetRagDoll();
     tp::Routine resetMoving();
 
+    // The body mesh's materials by slot (shirt_id and huid_id index it): with one material
+    // per renderer, the shirt and the skin are separate shared materials of the body.
+    std::vector<std::shared_ptr<tp::Material>> body_materials;
+
     void awake() override;
     void onEnable() override;
     void start() override;
     void update() override;
     void expose(tp::FieldTable& t) override;
+
+  private:
+    void playState(const std::string& state);
+    void setSeesawKid(bool on);
+    bool started_ = false;
+    bool down_ = false;
 };

@@ -4,6 +4,8 @@
 // flying body, shock waves).
 #include "platform/core/Component.h"
 
+#include <string>
+
 class ragDollController;
 class AIController;
 
@@ -20,8 +22,14 @@ class ragDollParent : public tp::Component {
     bool ownerAlive() const;
     // Knocks the owner down the way its kind is knocked down.
     void knockDownOwner();
+    // The animal owner's kind as its sound names begin: "zwaan", "beer" or "zwijn".
+    std::string animalKind() const;
 
     void onCollisionEnter(const tp::Collision& c) override;
     void onTriggerEnter(tp::Collider& other) override;
     void expose(tp::FieldTable& t) override;
+
+  private:
+    // A fallen body's bone (this one) meeting another body's bone.
+    void hitBy(const tp::Collision& c, tp::SceneObject& other);
 };

@@ -20,6 +20,8 @@ class ParticleSystem;
 class Rigidbody;
 } // namespace tp
 
+class ragDollParent;
+
 class playerController : public tp::Component {
 public:
     static inline playerController* player = nullptr;
@@ -153,12 +155,16 @@ private:
     bool powered() const;
     bool shielded() const;
     bool wallProof() const;
+    bool bearProof() const;
     void knockOut();
     void death(const std::string& cause, const glm::vec3& at);
     void contactChain1(const tp::Collision& c, const glm::vec3& point);
     void contactChain2(const tp::Collision& c, const glm::vec3& point);
     void hitReaction();
     void burst(const glm::vec3& point);
+    void scream(const std::string& kind);
+    bool ragdollRules(const tp::Collision& c, const glm::vec3& point, const ragDollParent& bone);
+    bool animalRules(const tp::Collision& c, const glm::vec3& point, tp::Component* animal);
     tp::Routine bounceObject(tp::Rigidbody* body);
     tp::Routine halfTurn(glm::quat target, bool countsAsKnockedOut);
     void readKeyboard();

@@ -7,7 +7,10 @@
 #include "actors/ai_weapon.h"
 #include "actors/destroyObject.h"
 #include "actors/enemyHumanController.h"
+#include "actors/ragDollController.h"
+#include "actors/ragDollParent.h"
 #include "actors/resetObjects.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/FieldTable.h"
 #include "session/candyController.h"
 #include "session/itemUnlockController.h"
@@ -19,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "progression/progressController.h"
 #include "session/gameController.h"
+#include "session/soundController.h"
 
 using namespace tp;
 
@@ -41,6 +45,16 @@ std::optional<double> numberOn(SceneObject* o, std::string_view field) {
     return std::nullopt;
 }
 
+bool boolOn(tp::Component* c, std::string_view field) {
+    auto v = c->fields().get(field);
+    const bool* b = v ? v->asBool() : nullptr;
+    return b && *b;
+}
+
+void mission(const char* name) {
+    if (auto* pgc = progressController::pgc) pgc->checkMission(name);
+}
+
 } // namespace
 
 bool playerController::powered() const {
@@ -51,6 +65,11 @@ bool playerController::powered() const {
 bool playerController::shielded() const {
     const gameController* g = ggc();
     return isCharging || grace_period || isTurning || smashing || whirlwind_active || (g && g->megahead);
+}
+
+bool playerController::bearProof() const {
+    const gameController* g = ggc();
+    return isCharging || smashing || whirlwind_active || (g && (g->megahead || g->sugarrush_active));
 }
 
 bool playerController::wallProof() const {
@@ -84,6 +103,14 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
     if (tag == "enemyBall") return knockOut();
     if (tag == "world_collider") return turnPlayerInput();
     if (bouncerContact(c)) return;
+    if (tag == "enemyRagdoll") {
+        if (!ggc() || !ggc()->gameActive) return;
+        const auto* bone = o->getComponent<ragDollParent>();
+        if (!bone || !ragdollRules(c, point, *bone)) return; // a set-up fault: skip the rest
+        shake(0.1f, 0.1f);
+        startRoutine(bounceRagdoll(c));
+        return;
+    }
     if (tag == "Wall") {
         if (!isGrounded && transform().position().y > 1.0f) falling = true;
         return;
@@ -129,6 +156,93 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         if (officer->alive) startRoutine(chargePlayer("default"));
         officer->stopAnimation();
     }
+}
+
+void playerController::scream(const std::string& kind) {
+    if (soundController* s = soundController::sc) s->playScream(kind, transform().position());
+}
+
+// The owner of the bone hit decides; false when the bone names no owner of its kind.
+bool playerController::ragdollRules(const Collision& c, const glm::vec3& point, const ragDollParent& bone) {
+    const bool unpowered = !whirlwind_active && !smashing;
+    if (bone.human && bone.police_human) {
+        AIController* officer = bone.parent_police;
+        if (!officer) return false;
+        if (isCharging) {
+            if (officer->alive) {
+                hitReaction();
+                burst(point);
+            }
+            officer->stopAnimation();
+            mission("people");
+            mission("police");
+        } else if (!officer->alive) {
+            startRoutine(bounceRagdoll(c));
+            pose();
+            if (unpowered) scream("man");
+        }
+        return true;
+    }
+    if (bone.human) {
+        ragDollController* person = bone.parent;
+        if (!person) return false;
+        if (person->alive) {
+            person->alive = false;
+            hitReaction();
+            mission("people");
+            burst(point);
+        }
+        person->stopAnimation("default");
+        if (person->isMoving) return true;
+        startRoutine(bounceRagdoll(c));
+        person->startMoving();
+        if (!unpowered) return true;
+        pose();
+        scream(characterTypeName(person->character));
+        sound("impact", transform().position());
+        return true;
+    }
+    return animalRules(c, point, bone.parent_animal);
+}
+
+// Animals are reached through their exposed fields and operations ("alive", "attack",
+// "running_back", "isMoving", "animal": 0 goose, 1 bear, 2 swine).
+bool playerController::animalRules(const Collision& c, const glm::vec3& point, Component* animal) {
+    if (!animal) return false;
+    const auto kind = animal->fields().get("animal");
+    const int species = kind ? int(kind->asInt().value_or(0)) : 0;
+    const bool bear = species == 1;
+    const bool attacking = boolOn(animal, "attack") && !boolOn(animal, "running_back");
+    if (attacking) {
+        if (!bear || bearProof() || !ggc() || !ggc()->gameActive) return true;
+        if (particleController::pc) particleController::pc->spawnExplosion(point);
+        sound("impact", transform().position());
+        killCharacter();
+        ggc()->GameOver("stok");
+        return true;
+    }
+    if (bear && !bearProof()) {
+        if (boolOn(animal, "alive")) {
+            knockOut();
+            return true;
+        }
+        startRoutine(bounceRagdoll(c));
+        animal->callOperation("startMoving", {});
+        pose();
+        return true;
+    }
+    if (boolOn(animal, "alive")) {
+        animal->fields().set("alive", Value(false));
+        hitReaction();
+        burst(point);
+    }
+    animal->callOperation("stopAnimation", {});
+    if (boolOn(animal, "isMoving")) return true;
+    mission(species == 2 ? "swine" : species == 1 ? "bear" : "goose");
+    startRoutine(bounceRagdoll(c));
+    animal->callOperation("startMoving", {});
+    pose();
+    return true;
 }
 
 void playerController::contactChain2(const Collision& c, const glm::vec3& point) {

@@ -210,6 +210,45 @@ std::vector<ParkPlacement> placements(const DataField& list) {
     return out;
 }
 
+std::vector<ParkPerson> people(const DataField& list, const ParkLayout& park) {
+    std::vector<ParkPerson> out;
+    for (const DataField& f : list.list(false)) {
+        ParkPerson p;
+        p.line = f.line();
+        const DataField kind = f["kind"];
+        p.character = kind.string();
+        if (kind.present()) kind.requireOneOf(p.character, {"jongen", "meisje", "man", "vrouw", "opa", "oma"});
+        const DataField movement = f["movement"];
+        p.movement = movement.string("staan");
+        if (movement.present())
+            movement.requireOneOf(p.movement, {"lopen", "joggen", "zitten", "liggen", "staan", "dansen", "yoga",
+                                               "dronken", "leunen", "dronken_idle", "boos", "rennen", "praten",
+                                               "zitten_wip"});
+        p.pose = pose(f);
+        if (f["pos"].present() && !park.insidePark(flat(p.pose.position), 1.0f)) f["pos"].fail("lies outside the park");
+        const DataField path = f["path"];
+        for (const DataField& q : path.list(false)) p.path.push_back(groundPoint(q, park));
+        if (path.present() && p.path.size() < 3) path.fail("a walking path needs at least three points");
+        const bool walker = p.movement == "lopen" || p.movement == "joggen" || p.movement == "rennen" ||
+                            p.movement == "dronken";
+        if (path.present() && !walker) path.fail("only walkers (lopen, joggen, rennen, dronken) follow a path");
+        const DataField end = f["end"];
+        p.end = end.string("loop");
+        if (end.present()) end.requireOneOf(p.end, {"loop", "reverse", "stop"});
+        p.speed = float(rangedOr(f["speed"], 2.0, 0.1, 20.0));
+        const DataField seat = f["seat"];
+        p.seat = seat.string("");
+        if (seat.present()) seat.requireOneOf(p.seat, {"bench"});
+        if (seat.present() && p.movement != "zitten") seat.fail("only a sitter (zitten) has a seat");
+        const DataField tied = f["tied"];
+        p.tied = tied.string("");
+        if (tied.present())
+            tied.requireOneOf(p.tied, {"food", "sign", "trashcan", "lamp", "fonteintje", "tent", "table", "ton"});
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 void readViews(DataField root, ParkLayout& park) {
     const DataField menu = root["menu"];
     park.menuCameraPosition = menu["camera"].vec3();
@@ -254,7 +293,8 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     readBarriers(root, park);
     readPoints(root, park);
     park.props = placements(root["props"]);
-    park.people = placements(root["people"]);
+    park.people = people(root["people"], park);
+    park.moles = poses(root["moles"], park, true, 0);
     park.animals = placements(root["animals"]);
     readViews(root, park);
     if (!reader.ok()) {

@@ -66,6 +66,23 @@ struct ParkPlacement {
     int line = 0; // where it stands in the file, for set-up messages
 };
 
+// A pedestrian: its kind ("jongen", "meisje", "man", "vrouw", "opa", "oma") and what it does
+// ("lopen", "joggen", "zitten", "liggen", "staan", "dansen", "yoga", "dronken", "leunen",
+// "dronken_idle", "boos", "rennen", "praten", "zitten_wip"). Walkers with a path follow it,
+// the others wander on the navigation mesh.
+struct ParkPerson {
+    std::string character;
+    std::string movement = "staan";
+    ParkPose pose;
+    std::vector<glm::vec2> path; // x, z anchors of a closed loop; empty: none
+    std::string end = "loop";    // what a path walker does at the end: loop, reverse, stop
+    float speed = 2.0f;          // along the path
+    std::string seat;            // "bench": a bench is built under a sitter
+    std::string tied;            // a destructible built beside the person and tied to it: food,
+                                 // sign, trashcan, lamp, fonteintje, tent, table or ton
+    int line = 0;
+};
+
 struct ParkLayout {
     glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
     float boundaryHeight = 4.0f;   // the invisible outer wall
@@ -86,7 +103,8 @@ struct ParkLayout {
     int warningPool = 6;
 
     std::vector<ParkPlacement> props;
-    std::vector<ParkPlacement> people;
+    std::vector<ParkPerson> people;
+    std::vector<ParkPose> moles; // the mole pool, inactive until their wave
     std::vector<ParkPlacement> animals;
 
     // The home screen's view: the menu camera and the display character in front of it.

@@ -244,11 +244,13 @@ TEST_F(Chase, KnockDownTurnsHimIntoARagdoll) {
     EXPECT_LT(ai.distance, glm::distance(glm::vec3(5, 0, 0), glm::vec3(0, 0, 30)) - 1.0f);
 }
 
-// A shock wave over a paused officer gives no points through his body.
-TEST_F(Chase, ShockWaveScoresOnlyOverAChasingOfficer) {
+// A shock wave knocks him down through his bones in any case, the main bone scoring 250; his
+// body adds 250 only while he chases (the second score of a run of hits carries the combo).
+TEST_F(Chase, ShockWaveScoresThroughHisBodyOnlyWhileHeChases) {
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "chasing");
         ggc->score = 0;
+        ggc->combo = 0;
         target->transform().setPosition({0, 0, 30});
         AIController& ai = officer({0, 0, 0});
         run(0.2f);
@@ -260,8 +262,8 @@ TEST_F(Chase, ShockWaveScoresOnlyOverAChasingOfficer) {
         s.setRadius(3.0f);
         s.setTrigger(true);
         run(0.1f);
-        EXPECT_FLOAT_EQ(ggc->score, paused ? 0.0f : 250.0f);
-        EXPECT_EQ(ai.alive, paused);
+        EXPECT_FLOAT_EQ(ggc->score, paused ? 250.0f : 250.0f + 275.0f);
+        EXPECT_FALSE(ai.alive);
         wave.setActive(false);
         ai.gameObject().setActive(false);
     }

@@ -82,6 +82,16 @@ TEST(ParkLayout, MistakesNameFileLineAndField) {
          "lies outside the tutorial area"},
         {"nameless prop", "{\"kind\": \"bench\"", "{\"kind\": \"\"", "{\"kind\": \"\"", "props[0].kind",
          "must not be empty"},
+        {"unknown movement", "{\"kind\": \"vrouw\", \"movement\": \"yoga\"",
+         "{\"kind\": \"vrouw\", \"movement\": \"headstand\"", "\"headstand\"", "movement",
+         "\"headstand\" is not one of"},
+        {"unknown person", "{\"kind\": \"oma\", \"movement\": \"zitten\"", "{\"kind\": \"tante\", \"movement\": \"zitten\"",
+         "\"tante\"", "kind", "\"tante\" is not one of"},
+        {"a seat for someone standing", "\"zitten\", \"pos\": [-20.0, 0, 30.0]", "\"staan\", \"pos\": [-20.0, 0, 30.0]",
+         "\"staan\", \"pos\": [-20.0, 0, 30.0]", "seat", "only a sitter"},
+        {"a path for someone lying down", "{\"kind\": \"man\", \"movement\": \"joggen\", \"pos\": [27.41",
+         "{\"kind\": \"man\", \"movement\": \"liggen\", \"pos\": [27.41", "\"liggen\", \"pos\": [27.41", "path",
+         "only walkers"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.what);

@@ -272,7 +272,7 @@ TEST_F(WorldTest, StaticSceneryIsBatchedIntoFewDraws) {
 }
 
 TEST_F(WorldTest, PlacementsGoToTheirBuilderAndUnknownKindsAreSkipped) {
-    const int all = int(park.props.size() + park.people.size() + park.animals.size());
+    const int all = int(park.props.size() + park.animals.size()); // people have their own builder
     EXPECT_EQ(world.skippedPlacements, all);
     Scene other;
     PhysicsWorld physics2(other);
