@@ -213,10 +213,10 @@ void addHead(Scene& scene, SceneObject& head, const Dims& d, const RagdollBodyDe
            glm::vec3(0.16f, 0.03f, 0.03f) * h);
     if (c.hair) {
         // The hair is one shell over the back and top of the skull, shaped per style.
-        glm::vec3 at = mid + glm::vec3(0.0f, 0.08f, -0.05f) * h, scale = glm::vec3(1.06f, 0.95f, 1.06f) * h;
+        glm::vec3 at = mid + glm::vec3(0.0f, 0.13f, -0.1f) * h, scale = glm::vec3(1.05f, 0.9f, 0.98f) * h;
         if (def.hair == HairStyle::Long) {
-            at = mid + glm::vec3(0.0f, -0.02f, -0.08f) * h;
-            scale = glm::vec3(1.1f, 1.12f, 1.04f) * h;
+            at = mid + glm::vec3(0.0f, 0.02f, -0.14f) * h;
+            scale = glm::vec3(1.1f, 1.1f, 0.92f) * h;
         }
         out.hairMesh = visual(scene, head, "Hair", unitSphere(), c.hair, at, scale).getComponent<MeshRenderer>();
         if (def.hair == HairStyle::Bun)
