@@ -298,3 +298,16 @@ bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person) {
     tieBothWays(p, tied);
     return true;
 }
+
+std::vector<int> placeParkPeople(Scene& scene, gameController& ggc, const ParkLayout& layout, SceneObject& gameWorld,
+                                 SceneObject* colouristParent) {
+    std::vector<int> failed;
+    SceneObject& people = scene.createObject("People", &gameWorld);
+    for (const ParkPerson& p : layout.people)
+        if (!placePerson(scene, people, p)) failed.push_back(p.line);
+    makeNpcController(scene, colouristParent, ggc, people);
+    SceneObject& moles = scene.createObject("Moles", &gameWorld);
+    ggc.mollen.clear();
+    for (const ParkPose& m : layout.moles) ggc.mollen.push_back(&makeMole(scene, &moles, m.position).gameObject());
+    return failed;
+}
