@@ -557,8 +557,8 @@ void addStates(Animator& a, BodySize size, bool police) {
     addRagdollState(a, size, "angry", angryKeys());
     addRagdollState(a, size, "yoga", yogaKeys());
     if (police) {
-        addRagdollState(a, size, "strike", strikeKeys(), false);
-        addRagdollState(a, size, "scared", scaredKeys());
+        addRagdollState(a, size, "smack", strikeKeys(), false);
+        addRagdollState(a, size, "roll", scaredKeys());
     }
     a.setDefaultState("idle");
 }

@@ -84,7 +84,8 @@ TEST_F(ParkPeople, BodyBonesAreTaggedJoinedAndOwned) {
         EXPECT_EQ(names.size(), size_t(kBoneCount));
         EXPECT_EQ(joints, kBoneCount - 1);
         EXPECT_EQ(body.baton != nullptr, c.def.baton);
-        EXPECT_EQ(body.animator->hasState("strike"), c.def.baton);
+        EXPECT_EQ(body.animator->hasState("smack"), c.def.baton);
+        EXPECT_EQ(body.animator->hasState("roll"), c.def.baton);
         ASSERT_GE(body.materials.size(), 2u);
         EXPECT_EQ(body.shirtMesh->sharedMaterial(), body.materials[0]);
     }
