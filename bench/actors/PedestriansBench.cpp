@@ -41,14 +41,15 @@ struct Crowd {
         tp::SceneObject& g = scene.createObject("gameController", nullptr, false);
         gameController::ggc = &g.addComponent<gameController>();
         gameController::ggc->gameActive = true;
-        gameController::ggc->char_obj = &scene.createObject("Player", nullptr, false).addComponent<playerController>();
+        gameController::ggc->char_obj =
+            &scene.createObject("Player", nullptr, false).addComponent<playerController>();
         tp::SceneObject& lawn = scene.createObject("Lawn");
         lawn.transform().setPosition({0, -0.5f, 0});
         auto& box = lawn.addComponent<tp::BoxCollider>();
         box.setSize({100, 1, 100});
         box.setNavigationWalkable(true);
         nav.buildFromScene();
-        const movement_Type standing[] = {movement_Type::staan, movement_Type::praten, movement_Type::dansen,
+        const movement_Type standing[] = {movement_Type::staan,  movement_Type::praten, movement_Type::dansen,
                                           movement_Type::zitten, movement_Type::liggen, movement_Type::boos};
         for (int i = 0; i < kPeople; ++i) {
             PedestrianDef d;
@@ -95,7 +96,8 @@ void BM_KnockDown40AndFall(benchmark::State& state) {
         fallFrames += 60;
         ++rounds;
         state.PauseTiming();
-        for (int i = 0; i < int(ragDollController::kResetSeconds / kFrame) + 150; ++i) crowd.scene.runFrame(kFrame);
+        for (int i = 0; i < int(ragDollController::kResetSeconds / kFrame) + 150; ++i)
+            crowd.scene.runFrame(kFrame);
         state.ResumeTiming();
     }
     state.counters["allocs_per_knockdown"] = double(knockAllocs) / double(rounds * kPeople);

@@ -26,17 +26,18 @@ struct KindState {
 };
 
 TEST_F(ParkPeople, EveryMovementKindStandsInItsOwnState) {
-    const KindState cases[] = {
-        {movement_Type::lopen, "walk"},       {movement_Type::joggen, "jog"},        {movement_Type::zitten, "sit"},
-        {movement_Type::liggen, "liggen"},    {movement_Type::staan, "idle"},        {movement_Type::dansen, "dance"},
-        {movement_Type::yoga, "yoga"},        {movement_Type::dronken, "walk_drunk"}, {movement_Type::leunen, "lean"},
-        {movement_Type::dronken_idle, "drunk_idle"}, {movement_Type::boos, "angry"}, {movement_Type::rennen, "run"},
-        {movement_Type::praten, "talk"},      {movement_Type::zitten_wip, "zit_wip"}};
+    const KindState cases[] = {{movement_Type::lopen, "walk"},  {movement_Type::joggen, "jog"},
+                               {movement_Type::zitten, "sit"},  {movement_Type::liggen, "liggen"},
+                               {movement_Type::staan, "idle"},  {movement_Type::dansen, "dance"},
+                               {movement_Type::yoga, "yoga"},   {movement_Type::dronken, "walk_drunk"},
+                               {movement_Type::leunen, "lean"}, {movement_Type::dronken_idle, "drunk_idle"},
+                               {movement_Type::boos, "angry"},  {movement_Type::rennen, "run"},
+                               {movement_Type::praten, "talk"}, {movement_Type::zitten_wip, "zit_wip"}};
     placePlayer({0, 0, -30});
     std::vector<ragDollController*> people;
     for (const KindState& c : cases)
-        people.push_back(&person(c.kind, {float(people.size()) * 3.0f - 20.0f, 0, 0},
-                                 character_Type(people.size() % 6)));
+        people.push_back(
+            &person(c.kind, {float(people.size()) * 3.0f - 20.0f, 0, 0}, character_Type(people.size() % 6)));
     run(0.1f);
     for (size_t i = 0; i < people.size(); ++i) {
         SCOPED_TRACE(cases[i].state);
@@ -45,7 +46,8 @@ TEST_F(ParkPeople, EveryMovementKindStandsInItsOwnState) {
         EXPECT_TRUE(bonesHeld(p));
         EXPECT_EQ(p.anim->currentStateName(), cases[i].state);
         const bool walker = p.ai != nullptr;
-        EXPECT_EQ(walker, std::string(cases[i].state).find("walk") == 0 || cases[i].kind == movement_Type::joggen ||
+        EXPECT_EQ(walker, std::string(cases[i].state).find("walk") == 0 ||
+                              cases[i].kind == movement_Type::joggen ||
                               cases[i].kind == movement_Type::rennen);
     }
 }
@@ -54,9 +56,11 @@ TEST_F(ParkPeople, BodyBonesAreTaggedJoinedAndOwned) {
     const struct {
         const char* what;
         RagdollBodyDef def;
-    } cases[] = {{"pedestrian", {}},
-                 {"policeman", {BodySize::Adult, HairStyle::Short, glm::vec4(1), glm::vec4(0, 0, 1, 1), glm::vec4(0, 0, 0.3f, 1),
-                                glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), true, true, true}}};
+    } cases[] = {
+        {"pedestrian", {}},
+        {"policeman",
+         {BodySize::Adult, HairStyle::Short, glm::vec4(1), glm::vec4(0, 0, 1, 1), glm::vec4(0, 0, 0.3f, 1),
+          glm::vec4(0, 0, 0, 1), glm::vec4(0, 0, 0, 1), true, true, true}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SceneObject& root = scene.createObject(c.what, nullptr, false);
