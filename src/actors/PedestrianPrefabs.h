@@ -27,6 +27,7 @@ class SceneObject;
 class WanderingAI;
 class gameController;
 class npcController;
+struct ParkLayout;
 struct ParkPerson;
 
 // Keeps a walker's path alive as long as its object.
@@ -68,3 +69,9 @@ npcController& makeNpcController(tp::Scene& scene, tp::SceneObject* parent, game
 // with `tied` a destructible of that kind beside it; both are tied to the person and the
 // person to them. False (and nothing built) for a name the builders do not know.
 bool placePerson(tp::Scene& scene, tp::SceneObject& parent, const ParkPerson& person);
+
+// Every person of the layout under a "People" object of gameWorld, the colourist (under
+// colouristParent) holding them all as ggc.npcs, and the layout's moles under "Moles" as
+// ggc.mollen, inactive. Returns the line numbers of the people that could not be built.
+std::vector<int> placeParkPeople(tp::Scene& scene, gameController& ggc, const ParkLayout& layout,
+                                 tp::SceneObject& gameWorld, tp::SceneObject* colouristParent);

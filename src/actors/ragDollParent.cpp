@@ -58,7 +58,9 @@ bool ragDollParent::ownerAlive() const {
     return parent && parent->alive;
 }
 
-std::string ragDollParent::animalKind() const { return animalKindName(parent_animal); }
+std::string ragDollParent::animalKind() const {
+    return animalKindName(parent_animal);
+}
 
 void ragDollParent::knockDownOwner() {
     if (!human)
@@ -78,7 +80,8 @@ void ragDollParent::onCollisionEnter(const Collision& c) {
 
     if (other.compareTag("Wall")) {
         soundController* s = soundController::sc;
-        if (human && bone == kPersonMainBone && (police_human ? parent_police != nullptr : parent != nullptr)) {
+        if (human && bone == kPersonMainBone &&
+            (police_human ? parent_police != nullptr : parent != nullptr)) {
             if (s) s->playScream(police_human ? "man" : characterTypeName(parent->character), at);
             impact(at);
         } else if (!human && bone == kAnimalMainBone && parent_animal) {
@@ -119,7 +122,8 @@ void ragDollParent::onTriggerEnter(Collider& other) {
     if (gameObject().name() != (human ? kPersonMainBone : kAnimalMainBone)) return;
     const glm::vec3 at = transform().position();
     if (gameController* g = gameController::ggc) g->increaseScore(250, at);
-    throwBody(gameObject().getComponent<Rigidbody>(), transform().forward(), 500.0f, transform().up(), 750.0f);
+    throwBody(gameObject().getComponent<Rigidbody>(), transform().forward(), 500.0f, transform().up(),
+              750.0f);
     impact(at);
 }
 

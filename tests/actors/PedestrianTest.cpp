@@ -68,7 +68,8 @@ TEST_F(Pedestrians, PathWalkerComesBackAtAWholeRandomDistanceAndWalksAtItsSpeed)
         PedestrianDef def;
         def.movement = kind;
         def.position = {float(int(kind)) * 30.0f - 20.0f, 0, 0};
-        def.path = {{def.position.x, 0}, {def.position.x + 8, 4}, {def.position.x, 10}, {def.position.x - 8, 4}};
+        def.path = {
+            {def.position.x, 0}, {def.position.x + 8, 4}, {def.position.x, 10}, {def.position.x - 8, 4}};
         def.speed = 2.5f;
         ragDollController& p = makePedestrian(scene, nullptr, def);
         run(0.1f);
@@ -79,7 +80,8 @@ TEST_F(Pedestrians, PathWalkerComesBackAtAWholeRandomDistanceAndWalksAtItsSpeed)
             const float before = p.dstTravelled;
             run(1.0f);
             EXPECT_NEAR(p.dstTravelled - before, 2.5f, 0.06f);
-            EXPECT_LT(glm::distance(p.transform().position(), p.pathCreator->pointAtDistance(p.dstTravelled)), 1e-3f);
+            EXPECT_LT(glm::distance(p.transform().position(), p.pathCreator->pointAtDistance(p.dstTravelled)),
+                      1e-3f);
             p.stopAnimation("default");
             EXPECT_FALSE(p.path_anim);
             run(ragDollController::kResetSeconds + 0.01f);
