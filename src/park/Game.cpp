@@ -7,6 +7,7 @@
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -107,6 +108,11 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     }
 }
 
+// The dancers' radios play the game's own tune, quietly and only nearby.
+std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
+    return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
+}
+
 } // namespace
 
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
@@ -138,7 +144,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
-        for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session))
+        for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
             Log::line(options.parkFile + ":" + std::to_string(line) + ": the person could not be built");
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
