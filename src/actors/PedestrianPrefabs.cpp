@@ -9,6 +9,7 @@
 #include "park/world/ParkLayout.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -221,6 +222,18 @@ ragDollController& makePedestrian(Scene& scene, SceneObject* parent, const Pedes
     p.huidskleuren = skinTextures();
     // Grey hair stays grey: the colour tables only reach the younger people's hair.
     if (!elderly(def.character)) p.hair_mesh = body.hairMesh;
+    if (def.radio) {
+        SceneObject& box = scene.createObject("Radio", &root);
+        box.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+        auto& a = box.addComponent<AudioSource>();
+        a.clip = def.radio;
+        a.loop = true;
+        a.volume = 0.5f;
+        a.spatialBlend = 1.0f;
+        a.minDistance = 3.0f;
+        a.maxDistance = 18.0f;
+        p.audio = &a;
+    }
     if (walks(def.movement)) {
         if (def.path.size() >= 2)
             addPath(scene, root, p, def);
@@ -283,7 +296,8 @@ void tieBothWays(ragDollController& person, enemyHumanController* thing) {
 
 } // namespace
 
-bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person) {
+bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person,
+                 const std::shared_ptr<const AudioClip>& radio) {
     PedestrianDef def;
     if (!characterFromName(person.character, def.character) ||
         !movementFromName(person.movement, def.movement))
@@ -295,6 +309,7 @@ bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person) {
               : person.end == "stop"  ? EndOfPath::Stop
                                       : EndOfPath::Loop;
     def.speed = person.speed;
+    if (def.movement == movement_Type::dansen) def.radio = radio;
     enemyHumanController* tied = nullptr;
     if (!person.tied.empty()) {
         tied = makeDestructible(scene, &parent, person.tied, beside(person.pose, {1.3f, 0.0f, 0.0f}),
@@ -313,11 +328,12 @@ bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person) {
 }
 
 std::vector<int> placeParkPeople(Scene& scene, gameController& ggc, const ParkLayout& layout,
-                                 SceneObject& gameWorld, SceneObject* colouristParent) {
+                                 SceneObject& gameWorld, SceneObject* colouristParent,
+                                 const std::shared_ptr<const AudioClip>& radio) {
     std::vector<int> failed;
     SceneObject& people = scene.createObject("People", &gameWorld);
     for (const ParkPerson& p : layout.people)
-        if (!placePerson(scene, people, p)) failed.push_back(p.line);
+        if (!placePerson(scene, people, p, radio)) failed.push_back(p.line);
     makeNpcController(scene, colouristParent, ggc, people);
     SceneObject& moles = scene.createObject("Moles", &gameWorld);
     ggc.mollen.clear();

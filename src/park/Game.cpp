@@ -9,6 +9,7 @@
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -109,6 +110,11 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     }
 }
 
+// The dancers' radios play the game's own tune, quietly and only nearby.
+std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
+    return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
+}
+
 } // namespace
 
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
@@ -140,7 +146,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
-        for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session))
+        for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
             Log::line(options.parkFile + ":" + std::to_string(line) + ": the person could not be built");
     // After the people: it fills only the pools still empty (the moles come with the people).
     if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);

@@ -100,7 +100,8 @@ TEST_F(ParkPeople, ShippedParkHasItsPeopleColouristAndMoles) {
     std::string error;
     ASSERT_TRUE(loadParkLayout(std::string(TP_ASSETS_DIR) + "/park.json", layout, error)) << error;
     SceneObject& world = scene.createObject("GameWorld");
-    const std::vector<int> failed = placeParkPeople(scene, *ggc, layout, world, nullptr);
+    const auto radio = clips("radio", 1)[0];
+    const std::vector<int> failed = placeParkPeople(scene, *ggc, layout, world, nullptr, radio);
     EXPECT_TRUE(failed.empty());
     run(0.1f);
 
@@ -119,6 +120,11 @@ TEST_F(ParkPeople, ShippedParkHasItsPeopleColouristAndMoles) {
         ++setUps[kind];
         if (!p->connections.empty()) ++tied;
         EXPECT_NE(p->shirt, nullptr);
+        EXPECT_EQ(p->audio != nullptr, p->movement == movement_Type::dansen);
+        if (p->audio) {
+            EXPECT_EQ(p->audio->clip, radio);
+            EXPECT_TRUE(p->audio->isPlaying()) << "the audio setting is on";
+        }
     }
     EXPECT_EQ(characters.size(), 6u);
     EXPECT_GE(setUps["path"], 3);

@@ -50,8 +50,16 @@ TEST_F(Pedestrians, SeesawLaunchScreamsTheLaunchAndAGoalRestartsTheReset) {
     kid.stopAnimation("wip");
     EXPECT_EQ(soundsNamed("jongen_lancering"), 1);
     EXPECT_EQ(soundsNamed("jongen"), 0);
-    run(8.0f);
+    kid.startMoving(); // bounced by the player: for one second
+    EXPECT_TRUE(kid.isMoving);
+    run(0.9f);
+    EXPECT_TRUE(kid.isMoving);
+    run(0.2f);
+    EXPECT_FALSE(kid.isMoving);
+    run(8.0f - 1.1f);
+    kid.startMoving();
     kid.scorePlayer();
+    EXPECT_FALSE(kid.isMoving);
     EXPECT_TRUE(kid.goal_scored);
     run(ragDollController::kResetSeconds - 0.2f);
     EXPECT_FALSE(kid.alive) << "up 20 s after the hit instead of after the goal";
