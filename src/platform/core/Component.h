@@ -32,9 +32,11 @@ public:
     virtual void onEnable() {}
     // Once, before the first update or fixedUpdate, while active and enabled.
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    // A component whose class leaves one of these three empty is dropped from that pass after
+    // the first call, so a scene of many passive components (bones, colliders) costs nothing.
+    virtual void update() { emptyPasses_ |= kNoUpdate; }
+    virtual void fixedUpdate() { emptyPasses_ |= kNoFixedUpdate; }
+    virtual void lateUpdate() { emptyPasses_ |= kNoLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // Physics callbacks, delivered after the physics step (see the physics module).
@@ -82,6 +84,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
+    static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    uint8_t emptyPasses_ = 0;
 };
 
 } // namespace tp

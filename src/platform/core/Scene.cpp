@@ -10,7 +10,7 @@ namespace tp {
 
 Scene::Scene() {
     slots_.emplace_back(); // index 0 is "no object"
-    components_.reserve(256);
+    for (auto& list : passes_) list.reserve(256);
     current_ = this;
     Time::reset();
     Input::instance().reset();
@@ -109,7 +109,7 @@ void Scene::processDestroys() {
         if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
     destroyQueue_.clear();
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        for (auto& list : passes_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         componentsDirty_ = false;
     }
 }
@@ -118,15 +118,17 @@ void Scene::rootAdded(SceneObject* o) { roots_.push_back(o); }
 void Scene::rootRemoved(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
 
 void Scene::registerComponent(Component* c) {
-    components_.push_back(c);
+    for (auto& list : passes_) list.push_back(c);
     pendingStart_.push_back(c);
 }
 
 void Scene::unregisterComponent(Component* c) {
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) {
-        *it = nullptr;
-        componentsDirty_ = true;
+    for (auto& list : passes_) {
+        auto it = std::find(list.begin(), list.end(), c);
+        if (it != list.end()) {
+            *it = nullptr;
+            componentsDirty_ = true;
+        }
     }
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
 }
@@ -183,16 +185,27 @@ void Scene::runStarts() {
 }
 
 void Scene::dispatch(Pass pass) {
-    const size_t n = components_.size(); // components added during the pass wait for the next
+    std::vector<Component*>& list = passes_[size_t(pass)];
+    const uint8_t empty = pass == Pass::FixedUpdate ? Component::kNoFixedUpdate
+                          : pass == Pass::Update    ? Component::kNoUpdate
+                                                    : Component::kNoLateUpdate;
+    bool dropped = false;
+    const size_t n = list.size(); // components added during the pass wait for the next
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
         switch (pass) {
         case Pass::FixedUpdate: c->fixedUpdate(); break;
         case Pass::Update: c->update(); break;
         case Pass::LateUpdate: c->lateUpdate(); break;
         }
+        // The hook may have destroyed its own component: read the entry again.
+        if (list[i] == c && (c->emptyPasses_ & empty)) dropped = true;
     }
+    if (dropped)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [empty](const Component* c) { return c && (c->emptyPasses_ & empty); }),
+                   list.end());
 }
 
 void Scene::runFrame(float unscaledDt) {

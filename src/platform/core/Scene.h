@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string_view>
+#include <array>
 #include <vector>
 
 namespace tp {
@@ -81,7 +82,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> components_; // creation order; nullptr for removed
+    // Per pass (fixed update, update, late update), in creation order; nullptr for removed.
+    std::array<std::vector<Component*>, 3> passes_;
     std::vector<Component*> pendingStart_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
