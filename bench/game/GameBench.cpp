@@ -15,6 +15,10 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/UiSystem.h"
+#include "actors/AIController.h"
+#include "actors/ragDollController.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/playerController.h"
 #include "session/gameController.h"
 #include "session/prefKeys.h"
 
@@ -129,6 +133,77 @@ BENCHMARK(BM_RunFrameEmptyPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_RunFrameFullPark(benchmark::State& state) { runFrames(state, assetsFolder() + "/park.json"); }
 BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The busiest run: wanted level 4 with four officers chasing the character, the park's people
+// walking and standing, and six of them flying as ragdolls at any moment (one is knocked down
+// every 20 s / 6 and stands up 20 s later). The character circles; officers cannot strike a
+// smashing character, so the run lasts the whole measurement.
+void BM_RunFrameWantedLevel4(benchmark::State& state) {
+    const std::string cache = prepareSavedData();
+    GameRig rig(cache, assetsFolder() + "/park.json");
+    rig.frames(1);
+    gameController* g = gameController::ggc;
+    g->uiPlayGame();
+    rig.frames(240);
+    playerController* p = playerController::player;
+    for (int points : {250, 5000, 7000, 13000}) g->increaseScore(points, glm::vec3(0.0f));
+    p->smashing = true;
+    p->transform().setPosition(glm::vec3(-8.0f, 0.1f, -6.0f)); // open lawn, far from the pond
+    // Officers trip over people lying about and are removed; as on the paths of a real run, a
+    // spawner close by lets the next one out. Spawned near, so no clean-up takes them off.
+    Transform& spawn = rig.scene->createObject("BenchSpawnPoint").transform();
+    auto topUpPolice = [&] {
+        for (int i = 0; i < 4 && g->police_active < 4; ++i) {
+            spawn.setPosition(p->transform().position() + glm::vec3(-6.0f + 4.0f * float(i), 0.0f, 12.0f));
+            g->enemySpawn_cooldown = false;
+            g->spawnEnemy(&spawn);
+        }
+    };
+    std::vector<ragDollController*> people;
+    for (SceneObject* root : rig.scene->roots()) root->getComponentsInChildren(people);
+    size_t next = 0;
+    int frame = 0;
+    const int knockEvery = int(60.0f * ragDollController::kResetSeconds / 6.0f);
+    auto advance = [&] {
+        if (frame % 30 == 0) topUpPolice();
+        if (frame++ % knockEvery == 0 && !people.empty()) {
+            ragDollController* r = people[next++ % people.size()];
+            r->stopAnimation("default");
+            for (Rigidbody* b : r->ragdolls) b->addForce(glm::vec3(0.0f, 400.0f, 300.0f));
+        }
+        rig.scene->runFrame(1.0f / 60.0f);
+    };
+    Input::instance().setJoystick(1.0f, 0.6f);
+    for (int i = 0; i < 60 * 25; ++i) advance(); // six people down, officers out and running
+    // Temporary sound objects are made (and allocate) on every sound: frames that create a scene
+    // object are counted apart.
+    long n = 0, quiet = 0, quietAllocs = 0, soundFrameAllocs = 0;
+    for (auto _ : state) {
+        const long before = bench::allocationCount();
+        const uint64_t created = rig.scene->objectsCreated();
+        advance();
+        const long allocs = bench::allocationCount() - before;
+        if (rig.scene->objectsCreated() == created) {
+            ++quiet;
+            quietAllocs += allocs;
+        } else {
+            soundFrameAllocs += allocs;
+        }
+        ++n;
+    }
+    state.counters["allocs_per_frame_without_new_objects"] = quiet ? double(quietAllocs) / double(quiet) : 0.0;
+    state.counters["frames_with_new_sound_objects"] = double(n - quiet);
+    state.counters["allocs_in_those_frames"] = double(soundFrameAllocs);
+    state.counters["police_out"] = g->police_active;
+    state.counters["level"] = g->wanted_level;
+    state.counters["people"] = double(people.size());
+    int down = 0;
+    for (ragDollController* r : people) down += r->alive ? 0 : 1;
+    state.counters["people_down"] = down;
+    if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
+    if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
+}
+BENCHMARK(BM_RunFrameWantedLevel4)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "park/world/ParkLayout.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -27,9 +28,10 @@ using namespace tp;
 namespace {
 
 constexpr std::array<std::string_view, 14> kMovementNames = {
-    "lopen", "joggen", "zitten", "liggen", "staan", "dansen", "yoga", "dronken", "leunen", "dronken_idle",
-    "boos", "rennen", "praten", "zitten_wip"};
-constexpr std::array<std::string_view, 6> kCharacterNames = {"jongen", "meisje", "man", "vrouw", "opa", "oma"};
+    "lopen",   "joggen", "zitten",       "liggen", "staan",  "dansen", "yoga",
+    "dronken", "leunen", "dronken_idle", "boos",   "rennen", "praten", "zitten_wip"};
+constexpr std::array<std::string_view, 6> kCharacterNames = {"jongen", "meisje", "man",
+                                                             "vrouw",  "opa",    "oma"};
 
 bool walks(movement_Type m) {
     return m == movement_Type::lopen || m == movement_Type::joggen || m == movement_Type::rennen ||
@@ -73,7 +75,9 @@ RagdollBodyDef lookOf(character_Type kind) {
     return d;
 }
 
-bool elderly(character_Type kind) { return kind == character_Type::opa || kind == character_Type::oma; }
+bool elderly(character_Type kind) {
+    return kind == character_Type::opa || kind == character_Type::oma;
+}
 
 void addWalkerOnMesh(SceneObject& root, ragDollController& p, movement_Type kind) {
     auto& agent = root.addComponent<NavMeshAgent>();
@@ -133,12 +137,14 @@ void addMoleStates(Animator& a) {
     auto hidden = std::make_shared<AnimationClip>("hidden");
     hidden->position("Body", {{0.0f, {0.0f, kDown, 0.0f}}});
     auto spawn = std::make_shared<AnimationClip>("spawn");
-    spawn->position("Body", {{0.0f, {0.0f, kDown, 0.0f}},
-                             {0.3f, {0.0f, 0.05f, 0.0f}},
-                             {1.6f, {0.0f, 0.0f, 0.0f}},
-                             {1.9f, {0.0f, kDown, 0.0f}}},
+    spawn->position("Body",
+                    {{0.0f, {0.0f, kDown, 0.0f}},
+                     {0.3f, {0.0f, 0.05f, 0.0f}},
+                     {1.6f, {0.0f, 0.0f, 0.0f}},
+                     {1.9f, {0.0f, kDown, 0.0f}}},
                     Interpolation::Smooth);
-    spawn->rotation("Body", {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.8f, {0.0f, 40.0f, 0.0f}}, {1.6f, {0.0f, -30.0f, 0.0f}}},
+    spawn->rotation("Body",
+                    {{0.0f, {0.0f, 0.0f, 0.0f}}, {0.8f, {0.0f, 40.0f, 0.0f}}, {1.6f, {0.0f, -30.0f, 0.0f}}},
                     Interpolation::Smooth);
     spawn->event(1.6f, "hideMol");
     spawn->event(2.0f, "ResumeWander");
@@ -196,8 +202,8 @@ float walkingSpeed(movement_Type kind) {
 }
 
 ragDollController& makePedestrian(Scene& scene, SceneObject* parent, const PedestrianDef& def) {
-    SceneObject& root =
-        scene.createObject("Pedestrian_" + std::string(kCharacterNames[size_t(def.character)]), parent, false);
+    SceneObject& root = scene.createObject(
+        "Pedestrian_" + std::string(kCharacterNames[size_t(def.character)]), parent, false);
     root.transform().setPosition(def.position);
     root.transform().setEulerAngles({0.0f, def.yaw, 0.0f});
     auto& p = root.addComponent<ragDollController>();
@@ -216,6 +222,18 @@ ragDollController& makePedestrian(Scene& scene, SceneObject* parent, const Pedes
     p.huidskleuren = skinTextures();
     // Grey hair stays grey: the colour tables only reach the younger people's hair.
     if (!elderly(def.character)) p.hair_mesh = body.hairMesh;
+    if (def.radio) {
+        SceneObject& box = scene.createObject("Radio", &root);
+        box.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+        auto& a = box.addComponent<AudioSource>();
+        a.clip = def.radio;
+        a.loop = true;
+        a.volume = 0.5f;
+        a.spatialBlend = 1.0f;
+        a.minDistance = 3.0f;
+        a.maxDistance = 18.0f;
+        p.audio = &a;
+    }
     if (walks(def.movement)) {
         if (def.path.size() >= 2)
             addPath(scene, root, p, def);
@@ -251,11 +269,14 @@ npcController& makeNpcController(Scene& scene, SceneObject* parent, gameControll
     SceneObject& o = scene.createObject("npcController", parent, false);
     auto& npc = o.addComponent<npcController>();
     root.getComponentsInChildren(npc.npcs, true);
-    npc.shirt_colors = {{0.95f, 0.3f, 0.3f, 1.0f},  {0.3f, 0.55f, 0.95f, 1.0f}, {0.98f, 0.8f, 0.2f, 1.0f},
-                        {0.35f, 0.8f, 0.4f, 1.0f},  {0.7f, 0.4f, 0.9f, 1.0f},  {1.0f, 0.55f, 0.2f, 1.0f},
-                        {0.2f, 0.8f, 0.8f, 1.0f},   {0.95f, 0.95f, 0.95f, 1.0f}, {1.0f, 0.5f, 0.7f, 1.0f}};
-    npc.hair_color = {{0.2f, 0.13f, 0.08f, 1.0f}, {0.45f, 0.28f, 0.12f, 1.0f}, {0.95f, 0.82f, 0.45f, 1.0f},
-                      {0.75f, 0.3f, 0.12f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}};
+    npc.shirt_colors = {{0.95f, 0.3f, 0.3f, 1.0f}, {0.3f, 0.55f, 0.95f, 1.0f},  {0.98f, 0.8f, 0.2f, 1.0f},
+                        {0.35f, 0.8f, 0.4f, 1.0f}, {0.7f, 0.4f, 0.9f, 1.0f},    {1.0f, 0.55f, 0.2f, 1.0f},
+                        {0.2f, 0.8f, 0.8f, 1.0f},  {0.95f, 0.95f, 0.95f, 1.0f}, {1.0f, 0.5f, 0.7f, 1.0f}};
+    npc.hair_color = {{0.2f, 0.13f, 0.08f, 1.0f},
+                      {0.45f, 0.28f, 0.12f, 1.0f},
+                      {0.95f, 0.82f, 0.45f, 1.0f},
+                      {0.75f, 0.3f, 0.12f, 1.0f},
+                      {0.1f, 0.1f, 0.1f, 1.0f}};
     ggc.npcs = &npc;
     o.setActive(true);
     return npc;
@@ -275,26 +296,48 @@ void tieBothWays(ragDollController& person, enemyHumanController* thing) {
 
 } // namespace
 
-bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person) {
+bool placePerson(Scene& scene, SceneObject& parent, const ParkPerson& person,
+                 const std::shared_ptr<const AudioClip>& radio) {
     PedestrianDef def;
-    if (!characterFromName(person.character, def.character) || !movementFromName(person.movement, def.movement))
+    if (!characterFromName(person.character, def.character) ||
+        !movementFromName(person.movement, def.movement))
         return false;
     def.position = person.pose.position;
     def.yaw = person.pose.yaw;
     def.path = person.path;
-    def.end = person.end == "reverse" ? EndOfPath::Reverse : person.end == "stop" ? EndOfPath::Stop : EndOfPath::Loop;
+    def.end = person.end == "reverse" ? EndOfPath::Reverse
+              : person.end == "stop"  ? EndOfPath::Stop
+                                      : EndOfPath::Loop;
     def.speed = person.speed;
+    if (def.movement == movement_Type::dansen) def.radio = radio;
     enemyHumanController* tied = nullptr;
     if (!person.tied.empty()) {
-        tied = makeDestructible(scene, &parent, person.tied, beside(person.pose, {1.3f, 0.0f, 0.0f}), person.pose.yaw);
+        tied = makeDestructible(scene, &parent, person.tied, beside(person.pose, {1.3f, 0.0f, 0.0f}),
+                                person.pose.yaw);
         if (!tied) return false;
     }
     // The bench faces the way the sitter looks; its seat is under the sitter's hips.
     enemyHumanController* seat = nullptr;
     if (person.seat == "bench")
-        seat = makeDestructible(scene, &parent, "bench", beside(person.pose, {0.0f, 0.0f, -0.05f}), person.pose.yaw);
+        seat = makeDestructible(scene, &parent, "bench", beside(person.pose, {0.0f, 0.0f, -0.05f}),
+                                person.pose.yaw);
     ragDollController& p = makePedestrian(scene, &parent, def);
     tieBothWays(p, seat);
     tieBothWays(p, tied);
     return true;
+}
+
+std::vector<int> placeParkPeople(Scene& scene, gameController& ggc, const ParkLayout& layout,
+                                 SceneObject& gameWorld, SceneObject* colouristParent,
+                                 const std::shared_ptr<const AudioClip>& radio) {
+    std::vector<int> failed;
+    SceneObject& people = scene.createObject("People", &gameWorld);
+    for (const ParkPerson& p : layout.people)
+        if (!placePerson(scene, people, p, radio)) failed.push_back(p.line);
+    makeNpcController(scene, colouristParent, ggc, people);
+    SceneObject& moles = scene.createObject("Moles", &gameWorld);
+    ggc.mollen.clear();
+    for (const ParkPose& m : layout.moles)
+        ggc.mollen.push_back(&makeMole(scene, &moles, m.position).gameObject());
+    return failed;
 }

@@ -17,16 +17,19 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace tp {
+class AudioClip;
 class Scene;
 class SceneObject;
 } // namespace tp
 class WanderingAI;
 class gameController;
 class npcController;
+struct ParkLayout;
 struct ParkPerson;
 
 // Keeps a walker's path alive as long as its object.
@@ -47,6 +50,8 @@ struct PedestrianDef {
     float speed = 2.0f; // along the path
     std::vector<tp::SceneObject*> connections;
     bool wip = false;
+    // A tune the pedestrian plays from a little radio while upright (dancers); none when null.
+    std::shared_ptr<const tp::AudioClip> radio;
 };
 
 // The movement kinds and character kinds by their names ("lopen", "oma", ...); false for an
@@ -67,4 +72,13 @@ npcController& makeNpcController(tp::Scene& scene, tp::SceneObject* parent, game
 // One person of the park layout: a sitter with seat "bench" gets a bench under it, a person
 // with `tied` a destructible of that kind beside it; both are tied to the person and the
 // person to them. False (and nothing built) for a name the builders do not know.
-bool placePerson(tp::Scene& scene, tp::SceneObject& parent, const ParkPerson& person);
+// Dancers play radio (when given).
+bool placePerson(tp::Scene& scene, tp::SceneObject& parent, const ParkPerson& person,
+                 const std::shared_ptr<const tp::AudioClip>& radio = nullptr);
+
+// Every person of the layout under a "People" object of gameWorld, the colourist (under
+// colouristParent) holding them all as ggc.npcs, and the layout's moles under "Moles" as
+// ggc.mollen, inactive. Returns the line numbers of the people that could not be built.
+std::vector<int> placeParkPeople(tp::Scene& scene, gameController& ggc, const ParkLayout& layout,
+                                 tp::SceneObject& gameWorld, tp::SceneObject* colouristParent,
+                                 const std::shared_ptr<const tp::AudioClip>& radio = nullptr);

@@ -51,11 +51,11 @@ Dims dimsOf(BodySize size) {
 }
 
 constexpr const char* kBoneNames[kBoneCount] = {
-    "mixamorig_Hips",       "mixamorig_Spine",     "mixamorig_Head",        "mixamorig_LeftArm",
-    "mixamorig_LeftForeArm", "mixamorig_RightArm", "mixamorig_RightForeArm", "mixamorig_LeftUpLeg",
-    "mixamorig_LeftLeg",    "mixamorig_RightUpLeg", "mixamorig_RightLeg"};
-constexpr int kParentOf[kBoneCount] = {-1, kHips, kSpine, kSpine, kUpperArmL, kSpine, kUpperArmR,
-                                       kHips, kUpperLegL, kHips, kUpperLegR};
+    "mixamorig_Hips",        "mixamorig_Spine",      "mixamorig_Head",         "mixamorig_LeftArm",
+    "mixamorig_LeftForeArm", "mixamorig_RightArm",   "mixamorig_RightForeArm", "mixamorig_LeftUpLeg",
+    "mixamorig_LeftLeg",     "mixamorig_RightUpLeg", "mixamorig_RightLeg"};
+constexpr int kParentOf[kBoneCount] = {-1,         kHips, kSpine,     kSpine, kUpperArmL, kSpine,
+                                       kUpperArmR, kHips, kUpperLegL, kHips,  kUpperLegR};
 constexpr float kMass[kBoneCount] = {2.0f, 2.0f, 1.2f, 0.6f, 0.5f, 0.6f, 0.5f, 1.0f, 0.8f, 1.0f, 0.8f};
 
 // Rest position of each bone in its parent's frame (the hips in the root's).
@@ -99,7 +99,10 @@ std::shared_ptr<Material> shared(glm::vec4 c) {
     static std::map<std::array<int, 4>, std::shared_ptr<Material>> cache;
     const std::array<int, 4> key = {int(c.x * 255), int(c.y * 255), int(c.z * 255), int(c.w * 255)};
     auto& m = cache[key];
-    if (!m) m = flat("person_" + std::to_string(key[0]) + "_" + std::to_string(key[1]) + "_" + std::to_string(key[2]), c);
+    if (!m)
+        m = flat("person_" + std::to_string(key[0]) + "_" + std::to_string(key[1]) + "_" +
+                     std::to_string(key[2]),
+                 c);
     return m;
 }
 
@@ -157,8 +160,8 @@ void addCollider(SceneObject& bone, const Dims& d, int index) {
         break;
     }
     const bool arm = index >= kUpperArmL && index <= kForeArmR;
-    const float len = index == kForeArmL || index == kForeArmR ? d.foreArm
-                      : arm                                     ? d.upperArm
+    const float len = index == kForeArmL || index == kForeArmR     ? d.foreArm
+                      : arm                                        ? d.upperArm
                       : index == kUpperLegL || index == kUpperLegR ? d.upperLeg
                                                                    : d.lowerLeg;
     const float r = arm ? d.armRadius : d.legRadius;
@@ -213,18 +216,20 @@ void addHead(Scene& scene, SceneObject& head, const Dims& d, const RagdollBodyDe
            glm::vec3(0.16f, 0.03f, 0.03f) * h);
     if (c.hair) {
         // The hair is one shell over the back and top of the skull, shaped per style.
-        glm::vec3 at = mid + glm::vec3(0.0f, 0.08f, -0.05f) * h, scale = glm::vec3(1.06f, 0.95f, 1.06f) * h;
+        glm::vec3 at = mid + glm::vec3(0.0f, 0.13f, -0.1f) * h, scale = glm::vec3(1.05f, 0.9f, 0.98f) * h;
         if (def.hair == HairStyle::Long) {
-            at = mid + glm::vec3(0.0f, -0.02f, -0.08f) * h;
-            scale = glm::vec3(1.1f, 1.12f, 1.04f) * h;
+            at = mid + glm::vec3(0.0f, 0.02f, -0.14f) * h;
+            scale = glm::vec3(1.1f, 1.1f, 0.92f) * h;
         }
-        out.hairMesh = visual(scene, head, "Hair", unitSphere(), c.hair, at, scale).getComponent<MeshRenderer>();
+        out.hairMesh =
+            visual(scene, head, "Hair", unitSphere(), c.hair, at, scale).getComponent<MeshRenderer>();
         if (def.hair == HairStyle::Bun)
             visual(scene, head, "Bun", unitSphere(), c.hair, mid + glm::vec3(0.0f, 0.5f, -0.22f) * h,
                    glm::vec3(0.36f) * h);
     }
     if (def.policeCap) {
-        visual(scene, head, "Cap", MeshFactory::cylinder(0.5f, 1.0f, 12), c.cap, mid + glm::vec3(0.0f, 0.45f, 0.0f) * h,
+        static const std::shared_ptr<Mesh> cap = MeshFactory::cylinder(0.5f, 1.0f, 12);
+        visual(scene, head, "Cap", cap, c.cap, mid + glm::vec3(0.0f, 0.45f, 0.0f) * h,
                glm::vec3(1.02f, 0.22f, 1.02f) * h);
         visual(scene, head, "Peak", unitBox(), c.ink, mid + glm::vec3(0.0f, 0.37f, 0.5f) * h,
                glm::vec3(0.6f, 0.04f, 0.25f) * h);
@@ -233,15 +238,17 @@ void addHead(Scene& scene, SceneObject& head, const Dims& d, const RagdollBodyDe
     }
 }
 
-void addLimbVisual(Scene& scene, SceneObject& bone, const Dims& d, int index, const Palette& c, RagdollBody& out) {
+void addLimbVisual(Scene& scene, SceneObject& bone, const Dims& d, int index, const Palette& c,
+                   RagdollBody& out) {
     switch (index) {
     case kHips:
         visual(scene, bone, "Pelvis", unitBox(), c.pants, glm::vec3(0.0f),
                {d.chestWidth * 0.92f, d.pelvis, d.chestDepth * 0.95f});
         return;
     case kSpine: {
-        SceneObject& chest = visual(scene, bone, "Chest", capsuleMesh(d.chestWidth * 0.5f, d.chest + 0.1f), c.shirt,
-                                    {0.0f, d.chest * 0.5f, 0.0f}, {1.0f, 1.0f, d.chestDepth / d.chestWidth});
+        SceneObject& chest =
+            visual(scene, bone, "Chest", capsuleMesh(d.chestWidth * 0.5f, d.chest + 0.1f), c.shirt,
+                   {0.0f, d.chest * 0.5f, 0.0f}, {1.0f, 1.0f, d.chestDepth / d.chestWidth});
         out.shirtMesh = chest.getComponent<MeshRenderer>();
         return;
     }
@@ -252,7 +259,8 @@ void addLimbVisual(Scene& scene, SceneObject& bone, const Dims& d, int index, co
         return;
     case kForeArmL:
     case kForeArmR: {
-        visual(scene, bone, "Arm", capsuleMesh(d.armRadius * 0.85f, d.foreArm), c.skin, {0.0f, -d.foreArm * 0.5f, 0.0f});
+        visual(scene, bone, "Arm", capsuleMesh(d.armRadius * 0.85f, d.foreArm), c.skin,
+               {0.0f, -d.foreArm * 0.5f, 0.0f});
         SceneObject& hand = visual(scene, bone, "Hand", unitSphere(), c.skin, {0.0f, -d.foreArm, 0.0f},
                                    glm::vec3(d.armRadius * 2.4f));
         if (index == kForeArmR) out.hand = &hand;
@@ -294,7 +302,8 @@ Palette paletteOf(const RagdollBodyDef& def) {
 
 // --- clips ---
 
-void keyed(AnimationClip& c, const std::string& path, bool rotation, const std::vector<Keyframe<glm::vec3>>& k) {
+void keyed(AnimationClip& c, const std::string& path, bool rotation,
+           const std::vector<Keyframe<glm::vec3>>& k) {
     auto add = [&](std::initializer_list<Keyframe<glm::vec3>> keys) {
         if (rotation)
             c.rotation(path, keys, Interpolation::Smooth);
@@ -302,12 +311,24 @@ void keyed(AnimationClip& c, const std::string& path, bool rotation, const std::
             c.position(path, keys, Interpolation::Smooth);
     };
     switch (k.size()) {
-    case 1: add({k[0]}); break;
-    case 2: add({k[0], k[1]}); break;
-    case 3: add({k[0], k[1], k[2]}); break;
-    case 4: add({k[0], k[1], k[2], k[3]}); break;
-    case 5: add({k[0], k[1], k[2], k[3], k[4]}); break;
-    default: add({k[0], k[1], k[2], k[3], k[4], k[5]}); break;
+    case 1:
+        add({k[0]});
+        break;
+    case 2:
+        add({k[0], k[1]});
+        break;
+    case 3:
+        add({k[0], k[1], k[2]});
+        break;
+    case 4:
+        add({k[0], k[1], k[2], k[3]});
+        break;
+    case 5:
+        add({k[0], k[1], k[2], k[3], k[4]});
+        break;
+    default:
+        add({k[0], k[1], k[2], k[3], k[4], k[5]});
+        break;
     }
 }
 
@@ -557,8 +578,8 @@ void addStates(Animator& a, BodySize size, bool police) {
     addRagdollState(a, size, "angry", angryKeys());
     addRagdollState(a, size, "yoga", yogaKeys());
     if (police) {
-        addRagdollState(a, size, "strike", strikeKeys(), false);
-        addRagdollState(a, size, "scared", scaredKeys());
+        addRagdollState(a, size, "smack", strikeKeys(), false);
+        addRagdollState(a, size, "roll", scaredKeys());
     }
     a.setDefaultState("idle");
 }

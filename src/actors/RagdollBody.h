@@ -16,9 +16,10 @@
 //         mixamorig_LeftLeg / RightLeg   lower legs and shoes
 //
 // Animator states: "walk", "jog", "run", "walk_drunk", "idle", "talk", "lean", "liggen",
-// "sit", "zit_wip", "dance", "drunk_idle", "angry", "yoga", and for a body with a baton also "strike"
-// and "scared". More can be added with addRagdollState. Main thread only; a PhysicsWorld
-// should already be on the scene.
+// "sit", "zit_wip", "dance", "drunk_idle", "angry", "yoga", and for a body with a baton also the
+// policeman's swing "smack" (once) and his scared "roll". More can be added with
+// addRagdollState (clips are shared per size and name). Main thread only; a PhysicsWorld should
+// already be on the scene.
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 

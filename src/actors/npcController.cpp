@@ -25,7 +25,9 @@ void npcController::setRandomShirts() {
     }
 }
 
-void npcController::resetNPC() { setRandomShirts(); }
+void npcController::resetNPC() {
+    setRandomShirts();
+}
 
 void npcController::expose(FieldTable& t) {
     t.field("npcs", &npcs);

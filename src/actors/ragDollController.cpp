@@ -78,7 +78,8 @@ void ragDollController::setSeesawKid(bool on) {
 }
 
 void ragDollController::resetAnimation() {
-    if (shirt_mesh && shirt_id >= 0 && size_t(shirt_id) < body_materials.size() && body_materials[size_t(shirt_id)]) {
+    if (shirt_mesh && shirt_id >= 0 && size_t(shirt_id) < body_materials.size() &&
+        body_materials[size_t(shirt_id)]) {
         shirt = body_materials[size_t(shirt_id)];
         shirt->setColor("_BaseColor", col);
     }
@@ -164,7 +165,8 @@ void ragDollController::enableWalking(const std::string& state) {
     if (ai_agent) {
         ai_agent->setEnabled(true);
         glm::vec3 onMesh;
-        if (const Navigation* nav = Navigation::of(scene()); nav && nav->samplePosition(startPos, 1.0f, onMesh))
+        if (const Navigation* nav = Navigation::of(scene());
+            nav && nav->samplePosition(startPos, 1.0f, onMesh))
             ai_agent->warp(onMesh);
     }
     if (ai) ai->setEnabled(true);
@@ -201,7 +203,9 @@ void ragDollController::enableStand(const std::string& state) {
     playState(state);
 }
 
-void ragDollController::enableSitting(const std::string& state) { enableStand(state); }
+void ragDollController::enableSitting(const std::string& state) {
+    enableStand(state);
+}
 
 void ragDollController::disableRagDolls() {
     for (Rigidbody* b : ragdolls) {
@@ -223,7 +227,8 @@ void ragDollController::enableRagDolls() {
 void ragDollController::stopAnimation(const std::string& type) {
     if (anim ? !anim->enabled() : down_) return;
     if (soundController* s = soundController::sc)
-        s->playScream(type == "wip" ? "jongen_lancering" : characterTypeName(character), transform().position());
+        s->playScream(type == "wip" ? "jongen_lancering" : characterTypeName(character),
+                      transform().position());
     alive = false;
     down_ = true;
     if (anim) anim->setEnabled(false);
@@ -282,7 +287,10 @@ void ragDollController::expose(FieldTable& t) {
     t.computed("pathCreator", [this] { return Value(pathCreator != nullptr); });
     colorField(t, "col", &col);
     colorField(t, "col_hair", &col_hair);
-    t.field("hair_mesh", &hair_mesh).field("shirt_id", &shirt_id).field("huid_id", &huid_id).field("wip", &wip);
+    t.field("hair_mesh", &hair_mesh)
+        .field("shirt_id", &shirt_id)
+        .field("huid_id", &huid_id)
+        .field("wip", &wip);
     t.computed("huidskleuren", [this] { return Value(int64_t(huidskleuren.size())); });
     t.field("start_pos_default", &start_pos_default).field("audio", &audio).field("end", &end);
     t.field("speed", &speed).field("dstTravelled", &dstTravelled).field("connections", &connections);

@@ -2,7 +2,10 @@
 // One pedestrian: what it does while upright (walks on the navigation mesh or along a path,
 // stands, sits, ...), its knock-down into a physics ragdoll with a scream, and its return to
 // the start pose 20 s later with the pop-in. The bones are rigid bodies under the object,
-// kinematic and frozen while the body animates.
+// kinematic and frozen while the body animates. A knock-down also knocks down what is tied to
+// the pedestrian (checkConnections). `yoga` stands in a tree pose ("yoga") and gets up again
+// like the other standing kinds. The seesaw in connections[0] of a `wip` child is reached by
+// its field "kid_active".
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>

@@ -40,6 +40,15 @@ std::string animalKindName(Component* owner) {
     return names[i && *i >= 0 && *i < 3 ? size_t(*i) : 0];
 }
 
+// The policeman's class may be linked into a build without its code (the bones come first);
+// the sanitizers' type checks on it would need that code, so these two go unchecked.
+[[gnu::no_sanitize("vptr")]] Component* policeComponent(AIController* p) {
+    return p;
+}
+[[gnu::no_sanitize("vptr")]] bool policeAlive(const AIController* p) {
+    return p && p->alive;
+}
+
 void impact(glm::vec3 at) {
     if (soundController* s = soundController::sc) s->playSound("impact", at);
 }
@@ -54,17 +63,19 @@ void throwBody(Rigidbody* rb, glm::vec3 forward, float along, glm::vec3 up, floa
 
 bool ragDollParent::ownerAlive() const {
     if (!human) return namedAlive(parent_animal);
-    if (police_human) return parent_police && parent_police->alive;
+    if (police_human) return policeAlive(parent_police);
     return parent && parent->alive;
 }
 
-std::string ragDollParent::animalKind() const { return animalKindName(parent_animal); }
+std::string ragDollParent::animalKind() const {
+    return animalKindName(parent_animal);
+}
 
 void ragDollParent::knockDownOwner() {
     if (!human)
         callNamed(parent_animal, "stopAnimation");
     else if (police_human)
-        callNamed(parent_police, "stopAnimation");
+        callNamed(policeComponent(parent_police), "stopAnimation");
     else if (parent)
         parent->stopAnimation("default");
 }
@@ -78,7 +89,8 @@ void ragDollParent::onCollisionEnter(const Collision& c) {
 
     if (other.compareTag("Wall")) {
         soundController* s = soundController::sc;
-        if (human && bone == kPersonMainBone && (police_human ? parent_police != nullptr : parent != nullptr)) {
+        if (human && bone == kPersonMainBone &&
+            (police_human ? parent_police != nullptr : parent != nullptr)) {
             if (s) s->playScream(police_human ? "man" : characterTypeName(parent->character), at);
             impact(at);
         } else if (!human && bone == kAnimalMainBone && parent_animal) {
@@ -119,12 +131,14 @@ void ragDollParent::onTriggerEnter(Collider& other) {
     if (gameObject().name() != (human ? kPersonMainBone : kAnimalMainBone)) return;
     const glm::vec3 at = transform().position();
     if (gameController* g = gameController::ggc) g->increaseScore(250, at);
-    throwBody(gameObject().getComponent<Rigidbody>(), transform().forward(), 500.0f, transform().up(), 750.0f);
+    throwBody(gameObject().getComponent<Rigidbody>(), transform().forward(), 500.0f, transform().up(),
+              750.0f);
     impact(at);
 }
 
 void ragDollParent::expose(FieldTable& t) {
-    t.field("parent", &parent).field("parent_animal", &parent_animal).field("parent_police", &parent_police);
+    t.field("parent", &parent).field("parent_animal", &parent_animal);
+    t.computed("parent_police", [this] { return Value(makeComponentNode(policeComponent(parent_police))); });
     t.field("human", &human).field("police_human", &police_human);
     t.computed("alive", [this] { return Value(ownerAlive()); });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // On every bone collider of a ragdoll body (pedestrian, policeman, animal): names the owner and
 // turns the bone's contacts into the owner's reactions (walls, meteors, chain knock-downs by a
-// flying body, shock waves).
+// flying body, shock waves). A policeman is knocked down through his exposed "stopAnimation"
+// operation (his `alive` is read directly), an animal through its exposed "alive", "animal"
+// and "stopAnimation", so the bones link without their code.
 #include "platform/core/Component.h"
 
 #include <string>

@@ -253,13 +253,27 @@ std::string Console::cmdSet(std::string_view args) {
 
 std::string Console::cmdCall(std::string_view args) {
     std::string_view s = trim(args);
-    size_t open = s.find('(');
+    // A path may start at object(NAME); the argument list is the parenthesis after it.
+    const size_t from = s.rfind("object(", 0) == 0 ? s.find(')') : 0;
+    size_t open = from == std::string_view::npos ? from : s.find('(', from);
     if (open == std::string_view::npos || s.back() != ')') return fail("call takes PATH(ARGS)");
     std::string_view path = trim(s.substr(0, open));
     std::string error;
     auto list = parseArguments(s.substr(open + 1, s.size() - open - 2), error);
     if (!list) return fail(error);
-    CallResult r = Automation::call(path, *list);
+    CallResult r;
+    if (from != 0) {
+        // object(NAME).op: walk to the owner through the same reader as get.
+        const size_t dot = path.rfind('.');
+        if (dot == std::string_view::npos || dot < from) return fail("call takes object(NAME).OP(ARGS)");
+        auto owner = read(path.substr(0, dot), error);
+        if (!owner) return fail(error);
+        Node* node = owner->asNode();
+        if (!node) return fail("no operation " + std::string(path));
+        r = node->call(path.substr(dot + 1), *list);
+    } else {
+        r = Automation::call(path, *list);
+    }
     if (!r.ok) return fail(r.error);
     return r.value.isNone() ? "ok" : "ok " + r.value.format();
 }

@@ -3,13 +3,13 @@
 #include "actors/DestructiblePrefabs.h"
 #include "actors/PedestrianPrefabs.h"
 #include "actors/PolicePrefab.h"
-#include "actors/WanderingAI.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
 #include "park/world/World.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -110,17 +110,9 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     }
 }
 
-// The pedestrians with their colourist, and the pool of moles (inactive until their wave).
-void addPeople(Scene& scene, gameController& ggc, const ParkLayout& layout, SceneObject& gameWorld,
-               SceneObject& session) {
-    SceneObject& people = scene.createObject("People", &gameWorld);
-    for (const ParkPerson& p : layout.people)
-        if (!placePerson(scene, people, p))
-            Log::line("park: line " + std::to_string(p.line) + ": the person could not be built");
-    makeNpcController(scene, &session, ggc, people);
-    SceneObject& moles = scene.createObject("Moles", &gameWorld);
-    ggc.mollen.clear();
-    for (const ParkPose& m : layout.moles) ggc.mollen.push_back(&makeMole(scene, &moles, m.position).gameObject());
+// The dancers' radios play the game's own tune, quietly and only nearby.
+std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
+    return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
 }
 
 } // namespace
@@ -153,8 +145,11 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     };
     World world = buildWorld(scene, ggc, layout, wo);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
+    if (world.gameWorld)
+        for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
+            Log::line(options.parkFile + ":" + std::to_string(line) + ": the person could not be built");
+    // After the people: it fills only the pools still empty (the moles come with the people).
     if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
-    if (world.gameWorld) addPeople(scene, ggc, layout, *world.gameWorld, session);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;

@@ -8,7 +8,9 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
 using namespace tp;
 
@@ -45,7 +47,9 @@ void DontGoThroughThings::onEnable() {
     sweeping_ = startRoutine(sweepAfterEveryStep());
 }
 
-void DontGoThroughThings::onDisable() { stopRoutine(sweeping_); }
+void DontGoThroughThings::onDisable() {
+    stopRoutine(sweeping_);
+}
 
 // Before the step, after whatever game code moved: the sweep starts from here.
 void DontGoThroughThings::fixedUpdate() {
@@ -75,6 +79,16 @@ bool DontGoThroughThings::castPastSelf(const glm::vec3& from, const glm::vec3& d
     return false;
 }
 
+// From the centre, the body reaches its smallest extent sideways (the character's radius) and
+// its half height up or down: put back by that, a fall does not end with the feet in the floor.
+float DontGoThroughThings::partialExtentAlong(const glm::vec3& dir, const glm::vec3& extents) const {
+    const float side = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    float reach = side > 1e-6f ? minimumExtent / side : std::numeric_limits<float>::infinity();
+    if (std::abs(dir.y) > 1e-6f)
+        reach = std::min(reach, std::max(extents.y, minimumExtent) / std::abs(dir.y));
+    return std::max(reach, minimumExtent) * (1.0f - skinWidth);
+}
+
 void DontGoThroughThings::sweep() {
     if (!myRigidbody || !myCollider) return;
     const glm::vec3 position = myRigidbody->position();
@@ -85,18 +99,22 @@ void DontGoThroughThings::sweep() {
         const glm::vec3 dir = move / length;
         // The body's origin is at the character's feet: the ray runs through the collider's
         // centre so that it does not graze the ground.
-        const glm::vec3 centre = myCollider->bounds().center - position;
+        const Bounds bounds = myCollider->bounds();
+        const glm::vec3 centre = bounds.center - position;
         RaycastHit hit;
         if (castPastSelf(previousPosition + centre, dir, length, hit)) {
             if (!hit.collider) return;
-            if (!hit.collider->isTrigger()) transform().setPosition(hit.point - dir * partialExtent - centre);
+            if (!hit.collider->isTrigger())
+                transform().setPosition(hit.point - dir * partialExtentAlong(dir, bounds.extents) - centre);
         }
     }
     previousPosition = myRigidbody->position();
 }
 
 void DontGoThroughThings::expose(FieldTable& t) {
-    t.field("skinWidth", &skinWidth).field("layerMask", &layerMask).field("sendTriggerMessage", &sendTriggerMessage);
+    t.field("skinWidth", &skinWidth)
+        .field("layerMask", &layerMask)
+        .field("sendTriggerMessage", &sendTriggerMessage);
     t.readonly("minimumExtent", &minimumExtent).readonly("partialExtent", &partialExtent);
     t.readonly("previousPosition", &previousPosition);
     t.computed("enabled", [this] { return Value(enabled()); });

@@ -19,7 +19,7 @@ class Rigidbody;
 } // namespace tp
 
 class DontGoThroughThings : public tp::Component {
-public:
+  public:
     bool sendTriggerMessage = false; // kept for the scene; nothing reads it
     uint32_t layerMask = tp::kAllLayers;
     float skinWidth = 0.1f; // fraction of the smallest extent left as a gap
@@ -36,10 +36,11 @@ public:
     void fixedUpdate() override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     bool resolve();
     tp::Routine sweepAfterEveryStep();
     void sweep();
+    float partialExtentAlong(const glm::vec3& dir, const glm::vec3& extents) const;
     tp::RoutineHandle sweeping_;
     bool castPastSelf(const glm::vec3& from, const glm::vec3& dir, float length, tp::RaycastHit& hit) const;
 };

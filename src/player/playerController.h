@@ -109,25 +109,28 @@ public:
     void ChargeGetUp();
 
     // --- power-up moves, jumps and the rest of recovery (playerController_moves.cpp) ---
+    // Started by the session controller's power-ups through the console names of the same
+    // spelling (`callOperation`); the Routine ones are timed routines to start on this component.
+    // Every move that raises `speed` eases it back to 9 at its end.
     bool turboActive = false;
     bool fallCountdown = false;          // set by the first jump pad, never cleared
     tp::Animator* wervelwind = nullptr;  // whirlwind effect: "spawn", "hide"; shown only while on
     tp::Animator* shockwave = nullptr;   // the smash's ground shock wave: "show"
-    void startTurboBoost();
-    tp::Routine stopTurboBoost();
-    tp::Routine startSugarRush();
-    tp::Routine stopSugarRush();
-    void startWhirlWind();
-    tp::Routine stopWhirlWind();
-    tp::Routine smashAttack();
-    tp::Routine smashAttackEscape();
-    tp::Routine slowDownTime();
-    void jumpCharInput();
-    tp::Routine jumpChar();
-    void jumpBig();
-    void chargeSugarRush(float amount);
-    tp::Routine knockoutCharacterTrap();
-    tp::Routine setStartPosition(tp::Transform* spawnpoint);
+    void startTurboBoost();              // +10 speed; nothing while already on
+    tp::Routine stopTurboBoost();        // eases to 9 over 1 s, then turboActive off
+    tp::Routine startSugarRush();        // a compounding rise over half a second
+    tp::Routine stopSugarRush();         // eases to 9 over 1 s
+    void startWhirlWind();               // +10 speed on every start, the effect shown
+    tp::Routine stopWhirlWind();         // eases to 9 over 0.5 s, the effect put away 0.5 s later
+    tp::Routine smashAttack();           // `smashing` for 1.45 s; the shock wave on landing
+    tp::Routine smashAttackEscape();     // `smashing` and `no_score` for 1 s, the shock wave at once
+    tp::Routine slowDownTime();          // eases to 2 over 1.02 s
+    void jumpCharInput();                // starts jumpChar
+    tp::Routine jumpChar();              // a hop, only from the ground and never in a charge
+    void jumpBig();                      // the jump pad's jump (inside a trigger callback)
+    void chargeSugarRush(float amount);  // the session controller's increaseSugar
+    tp::Routine knockoutCharacterTrap(); // the bomb: a knockout 0.25 s later
+    tp::Routine setStartPosition(tp::Transform* spawnpoint); // guard back on after 1 s
 
     void awake() override;
     void start() override;

@@ -306,8 +306,12 @@ Routine playerController::bounceRagdoll(Collision collision) {
         body->addForce(f * pushSpeed);
 }
 
-Routine playerController::bounceObject(Rigidbody* body) {
+Routine playerController::bounceObject(Rigidbody* hitBody) {
+    // The body may be gone by the end of the frame: keep its object's handle, not the pointer.
+    const ObjectHandle hit = hitBody ? hitBody->gameObject().handle() : ObjectHandle{};
     co_await endOfFrame();
+    SceneObject* o = hit.get(scene());
+    Rigidbody* body = o ? o->getComponent<Rigidbody>() : nullptr;
     if (!body) co_return;
     body->addForce(transform().forward() * (isCharging ? 2327.5f : 1662.5f) + transform().up() * 332.5f);
 }

@@ -17,7 +17,9 @@
 using namespace tp;
 
 namespace {
-gameController* ggc() { return gameController::ggc; }
+gameController* ggc() {
+    return gameController::ggc;
+}
 void setBool(Animator* a, std::string_view p, bool v) {
     if (a) a->setBool(p, v);
 }
@@ -67,7 +69,9 @@ Routine playerController::startSugarRush() {
     }
 }
 
-Routine playerController::stopSugarRush() { co_await easeSpeed(kCruiseSpeed, 1.0f, 1.0f); }
+Routine playerController::stopSugarRush() {
+    co_await easeSpeed(kCruiseSpeed, 1.0f, 1.0f);
+}
 
 void playerController::chargeSugarRush(float amount) {
     if (ggc()) ggc()->increaseSugar(amount);
@@ -96,8 +100,10 @@ Routine playerController::stopWhirlWind() {
 
 // ---- smash ----
 
+// The wave starts where the character stands; it does not follow it.
 void playerController::showShockwave() {
     if (!shockwave) return;
+    shockwave->transform().setPosition(transform().position());
     shockwave->gameObject().setActive(true);
     shockwave->play("show");
 }
@@ -133,11 +139,15 @@ Routine playerController::smashAttackEscape() {
     smashing = false;
 }
 
-Routine playerController::slowDownTime() { co_await easeSpeed(2.0f, 1.0f / 1.02f, 1.02f); }
+Routine playerController::slowDownTime() {
+    co_await easeSpeed(2.0f, 1.0f / 1.02f, 1.02f);
+}
 
 // ---- jumps ----
 
-void playerController::jumpCharInput() { startRoutine(jumpChar()); }
+void playerController::jumpCharInput() {
+    startRoutine(jumpChar());
+}
 
 Routine playerController::jumpChar() {
     if (!isGrounded || isCharging) co_return;
@@ -206,7 +216,9 @@ Routine playerController::setStartPosition(Transform*) {
 void playerController::exposeMoves(FieldTable& t) {
     t.field("turboActive", &turboActive).field("fallCountdown", &fallCountdown);
     t.field("jumpSpeed", &jumpSpeed);
-    t.readonly("wervelwind", &wervelwind).readonly("shockwave", &shockwave).readonly("progressbar", &progressbar);
+    t.readonly("wervelwind", &wervelwind)
+        .readonly("shockwave", &shockwave)
+        .readonly("progressbar", &progressbar);
     auto routine = [this, &t](const char* name, Routine (playerController::*fn)()) {
         t.op(name, [this, fn] { startRoutine((this->*fn)()); });
     };

@@ -12,7 +12,9 @@ using namespace tp;
 
 namespace {
 
-bool call(SceneObject& o, std::string_view op) { return o.sendMessage(op) > 0; }
+bool call(SceneObject& o, std::string_view op) {
+    return o.sendMessage(op) > 0;
+}
 
 // A named bool field of one of the object's components; nothing when none has it.
 std::optional<bool> boolOn(SceneObject& o, std::string_view field) {

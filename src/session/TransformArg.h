@@ -20,7 +20,7 @@ struct TransformArg {
 };
 
 class TransformArgNode : public tp::Node {
-public:
+  public:
     explicit TransformArgNode(tp::Transform* t) : transform_(t), object_(tp::makeTransformNode(t)) {}
     tp::Transform* transform() const { return transform_; }
     std::optional<tp::Value> get(std::string_view member) const override {
@@ -28,15 +28,16 @@ public:
     }
     std::string describe() const override { return object_ ? object_->describe() : "null"; }
 
-private:
+  private:
     tp::Transform* transform_;
     std::shared_ptr<tp::Node> object_;
 };
 
 namespace tp {
-template <>
-struct ValueCodec<TransformArg> {
-    static Value to(TransformArg a) { return Value(std::shared_ptr<Node>(std::make_shared<TransformArgNode>(a.transform))); }
+template <> struct ValueCodec<TransformArg> {
+    static Value to(TransformArg a) {
+        return Value(std::shared_ptr<Node>(std::make_shared<TransformArgNode>(a.transform)));
+    }
     static bool from(const Value& v, TransformArg& out) {
         auto* n = dynamic_cast<TransformArgNode*>(v.asNode());
         if (!n) return false;

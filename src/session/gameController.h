@@ -310,6 +310,7 @@ private:
     void enterWantedLevel(int level);
     void showWantedStar(int index);
     void cleanUpPolice();
+    void countOffPolice(tp::SceneObject* cop);
     void spawnPolice(tp::Transform* pos);
     void rollDrone();
     void rollBird();

@@ -1,8 +1,8 @@
 // The wanted level, the police and drone and birds the spawners let out, and the hazard waves.
 // Police, drone, animals, birds and hazards are components of their own, reached here by their
-// operation and field names ("resetAI", "resetBird", "resetObject", "distance", "alive",
-// "enemy_id"), so a pool works with whatever its objects carry; a pool object without the
-// component is simply switched on and off.
+// operation and field names ("resetAI", "resetBird", "resetObject", "countOff", "distance",
+// "alive", "enemy_id", "anim"), so a pool works with whatever its objects carry; a pool object
+// without the component is simply switched on and off.
 #include "session/gameController.h"
 
 #include "actors/npcController.h"
@@ -25,8 +25,8 @@ using namespace session;
 namespace {
 
 // Score thresholds of levels 1 to 7.
-constexpr float kLevelScores[] = {250.0f, 5000.0f, gameController::kLevel3Score, 25000.0f,
-                                  50000.0f, 100000.0f, 200000.0f};
+constexpr float kLevelScores[] = {250.0f,    5000.0f,  gameController::kLevel3Score, 25000.0f, 50000.0f,
+                                  100000.0f, 200000.0f};
 constexpr int kMaxPoliceOut = 4;
 
 enum WaveSlot { kSwineWave, kMoleWave, kTrapWave, kBearWave };
@@ -74,13 +74,12 @@ void placeAt(SceneObject* o, std::string_view op, Transform* at) {
     Log::once("'" + o->name() + "': " + std::string(op) + " takes neither a transform nor a position");
 }
 
+// The drone's roll is one in the returned number; 0 means no drone (below level 3, and at 6
+// and 7 as well).
 int droneRoll(int level) {
-    switch (level) {
-    case 3: return 8;
-    case 4: return 5;
-    case 5: return 2;
-    default: return 0; // none below 3, and none at 6 and 7 either
-    }
+    if (level == 3) return 8;
+    if (level == 4) return 5;
+    return level == 5 ? 2 : 0;
 }
 
 int birdRoll(int level) {
@@ -114,7 +113,9 @@ void gameController::enterWantedLevel(int level) {
         if (soundController::sc) soundController::sc->playSound("sirene", playerPosition());
     };
     switch (level) {
-    case 1: siren(); break;
+    case 1:
+        siren();
+        break;
     case 2:
         startWave(kSwineWave, spawnZwijnen());
         siren();
@@ -180,14 +181,25 @@ void gameController::cleanUpPolice() {
         const std::optional<Value> measured = fieldOf(cop, "distance");
         const std::optional<double> d = measured ? measured->asDouble() : std::nullopt;
         const float distance = d ? float(*d) : glm::length(at - looker->transform().position());
-        if (distance <= kPoliceKeepDistance || IsLookingAtObject(looker->transform(), at, kPoliceViewAngle)) continue;
-        // A knocked-down officer was counted off when he fell; count him off only once.
-        const std::optional<Value> alive = fieldOf(cop, "alive");
-        const bool countedOff = alive && alive->asBool() && !*alive->asBool();
+        if (distance <= kPoliceKeepDistance || IsLookingAtObject(looker->transform(), at, kPoliceViewAngle))
+            continue;
         cop->setActive(false);
         politie_active[i] = false;
-        if (!countedOff) police_active = std::max(0, police_active - 1);
+        countOffPolice(cop);
     }
+}
+
+// A knocked-down officer was counted off when he fell: each one comes off the count once. An
+// officer who keeps that count himself ("countOff") decides; otherwise one who is down
+// ("alive" false) has already been counted off.
+void gameController::countOffPolice(SceneObject* cop) {
+    if (hasOperation(cop, "countOff")) {
+        callOn(cop, "countOff");
+        return;
+    }
+    const std::optional<Value> alive = fieldOf(cop, "alive");
+    const bool down = alive && alive->asBool() && !*alive->asBool();
+    if (!down) police_active = std::max(0, police_active - 1);
 }
 
 void gameController::spawnPolice(Transform* pos) {
@@ -272,7 +284,8 @@ Routine gameController::animalWave(std::vector<SceneObject*> gameController::*po
             Node* node = anim ? anim->asNode() : nullptr;
             const Value state[] = {Value("idle")};
             if (!node || !node->call("playState", state).ok)
-                if (auto* a = animal->getComponentInChildren<Animator>(true); a && a->hasState("idle")) a->play("idle");
+                if (auto* a = animal->getComponentInChildren<Animator>(true); a && a->hasState("idle"))
+                    a->play("idle");
         }
         co_await waitSeconds(0.2);
     }
@@ -288,10 +301,18 @@ Routine gameController::popInWave(std::vector<SceneObject*> gameController::*poo
     }
 }
 
-Routine gameController::spawnZwijnen() { return animalWave(&gameController::zwijnen, true); }
-Routine gameController::spawnBeren() { return animalWave(&gameController::beren, false); }
-Routine gameController::spawnMollen() { return popInWave(&gameController::mollen); }
-Routine gameController::spawnBerenVallen() { return popInWave(&gameController::berenVallen); }
+Routine gameController::spawnZwijnen() {
+    return animalWave(&gameController::zwijnen, true);
+}
+Routine gameController::spawnBeren() {
+    return animalWave(&gameController::beren, false);
+}
+Routine gameController::spawnMollen() {
+    return popInWave(&gameController::mollen);
+}
+Routine gameController::spawnBerenVallen() {
+    return popInWave(&gameController::berenVallen);
+}
 
 void gameController::spawnWormen() {
     for (SceneObject* o : wormen) setActive(o, true);
@@ -316,13 +337,21 @@ Transform* gameController::consoleSpawnPoint(glm::vec3 at) {
 }
 
 void gameController::exposeWaves(FieldTable& t) {
-    t.field("guard_chance", &guard_chance).field("enemySpawn_cooldown", &enemySpawn_cooldown).field("vid", &vid);
+    t.field("guard_chance", &guard_chance)
+        .field("enemySpawn_cooldown", &enemySpawn_cooldown)
+        .field("vid", &vid);
     t.readonly("politie_active", &politie_active).readonly("wanted_stars", &wanted_stars);
     t.readonly("enemySpawnPoints", &enemySpawnPoints).readonly("vogel_spawns", &vogel_spawns);
     for (auto& [name, pool] : std::initializer_list<std::pair<const char*, const std::vector<SceneObject*>*>>{
-             {"vogels", &vogels},           {"zwijnen", &zwijnen},         {"beren", &beren},
-             {"mollen", &mollen},           {"wormen", &wormen},           {"wormen_boog", &wormen_boog},
-             {"berenVallen", &berenVallen}, {"meteorieten", &meteorieten}, {"spijkerMatten", &spijkerMatten}})
+             {"vogels", &vogels},
+             {"zwijnen", &zwijnen},
+             {"beren", &beren},
+             {"mollen", &mollen},
+             {"wormen", &wormen},
+             {"wormen_boog", &wormen_boog},
+             {"berenVallen", &berenVallen},
+             {"meteorieten", &meteorieten},
+             {"spijkerMatten", &spijkerMatten}})
         t.readonly(name, pool);
     t.op("spawnEnemy", [this](glm::vec3 at) { spawnEnemy(consoleSpawnPoint(at)); });
     t.op("resetEnemies", [this] { resetEnemies(); });

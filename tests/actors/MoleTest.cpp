@@ -15,7 +15,8 @@ TEST_F(Moles, OnlyAMoleSurfacingNearAndBeforeThePlayerIsSeenAndHeard) {
         const char* where;
         glm::vec3 at;
         bool heard;
-    } cases[] = {{"in front", {3, 0, 10}, true}, {"behind", {3, 0, -10}, false}, {"far ahead", {0, 0, 55}, false}};
+    } cases[] = {
+        {"in front", {3, 0, 10}, true}, {"behind", {3, 0, -10}, false}, {"far ahead", {0, 0, 55}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         WanderingAI& mole = makeMole(scene, nullptr, c.at);

@@ -81,8 +81,9 @@ class PedestrianFixture : public ::testing::Test {
     static std::vector<soundController::Clip> clips(const std::string& prefix, int count) {
         std::vector<soundController::Clip> out;
         for (int i = 0; i < count; ++i)
-            out.push_back(std::make_shared<AudioClip>(prefix + "_" + std::to_string(i), kRate,
-                                                      std::vector<float>(size_t(kRate * kClipSeconds), 0.01f)));
+            out.push_back(
+                std::make_shared<AudioClip>(prefix + "_" + std::to_string(i), kRate,
+                                            std::vector<float>(size_t(kRate * kClipSeconds), 0.01f)));
         return out;
     }
     void run(float seconds, float dt = Time::kFixedDeltaTime) {

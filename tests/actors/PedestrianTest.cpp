@@ -50,8 +50,16 @@ TEST_F(Pedestrians, SeesawLaunchScreamsTheLaunchAndAGoalRestartsTheReset) {
     kid.stopAnimation("wip");
     EXPECT_EQ(soundsNamed("jongen_lancering"), 1);
     EXPECT_EQ(soundsNamed("jongen"), 0);
-    run(8.0f);
+    kid.startMoving(); // bounced by the player: for one second
+    EXPECT_TRUE(kid.isMoving);
+    run(0.9f);
+    EXPECT_TRUE(kid.isMoving);
+    run(0.2f);
+    EXPECT_FALSE(kid.isMoving);
+    run(8.0f - 1.1f);
+    kid.startMoving();
     kid.scorePlayer();
+    EXPECT_FALSE(kid.isMoving);
     EXPECT_TRUE(kid.goal_scored);
     run(ragDollController::kResetSeconds - 0.2f);
     EXPECT_FALSE(kid.alive) << "up 20 s after the hit instead of after the goal";
@@ -68,7 +76,8 @@ TEST_F(Pedestrians, PathWalkerComesBackAtAWholeRandomDistanceAndWalksAtItsSpeed)
         PedestrianDef def;
         def.movement = kind;
         def.position = {float(int(kind)) * 30.0f - 20.0f, 0, 0};
-        def.path = {{def.position.x, 0}, {def.position.x + 8, 4}, {def.position.x, 10}, {def.position.x - 8, 4}};
+        def.path = {
+            {def.position.x, 0}, {def.position.x + 8, 4}, {def.position.x, 10}, {def.position.x - 8, 4}};
         def.speed = 2.5f;
         ragDollController& p = makePedestrian(scene, nullptr, def);
         run(0.1f);
@@ -79,7 +88,8 @@ TEST_F(Pedestrians, PathWalkerComesBackAtAWholeRandomDistanceAndWalksAtItsSpeed)
             const float before = p.dstTravelled;
             run(1.0f);
             EXPECT_NEAR(p.dstTravelled - before, 2.5f, 0.06f);
-            EXPECT_LT(glm::distance(p.transform().position(), p.pathCreator->pointAtDistance(p.dstTravelled)), 1e-3f);
+            EXPECT_LT(glm::distance(p.transform().position(), p.pathCreator->pointAtDistance(p.dstTravelled)),
+                      1e-3f);
             p.stopAnimation("default");
             EXPECT_FALSE(p.path_anim);
             run(ragDollController::kResetSeconds + 0.01f);

@@ -90,6 +90,8 @@ TEST_F(ConsoleTest, AnswerFormsOfEveryCommand) {
         {"get ggc.gameActive", "ggc.gameActive = true"},
         {"call ggc.increaseScore(125, (0 0 0))", "ok"},
         {"call ggc.half()", "ok 125"},
+        {"call object(ggc).half()", "ok 125"},
+        {"call object(nobody).half()", "error: no object nobody"},
         {"expect ggc.score == 250", "ok"},
         {"expect ggc.score >= 250.0", "ok"},
         {"expect ggc.score < 100", "FAIL: ggc.score = 250, expected < 100"},

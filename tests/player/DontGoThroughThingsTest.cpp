@@ -1,6 +1,7 @@
 // The anti-tunnelling guard with real Bullet: a body moving 2 m per physics step (its own
 // continuous collision detection off) passes straight through a 10 cm wall unless the guard
 // puts it back before the wall.
+#include "player/DontGoThroughThings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -9,9 +10,10 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "player/DontGoThroughThings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,6 +92,34 @@ TEST_F(DontGoThroughThingsTest, AFastBodyStopsAtAThinWallOnlyWithTheGuardOnAndOn
             EXPECT_LT(z, kWallZ);
         else
             EXPECT_GT(z, kWallZ + 1.0f);
+    }
+}
+
+// Put back by its half height, not its radius: the feet end on the floor, not a metre in it.
+TEST_F(DontGoThroughThingsTest, AFastFallOntoAThinFloorEndsStandingOnIt) {
+    wall->setActive(false);
+    SceneObject& floor = scene.createObject("Floor");
+    floor.transform().setPosition({0, -3.55f, 0});
+    floor.addComponent<BoxCollider>().setSize({10, 0.1f, 10});
+    for (bool guardOn : {true, false}) {
+        SCOPED_TRACE(guardOn);
+        mover->transform().setPosition({0, 0, 0});
+        rb->setVelocity(glm::vec3(0.0f));
+        guard->setEnabled(guardOn);
+        steps(1);
+        rb->setVelocity({0, -150, 0}); // 3 m a step: from clear above to clear below
+        float lowest = 0.0f;
+        for (int i = 0; i < 6; ++i) {
+            steps(1);
+            lowest = std::min(lowest, mover->transform().position().y);
+        }
+        const float feet = mover->transform().position().y;
+        if (guardOn) {
+            EXPECT_GT(lowest, -3.75f) << "never deeper in the floor than the skin";
+            EXPECT_LT(feet, -3.0f);
+        } else {
+            EXPECT_LT(feet, -5.0f);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/SphereCollider.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -22,6 +23,12 @@ struct PropProbe : Component {
         for (const char* op : {"jump", "launchBall", "enableWorm", "hitTrigger", "startMoving"})
             t.op(op, [this, op] { ++calls[op]; });
     }
+};
+
+// Records the tags of the volumes that enter its object.
+struct EnterRecorder : Component {
+    std::vector<std::string> tags;
+    void onTriggerEnter(Collider& c) override { tags.push_back(c.gameObject().tag()); }
 };
 
 class PlayerMovesTest : public PlayerFixture {
@@ -120,17 +127,31 @@ TEST_F(PlayerMovesTest, SmashShieldsForItsLengthAndSendsOutTheShockWave) {
     SceneObject& wave = *hero.shockwave->gameObject().children().front();
     EXPECT_EQ(wave.name(), "shockWave");
     EXPECT_TRUE(wave.compareTag("shockWave"));
+    // A bone 3 m behind the character, and a jump pad as far the other way.
+    SceneObject& bone = scene.createObject("bone");
+    bone.transform().setPosition(p->transform().position() - p->transform().forward() * 3.0f +
+                                 glm::vec3(0, 1, 0));
+    bone.addComponent<SphereCollider>().setRadius(0.2f);
+    bone.addComponent<Rigidbody>().setKinematic(true);
+    auto& seen = bone.addComponent<EnterRecorder>();
+    Collider& pad = volume("JumpPad");
+    pad.gameObject().transform().setPosition(p->transform().position() + glm::vec3(3, 0.5f, 0));
+
     p->startRoutine(p->smashAttack());
     EXPECT_TRUE(p->smashing);
     EXPECT_EQ(hero.animator->currentStateName(), "smash");
     run(0.9f);
     EXPECT_FALSE(wave.activeInHierarchy()) << "the wave comes on landing";
+    EXPECT_TRUE(seen.tags.empty());
     run(0.3f);
     EXPECT_TRUE(wave.activeInHierarchy());
     EXPECT_GT(wave.transform().localScale().x, 1.0f) << "it grows";
     run(0.6f);
+    EXPECT_EQ(std::count(seen.tags.begin(), seen.tags.end(), "shockWave"), 1) << "and reaches the bone";
     EXPECT_FALSE(p->smashing);
     EXPECT_FALSE(wave.activeInHierarchy()) << "and is gone again";
+    EXPECT_EQ(calls(pad, "jump"), 0) << "what the wave sweeps over is not the character's to trigger";
+    EXPECT_FALSE(p->fallCountdown);
 }
 
 // ---- jumps ----
@@ -199,7 +220,8 @@ class PlayerBouncerTest : public PlayerMovesTest {
     SceneObject& prop(const char* tag, bool kinematic) {
         SceneObject& o = scene.createObject(tag);
         o.setTag(tag);
-        o.transform().setPosition(p->transform().position() + p->transform().forward() * 1.6f + glm::vec3(0, 0.6f, 0));
+        o.transform().setPosition(p->transform().position() + p->transform().forward() * 1.6f +
+                                  glm::vec3(0, 0.6f, 0));
         o.addComponent<SphereCollider>().setRadius(0.5f);
         auto& rb = o.addComponent<Rigidbody>();
         rb.setMass(20.0f);

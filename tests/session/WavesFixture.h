@@ -70,7 +70,7 @@ class WavesFixture : public ::testing::Test {
         sc = &sound.addComponent<soundController>();
         for (int i = 0; i < 27; ++i)
             sc->general_sounds.push_back(std::make_shared<AudioClip>("general_" + std::to_string(i), 8000,
-                                                                      std::vector<float>(4000, 0.01f)));
+                                                                     std::vector<float>(4000, 0.01f)));
 
         character = &scene.createObject("Character", nullptr, false);
         player = &character->addComponent<playerController>();
@@ -79,13 +79,15 @@ class WavesFixture : public ::testing::Test {
         g = &session.addComponent<gameController>();
         g->char_obj = player;
         g->game_character = character;
-        for (int i = 0; i < 5; ++i) g->wanted_stars.push_back(animator("star_" + std::to_string(i), {"default", "show"}));
+        for (int i = 0; i < 5; ++i)
+            g->wanted_stars.push_back(animator("star_" + std::to_string(i), {"default", "show"}));
         for (int i = 0; i < 4; ++i) g->politie.push_back(&member<Officer>("Politie" + std::to_string(i)));
         g->politie_active.assign(4, false);
         g->Drone = &member<Officer>("Drone");
         for (int i = 0; i < 3; ++i) g->enemySpawnPoints.push_back(&point("DroneSpawn", {10.0f * i, 8, 40}));
         for (int i = 0; i < 2; ++i) g->vogels.push_back(&member<PoolMember>("Vogel" + std::to_string(i)));
-        for (int i = 0; i < 2; ++i) g->vogel_spawns.push_back(&point("BirdSpawn", {-30, 12, 5.0f * i}, 90.0f));
+        for (int i = 0; i < 2; ++i)
+            g->vogel_spawns.push_back(&point("BirdSpawn", {-30, 12, 5.0f * i}, 90.0f));
         fill(g->zwijnen, "Zwijn", 3, true);
         fill(g->beren, "Beer", 2, true);
         fill(g->mollen, "Mol", 3, false);
@@ -113,8 +115,7 @@ class WavesFixture : public ::testing::Test {
         a.setDefaultState("default");
         return &a;
     }
-    template <class T>
-    SceneObject& member(const std::string& name) {
+    template <class T> SceneObject& member(const std::string& name) {
         SceneObject& o = scene.createObject(name, nullptr, false);
         o.addComponent<T>();
         return o;

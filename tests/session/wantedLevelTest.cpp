@@ -215,7 +215,8 @@ TEST_F(WavesFixture, FarOfficersOutOfViewAreTakenOffAtTheNextVisit) {
         {"16 behind", -16.0f * ahead, true, false, 1},
         {"16 in front", 16.0f * ahead, true, true, 2},
         {"14 behind", -14.0f * ahead, true, true, 2},
-        {"16 to the side, out of the 115 degree view", 16.0f * character->transform().right(), true, false, 1},
+        {"16 to the side, out of the 115 degree view", 16.0f * character->transform().right(), true, false,
+         1},
         // Knocked down, so already counted off when he fell: taken off without a second count.
         {"16 behind and down", -16.0f * ahead, false, false, 1},
     };

@@ -21,7 +21,9 @@ struct Filler {
         if (!places.empty()) {
             const Transform* at = places[next++ % places.size()];
             // Spread a few metres to the side of the place so pool members do not overlap.
-            if (at) o.transform().setPositionAndRotation(at->position() + at->right() * float(next % 3), at->rotation());
+            if (at)
+                o.transform().setPositionAndRotation(at->position() + at->right() * float(next % 3),
+                                                     at->rotation());
         }
         return o;
     }

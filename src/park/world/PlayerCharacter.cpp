@@ -327,10 +327,11 @@ Animator& buildWhirlwind(Scene& scene, SceneObject& root) {
 }
 
 // The smash's shock wave: a flat trigger volume named and tagged "shockWave" that grows out
-// from the character's feet over half a second and is gone again ("show"). It stays above the
-// ground so it never reaches the water volumes below the pond's surface.
-Animator& buildShockwave(Scene& scene, SceneObject& root) {
-    SceneObject& rig = scene.createObject("ShockWaveRig", &root, false);
+// from the character's feet over half a second and is gone again ("show"). It does not ride on
+// the character's body: what it sweeps over (a pond, a jump pad, a ring) is the wave's business,
+// not the character's own trigger rules. It stays above the ground.
+Animator& buildShockwave(Scene& scene, SceneObject* parent) {
+    SceneObject& rig = scene.createObject("ShockWaveRig", parent, false);
     SceneObject& wave = scene.createObject("shockWave", &rig, false);
     wave.setTag("shockWave");
     wave.transform().setLocalScale(glm::vec3(0.2f, 1.0f, 0.2f));
@@ -379,7 +380,7 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     pc.char_anim = out.animator;
     pc.landing_particles = out.landingDust;
     pc.wervelwind = out.whirlwind = &buildWhirlwind(scene, root);
-    pc.shockwave = out.shockwave = &buildShockwave(scene, root);
+    pc.shockwave = out.shockwave = &buildShockwave(scene, root.parent());
     out.controller = &pc;
 }
 

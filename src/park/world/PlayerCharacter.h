@@ -51,7 +51,8 @@ struct PlayerCharacter {
     tp::ParticleSystem* landingDust = nullptr;
     tp::SceneObject* trail = nullptr;
     tp::Animator* whirlwind = nullptr; // "spawn", "spin", "hide"; its object shown while it runs
-    tp::Animator* shockwave = nullptr; // "show": grows the "shockWave" trigger child, then hides it
+    tp::Animator* shockwave = nullptr; // "show": grows the "shockWave" trigger child, then hides it;
+                                       // beside the character (under its parent), not on it
 };
 
 PlayerCharacter makePlayerCharacter(tp::Scene& scene, tp::SceneObject* parent, const PlayerCharacterDef& def);

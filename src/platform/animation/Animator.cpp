@@ -144,7 +144,10 @@ float Animator::stateSpeed(const State& s) const {
     return s.def.speed * factor * speed;
 }
 
+// Every state is bound up front: binding allocates, and a first play (a pickup, a swing) comes
+// in the middle of a run.
 void Animator::start() {
+    for (size_t i = 0; i < states_.size(); ++i) prepared(int(i));
     if (current_ < 0 && default_ >= 0) play(states_[size_t(default_)].def.name);
 }
 

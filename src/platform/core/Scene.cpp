@@ -45,6 +45,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent, bool act
         o->activeInHierarchy_ = active;
     }
     ++liveObjects_;
+    ++created_;
     return *o;
 }
 

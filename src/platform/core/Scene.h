@@ -45,6 +45,8 @@ public:
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
     size_t objectCount() const { return liveObjects_; }
+    // Objects created since the scene was made (a frame that creates none shows no change).
+    uint64_t objectsCreated() const { return created_; }
 
     void addSystem(SceneSystem* system);
     void removeSystem(SceneSystem* system);
@@ -88,6 +90,7 @@ private:
     double physicsTime_ = 0.0;
     uint64_t physicsSteps_ = 0;
     size_t liveObjects_ = 0;
+    uint64_t created_ = 0;
     int maxStepsPerFrame_ = 8;
     bool componentsDirty_ = false;
     static inline Scene* current_ = nullptr;

@@ -87,6 +87,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_->children_.push_back(this);
     else
         scene_->rootAdded(this);
+    transform_.touched();
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -51,8 +51,12 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::worldMatrix() const {
+    const uint64_t v = version();
+    if (v == worldKey_) return world_;
     const Transform* p = parentOf(*this);
-    return p ? p->worldMatrix() * localMatrix() : localMatrix();
+    world_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
+    worldKey_ = v;
+    return world_;
 }
 
 glm::vec3 Transform::position() const {

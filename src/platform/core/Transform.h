@@ -55,6 +55,7 @@ public:
     uint64_t version() const;
 
 private:
+    friend class SceneObject; // a re-parent changes the world values as well
     void touched();
 
     SceneObject* owner_;
@@ -62,6 +63,10 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t version_ = 0;
+    // The world matrix as of the chain's version worldKey_ (the same version means nothing on
+    // the chain has changed since).
+    mutable glm::mat4 world_{1.0f};
+    mutable uint64_t worldKey_ = ~uint64_t(0);
 };
 
 } // namespace tp

@@ -1,6 +1,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
+#include "CountingAllocator.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,6 +45,15 @@ public:
         co_await child("c1");
         co_await child("c2");
         log.push_back("parent:done");
+    }
+    int ticks = 0;
+    Routine tickAfter(double s) {
+        co_await waitSeconds(s);
+        ++ticks;
+    }
+    Routine tickTwice() {
+        co_await tickAfter(0.0);
+        co_await tickAfter(0.0);
     }
     Routine physics() {
         for (;;) {
@@ -144,6 +155,28 @@ TEST_F(RoutineTest, PhysicsStepWaitsFollowTheFixedSteps) {
     host.startRoutine(host.physics());
     frames(6); // 0.1 s at 60 Hz: five steps of 0.02 s
     EXPECT_EQ(host.log.size(), 5u);
+}
+
+// A routine restarted on every hit (the combo timer, say) must not cost a heap block each time.
+TEST_F(RoutineTest, RestartingRoutinesAllocatesNothingOnceWarm) {
+    RoutineHandle h;
+    auto restartBoth = [&] {
+        host.stopRoutine(h);
+        h = host.startRoutine(host.tickAfter(3.0));
+        host.startRoutine(host.tickTwice());
+    };
+    for (int i = 0; i < 10; ++i) {
+        restartBoth();
+        frames(1);
+    }
+    const long before = bench::allocationCount();
+    for (int i = 0; i < 200; ++i) {
+        restartBoth();
+        frames(1);
+    }
+    EXPECT_EQ(bench::allocationCount() - before, 0);
+    frames(1);
+    EXPECT_EQ(host.ticks, 2 * 210); // both children of every tickTwice ran; no stopped timer fired
 }
 
 } // namespace

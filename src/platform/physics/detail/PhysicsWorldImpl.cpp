@@ -643,7 +643,8 @@ struct RefusedPairs : btOverlapCallback {
         const int a = userIndexOf(pair.m_pProxy0), b = userIndexOf(pair.m_pProxy1);
         const Proxy* pa = world.proxyAt(a);
         const Proxy* pb = world.proxyAt(b);
-        const bool switched = (pa && (pa->refilter & kRefilterShrink)) || (pb && (pb->refilter & kRefilterShrink));
+        const bool switched =
+            (pa && (pa->refilter & kRefilterShrink)) || (pb && (pb->refilter & kRefilterShrink));
         return switched && !world.pairAllowed(a, b);
     }
     const PhysicsWorldImpl& world;
