@@ -1,7 +1,8 @@
 #pragma once
 // A policeman: chases the player character over the navigation mesh, swings his baton when
 // close, can be knocked down into a ragdoll and is then removed five seconds later, which frees
-// his slot in the session controller's police pool.
+// his slot in the session controller's police pool. During a sugar rush he stands, rolls and
+// turns to face the player (pauseAI ... resumeAI). A component of his object; main thread only.
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
@@ -55,7 +56,8 @@ class AIController : public tp::Component {
     // per placement: the knock-down counts him off, and so may the session's clean-up of far
     // police; whichever comes second changes nothing. True when this call counted him off.
     bool countOff();
-    // Whether he is off the count: not placed yet, or counted off since his last placement.
+    // Whether his count-off has been made since his last placement (true before the first).
+    // A run reset that switches him off leaves it as it was: the reset zeroes the count itself.
     bool countedOff() const { return countedOff_; }
 
     void awake() override;

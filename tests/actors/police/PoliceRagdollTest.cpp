@@ -4,6 +4,7 @@
 
 #include "actors/PedestrianPrefabs.h"
 #include "actors/ragDollController.h"
+#include "actors/ragDollParent.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 
@@ -140,6 +141,96 @@ TEST_F(Bodies, FlyingPedestrianTakesDownAChasingOfficer) {
                 o->setActive(false);
         target->setActive(true);
         spawn->setActive(true);
+    }
+}
+
+} // namespace
+} // namespace tp::test
+
+namespace tp::test {
+namespace {
+
+// Stands in for the animal component, which comes later: the character's rules reach an animal
+// only through these fields and operations.
+class AnimalStandIn : public Component {
+  public:
+    bool alive = true;
+    bool attack = false;
+    bool running_back = false;
+    bool isMoving = false;
+    int animal = 0; // 0 goose, 1 bear, 2 swine
+    int knockDowns = 0;
+    void expose(FieldTable& t) override {
+        t.field("alive", &alive).field("attack", &attack).field("running_back", &running_back);
+        t.field("isMoving", &isMoving).field("animal", &animal);
+        t.op("stopAnimation", [this] {
+            ++knockDowns;
+            alive = false;
+        });
+        t.op("startMoving", [this] { isMoving = true; });
+    }
+};
+
+struct AnimalCase {
+    const char* name;
+    int species;
+    bool attacking;
+    bool runningBack;
+    bool charging;
+    // outcome
+    bool animalDown;
+    bool knockedOut;
+    bool dies;
+    float points;
+};
+
+TEST_F(Bodies, AnimalsByKindAndMood) {
+    const AnimalCase cases[] = {
+        {"goose", 0, false, false, false, true, false, false, 125},
+        {"swine", 2, false, false, false, true, false, false, 125},
+        {"attacking goose", 0, true, false, false, false, false, false, 0},
+        {"bear", 1, false, false, false, false, true, false, 0},
+        {"bear running back", 1, true, true, false, false, true, false, 0},
+        {"bear under a charge", 1, false, false, true, true, false, false, 125},
+        {"attacking bear", 1, true, false, false, false, true, true, 0}, // the dead lie knocked out
+        {"attacking bear under a charge", 1, true, false, true, false, false, false, 0},
+    };
+    ggc->current_control_setting = "arrows";
+    for (const AnimalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ggc->score = 0;
+        ggc->combo = 0;
+        ggc->gameActive = true;
+        ggc->last_death.clear();
+        playerController& p = runner({0, 0, 0});
+        SceneObject& beast = scene.createObject("Animal", nullptr, false);
+        beast.transform().setPosition({0, 0, 6});
+        auto& a = beast.addComponent<AnimalStandIn>();
+        a.animal = c.species;
+        a.attack = c.attacking;
+        a.running_back = c.runningBack;
+        SceneObject& joint = scene.createObject("Joint_1", &beast);
+        joint.setTag("enemyRagdoll");
+        joint.transform().setLocalPosition({0, 0.6f, 0});
+        joint.addComponent<BoxCollider>().setSize({1.0f, 1.0f, 1.4f});
+        joint.addComponent<Rigidbody>().setKinematic(true);
+        auto& bone = joint.addComponent<ragDollParent>();
+        bone.human = false;
+        bone.parent_animal = &a;
+        beast.setActive(true);
+        run(0.2f);
+        if (c.charging) p.startRoutine(p.chargePlayer("default"));
+        runUntil(1.2f, [&] { return a.knockDowns > 0 || p.isKnockedOut || !ggc->gameActive; });
+        run(0.2f);
+        EXPECT_EQ(!a.alive, c.animalDown);
+        EXPECT_EQ(p.isKnockedOut, c.knockedOut);
+        EXPECT_EQ(ggc->last_death == "stok", c.dies);
+        EXPECT_FLOAT_EQ(ggc->score, c.points);
+        if (c.animalDown) {
+            EXPECT_TRUE(a.isMoving) << "bounced";
+        }
+        beast.setActive(false);
+        p.gameObject().setActive(false);
     }
 }
 
