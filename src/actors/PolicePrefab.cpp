@@ -20,37 +20,13 @@ using namespace tp;
 
 namespace {
 
-// A policeman's own poses on top of the shared body's: the baton swing, the scared roll and
-// the stand over a caught character.
+// The stand over a caught character, on top of the body's own states (the baton's "smack"
+// and the scared "roll" among them).
 RagdollPose upright() {
     RagdollPose p;
     p.rot[kUpperArmL] = {0.0f, 0.0f, 6.0f};
     p.rot[kUpperArmR] = {0.0f, 0.0f, -6.0f};
     return p;
-}
-
-std::vector<std::pair<float, RagdollPose>> smackKeys() {
-    RagdollPose raised = upright(), down = upright();
-    raised.rot[kUpperArmR] = {-170.0f, 0.0f, 0.0f};
-    raised.rot[kForeArmR] = {-40.0f, 0.0f, 0.0f};
-    raised.rot[kSpine].x = -6.0f;
-    down.rot[kUpperArmR] = {-45.0f, 0.0f, 0.0f};
-    down.rot[kForeArmR] = {-5.0f, 0.0f, 0.0f};
-    down.rot[kSpine].x = 18.0f;
-    return {{0.0f, upright()}, {0.12f, raised}, {0.3f, down}, {0.5f, upright()}};
-}
-
-std::vector<std::pair<float, RagdollPose>> rollKeys() {
-    RagdollPose tuck = upright();
-    tuck.rot[kUpperLegL] = tuck.rot[kUpperLegR] = {-100.0f, 0.0f, 0.0f};
-    tuck.rot[kLowerLegL] = tuck.rot[kLowerLegR] = {120.0f, 0.0f, 0.0f};
-    tuck.rot[kUpperArmL] = tuck.rot[kUpperArmR] = {-120.0f, 0.0f, 0.0f};
-    tuck.rot[kSpine].x = 40.0f;
-    tuck.hipsHeight = 0.55f;
-    RagdollPose half = tuck, over = tuck;
-    half.rot[kHips].x = 180.0f;
-    over.rot[kHips].x = 360.0f;
-    return {{0.0f, upright()}, {0.15f, tuck}, {0.4f, half}, {0.65f, over}, {0.8f, upright()}};
 }
 
 std::vector<std::pair<float, RagdollPose>> cheerKeys() {
@@ -64,15 +40,13 @@ std::vector<std::pair<float, RagdollPose>> cheerKeys() {
 }
 
 void animate(Animator& a) {
-    addRagdollState(a, BodySize::Adult, "smack", smackKeys(), false);
-    addRagdollState(a, BodySize::Adult, "roll", rollKeys(), false);
-    addRagdollState(a, BodySize::Adult, "cheer", cheerKeys());
+    addRagdollState(a, BodySize::Adult, "police_cheer", cheerKeys());
     a.setDefaultState("run");
     using Mode = AnimatorCondition::Mode;
     a.addTransition({"smack", "run", {{"gameOver", Mode::IsFalse}}, 0.95f, 0.1f});
-    a.addTransition({"", "cheer", {{"gameOver", Mode::IsTrue}}, -1.0f, 0.2f});
-    a.addTransition({"roll", "scared", {{"scared", Mode::IsTrue}}, 0.95f, 0.1f});
-    a.addTransition({"scared", "run", {{"scared", Mode::IsFalse}}, -1.0f, 0.1f});
+    a.addTransition({"", "police_cheer", {{"gameOver", Mode::IsTrue}}, -1.0f, 0.2f});
+    // The scared roll lasts as long as the sugar rush does.
+    a.addTransition({"roll", "run", {{"scared", Mode::IsFalse}}, -1.0f, 0.1f});
 }
 
 // The baton the body holds becomes the dangerous part: a collider tagged "Stok" that names

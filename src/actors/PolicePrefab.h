@@ -2,8 +2,8 @@
 // The policeman and the park's police pool, made in code in the toy look:
 //
 //   "Politie_<i>"        tag "Politie": capsule body collider, NavMeshAgent, AIController,
-//                        Animator: the person's states plus "smack", "roll" and "cheer";
-//                        "scared" and "cheer" come in with the bools "scared" and "gameOver"
+//                        Animator: the person's states with the baton's "smack" and the
+//                        scared "roll", and "police_cheer", which the bool "gameOver" brings
 //     "mixamorig_Hips"   the person's ragdoll body (RagdollBody.h) in a uniform and a cap;
 //       ...              every bone tagged "enemyRagdoll" with a ragDollParent naming him
 //         "Baton"        in the right hand: collider tagged "Stok" with an ai_weapon

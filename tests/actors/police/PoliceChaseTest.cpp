@@ -106,7 +106,7 @@ TEST_F(Chase, SwingAfterTheRunEndedStandsStill) {
     EXPECT_TRUE(ai.anim->getBool("gameOver"));
     EXPECT_TRUE(ai.pauseMovement);
     EXPECT_TRUE(ai.ai->isStopped());
-    EXPECT_EQ(ai.anim->currentStateName(), "cheer");
+    EXPECT_EQ(ai.anim->currentStateName(), "police_cheer");
 }
 
 TEST_F(Chase, NoSwingWhileThePlayerSmashes) {
@@ -136,7 +136,7 @@ TEST_F(Chase, SugarRushPauseTurnsHimAndStopsTheChase) {
     EXPECT_FALSE(ai.striking);
     EXPECT_LT(flat(ai.transform().position(), stoppedAt), 0.5f);
     EXPECT_LT(ai.transform().forward().x, -0.95f) << "turned to face the player";
-    EXPECT_EQ(ai.anim->currentStateName(), "scared");
+    EXPECT_EQ(ai.anim->currentStateName(), "roll") << "still cowering";
 
     ai.resumeAI();
     EXPECT_FALSE(ai.anim->getBool("scared"));
