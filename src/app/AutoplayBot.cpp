@@ -58,7 +58,7 @@ SceneObject* AutoplayBot::nearestOfficer(float reach) {
 bool AutoplayBot::dealWithPolice() {
     playerController* p = playerController::player;
     gameController* g = gameController::ggc;
-    SceneObject* officer = nearestOfficer(18.0f);
+    SceneObject* officer = nearestOfficer(10.0f);
     if (!p || !g || !officer) return false;
     glm::vec3 d = officer->transform().position() - p->transform().position();
     d.y = 0.0f;
@@ -77,7 +77,10 @@ bool AutoplayBot::dealWithPolice() {
         return true;
     }
     if (facing < -0.3f) return false; // already running away: the usual steering keeps clear of walls
-    Input::instance().setJoystick(side > 0.0f ? -1.0f : 1.0f, 1.0f);
+    // Turn away from him, on the side with room (the pond or a wall may lie on his far side).
+    float turn = side > 0.0f ? -1.0f : 1.0f;
+    if (probe(turn * 60.0f, 8.0f) < 8.0f && probe(-turn * 60.0f, 8.0f) >= 8.0f) turn = -turn;
+    Input::instance().setJoystick(turn, 1.0f);
     return true;
 }
 
