@@ -159,6 +159,9 @@ TEST_F(RoutineTest, PhysicsStepWaitsFollowTheFixedSteps) {
 
 // A routine restarted on every hit (the combo timer, say) must not cost a heap block each time.
 TEST_F(RoutineTest, RestartingRoutinesAllocatesNothingOnceWarm) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every routine frame is its own heap block";
+#endif
     RoutineHandle h;
     auto restartBoth = [&] {
         host.stopRoutine(h);
