@@ -115,6 +115,22 @@ TEST_F(ScaleTest, ScaledToNothingIsATinyBody) {
     EXPECT_NEAR(raySideways({-2, 0.5f, 0}), 1.5f, 1e-4f) << "full size again";
 }
 
+// A box shrunk below its rounding margin stays a solid box: a ball rests on a flat tile that
+// was a slab, as on one built that size.
+TEST_F(ScaleTest, ShrunkBoxStaysSolid) {
+    for (float x : {0.0f, 3.0f}) {
+        SceneObject& tile = box(x == 0.0f ? "Shrunk" : "Built", {x, 0.5f, 0}, {4, 1, 4}, false);
+        if (x != 0.0f) tile.transform().setLocalScale(glm::vec3(0.05f));
+    }
+    steps(1);
+    scene.findByName("Shrunk")->transform().setLocalScale(glm::vec3(0.05f));
+    SceneObject& a = sphere("OnShrunk", {0.07f, 0.7f, 0.05f}, 0.05f);
+    SceneObject& b = sphere("OnBuilt", {3.07f, 0.7f, 0.05f}, 0.05f);
+    steps(100);
+    EXPECT_NEAR(a.transform().position().y, 0.575f, 0.005f);
+    EXPECT_LT(glm::length(a.transform().position() - b.transform().position() + glm::vec3(3, 0, 0)), 1e-3f);
+}
+
 // A dynamic body scaled up keeps moving as it was and collides at its new size; a non-uniform
 // scale builds new shapes, from which uniform changes scale again.
 TEST_F(ScaleTest, DynamicBodiesCollideAtTheirNewSize) {
