@@ -352,6 +352,7 @@ btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangle
                 int(p.meshIndices.size() / 3), p.meshIndices.data(), int(3 * sizeof(int)),
                 int(d.vertices->size()), p.meshVertices.data(), int(3 * sizeof(btScalar)));
             s = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true);
+            p.scalesInPlace = false; // its tree would be built again on every scale
             break;
         }
         Log::once("Physics: object '" + c.gameObject().name() +
@@ -386,7 +387,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     p.colliders.assign(1, &c);
     p.source = &c.transform();
     p.version = p.source->version();
-    p.scale = p.source->lossyScale();
+    p.scale = p.builtScale = p.source->lossyScale();
     p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
@@ -539,8 +540,8 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.rigidbody = &rb;
     p.source = &rb.transform();
     p.version = p.source->version();
-    p.scale = p.source->lossyScale();
-    p.comOffset = com;
+    p.scale = p.builtScale = p.source->lossyScale();
+    p.comOffset = p.builtCom = com;
     p.colliders = std::move(used);
     p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
@@ -804,13 +805,16 @@ void PhysicsWorldImpl::pushTransforms() {
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
         p.version = v;
-        // A new scale needs new shapes (pop-in effects, shrinking boulders).
+        // Pop-in effects and shrinking boulders change scales: uniformly in place, otherwise
+        // with new shapes.
         const glm::vec3 scale = p.source->lossyScale();
+        bool rescaled = false;
         if (glm::any(glm::greaterThan(glm::abs(scale - p.scale), glm::vec3(1e-4f)))) {
             p.scale = scale;
-            if (p.kind == Proxy::Kind::Body)
+            rescaled = rescale(int(i), scale);
+            if (!rescaled && p.kind == Proxy::Kind::Body)
                 bodyChanged(*p.rigidbody);
-            else
+            else if (!rescaled)
                 colliderChanged(*p.colliders[0]);
         }
         btTransform to;
@@ -832,10 +836,85 @@ void PhysicsWorldImpl::pushTransforms() {
             moveKinematic(*p.object, to);
         }
         // Moving objects get fresh boxes when the world steps; queries before that ask for them.
-        if (p.object->isActive())
+        if (rescaled)
+            world_->updateSingleAabb(p.object);
+        else if (p.object->isActive())
             aabbsStale_ = true;
         else
             world_->updateSingleAabb(p.object);
+    }
+}
+
+namespace {
+// Bullet is never given a zero scale: an object scaled to nothing is a tiny one.
+constexpr float kMinShapeRatio = 1e-3f;
+
+// A box keeps its rounding margin inside itself as it shrinks, as one built at that size does.
+void keepBoxMargin(btCollisionShape& s) {
+    if (s.getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+    auto& box = static_cast<btBoxShape&>(s);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    box.setMargin(std::min(btScalar(CONVEX_DISTANCE_MARGIN), 0.1f * half[half.minAxis()]));
+}
+
+// The factor r with scale == r * built when the change is uniform (within 1e-3), else -1.
+float uniformRatio(const glm::vec3& scale, const glm::vec3& built) {
+    const float lengthBuilt = glm::length(built);
+    const float r = glm::dot(scale, built) / (lengthBuilt * lengthBuilt);
+    if (glm::length(scale - r * built) > 1e-3f * std::abs(r) * lengthBuilt + 1e-6f) return -1.0f;
+    return r < -1e-6f ? -1.0f : std::max(r, 0.0f); // a mirrored object needs new shapes
+}
+} // namespace
+
+// A uniform change of scale since the shapes were built scales them where they are: a pop-in
+// effect changes it every frame, and a rebuilt body costs a dozen allocations and its joints.
+bool PhysicsWorldImpl::rescale(int index, const glm::vec3& scale) {
+    Proxy& p = proxies_[size_t(index)];
+    const glm::vec3 built = glm::abs(p.builtScale);
+    if (!p.scalesInPlace || !p.object || std::min({built.x, built.y, built.z}) < 1e-4f) return false;
+    const float r = uniformRatio(scale, p.builtScale);
+    if (r < 0.0f) return false;
+    const float ratio = std::max(r, kMinShapeRatio);
+    const float k = ratio / p.shapeRatio;
+    p.shapeRatio = ratio;
+    // A compound scales its parts and their offsets with it.
+    btCollisionShape* root = p.object->getCollisionShape();
+    root->setLocalScaling(btVector3(ratio, ratio, ratio));
+    for (const auto& s : p.shapes) keepBoxMargin(*s);
+    if (p.compound) static_cast<btCompoundShape*>(root)->recalculateLocalAabb();
+    // Contact points are kept in the bodies' frames and would still hold the old surface.
+    clearManifoldsOf(*p.object);
+    if (p.kind != Proxy::Kind::Body) return true;
+    p.comOffset = p.builtCom * ratio;
+    scaleJointFrames(*p.rigidbody, k);
+    if (p.dynamic) applySettings(*p.rigidbody, *p.body()); // mass spread over the new size
+    return true;
+}
+
+// A joint keeps its anchor on the same spot of a body that scales: the anchor's offset from the
+// centre of mass scales with it. An anchor in the world (no connected body) stays where it is.
+void PhysicsWorldImpl::scaleJointFrames(const Rigidbody& rb, float k) {
+    const auto scaled = [k](btTransform f, bool on) {
+        if (on) f.setOrigin(f.getOrigin() * k);
+        return f;
+    };
+    for (JointSlot& s : joints_) {
+        const bool onA = s.a == &rb, onB = s.b == &rb;
+        if (!onA && !onB) continue;
+        if (s.constraint->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+            auto* h = static_cast<btHingeConstraint*>(s.constraint);
+            h->setFrames(scaled(h->getFrameOffsetA(), onA), scaled(h->getFrameOffsetB(), onB));
+        } else if (s.constraint->getConstraintType() == CONETWIST_CONSTRAINT_TYPE) {
+            auto* c = static_cast<btConeTwistConstraint*>(s.constraint);
+            c->setFrames(scaled(c->getFrameOffsetA(), onA), scaled(c->getFrameOffsetB(), onB));
+        }
+    }
+}
+
+void PhysicsWorldImpl::clearManifoldsOf(const btCollisionObject& o) {
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getBody0() == &o || m->getBody1() == &o) m->clearManifold();
     }
 }
 

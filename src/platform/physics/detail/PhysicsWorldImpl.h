@@ -36,7 +36,7 @@ struct Proxy {
     uint8_t refilter = 0;
     int depth = 0;          // object depth in the scene tree (parents are written back first)
     btCollisionObject* object = nullptr;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes; // [0] is the root shape
+    std::vector<std::unique_ptr<btCollisionShape>> shapes; // the object's shape and its parts
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
@@ -45,7 +45,11 @@ struct Proxy {
     Transform* source = nullptr;
     uint64_t version = 0;
     glm::vec3 comOffset{0.0f}; // centre of mass in the object's frame (rotated, unscaled)
-    glm::vec3 scale{1.0f};     // the source's scale when the shapes were built
+    glm::vec3 builtCom{0.0f};  // comOffset at builtScale
+    glm::vec3 scale{1.0f};     // the source's scale last applied
+    glm::vec3 builtScale{1.0f}; // the source's scale when the shapes were built
+    float shapeRatio = 1.0f;    // uniform factor applied to the shapes since they were built
+    bool scalesInPlace = true;  // false for shapes that rebuild on a new scale (triangle meshes)
     btVector3 preVelocity{0, 0, 0};
 
     btRigidBody* body() const { return btRigidBody::upcast(object); }
@@ -135,6 +139,9 @@ class PhysicsWorldImpl {
     void removeJointSlot(size_t i);
     void applySettings(Rigidbody& rb, btRigidBody& body);
     void reAdd(Proxy& p);
+    bool rescale(int index, const glm::vec3& scale);
+    void scaleJointFrames(const Rigidbody& rb, float k);
+    void clearManifoldsOf(const btCollisionObject& o);
     void queueRefilter(int index, uint8_t what);
     void refilterPairs();
     void makeMobile(Proxy& p);
