@@ -203,7 +203,7 @@ void BM_RunFrameWantedLevel4(benchmark::State& state) {
     if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
     if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
 }
-BENCHMARK(BM_RunFrameWantedLevel4)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_RunFrameWantedLevel4)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 } // namespace
 
