@@ -97,16 +97,19 @@ void BM_ColdStartToHome(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The shipped park without its props, people, animals and pickups.
-std::string emptyParkFile() {
+// The shipped park without the listed kinds of placement.
+std::string parkWithout(std::initializer_list<const char*> lists, const char* name) {
     std::ifstream in(assetsFolder() + "/park.json");
     nlohmann::json park = nlohmann::json::parse(in);
-    for (const char* list : {"props", "people", "animals"})
+    for (const char* list : lists)
         if (park.contains(list)) park[list] = nlohmann::json::array();
-    const std::string path = (std::filesystem::temp_directory_path() / "tp_bench_empty_park.json").string();
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path) << park.dump(2);
     return path;
 }
+
+// Without its props, people, animals and pickups.
+std::string emptyParkFile() { return parkWithout({"props", "people", "animals"}, "tp_bench_empty_park.json"); }
 
 void runFrames(benchmark::State& state, const std::string& parkFile) {
     const std::string cache = prepareSavedData();
@@ -137,10 +140,11 @@ BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 // The busiest run: wanted level 4 with four officers chasing the character, the park's people
 // walking and standing, and six of them flying as ragdolls at any moment (one is knocked down
 // every 20 s / 6 and stands up 20 s later). The character circles; officers cannot strike a
-// smashing character, so the run lasts the whole measurement.
+// smashing character, so the run lasts the whole measurement. The animals' placeholders are
+// left out: a bear may end the run whatever the character does.
 void BM_RunFrameWantedLevel4(benchmark::State& state) {
     const std::string cache = prepareSavedData();
-    GameRig rig(cache, assetsFolder() + "/park.json");
+    GameRig rig(cache, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
     rig.frames(1);
     gameController* g = gameController::ggc;
     g->uiPlayGame();
