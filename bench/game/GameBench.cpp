@@ -179,15 +179,16 @@ void BM_RunFrameWantedLevel4(benchmark::State& state) {
     };
     Input::instance().setJoystick(1.0f, 0.6f);
     for (int i = 0; i < 60 * 25; ++i) advance(); // six people down, officers out and running
-    // Temporary sound objects are made (and allocate) on every sound: frames that create a scene
-    // object are counted apart.
+    // Temporary sound objects are made on every sound and destroyed when it ends (both allocate):
+    // frames that create or destroy a scene object are counted apart.
     long n = 0, quiet = 0, quietAllocs = 0, soundFrameAllocs = 0;
     for (auto _ : state) {
         const long before = bench::allocationCount();
         const uint64_t created = rig.scene->objectsCreated();
+        const size_t live = rig.scene->objectCount();
         advance();
         const long allocs = bench::allocationCount() - before;
-        if (rig.scene->objectsCreated() == created) {
+        if (rig.scene->objectsCreated() == created && rig.scene->objectCount() == live) {
             ++quiet;
             quietAllocs += allocs;
         } else {
@@ -195,8 +196,8 @@ void BM_RunFrameWantedLevel4(benchmark::State& state) {
         }
         ++n;
     }
-    state.counters["allocs_per_frame_without_new_objects"] = quiet ? double(quietAllocs) / double(quiet) : 0.0;
-    state.counters["frames_with_new_sound_objects"] = double(n - quiet);
+    state.counters["allocs_per_frame_without_sound_objects"] = quiet ? double(quietAllocs) / double(quiet) : 0.0;
+    state.counters["frames_making_or_ending_sound_objects"] = double(n - quiet);
     state.counters["allocs_in_those_frames"] = double(soundFrameAllocs);
     state.counters["police_out"] = g->police_active;
     state.counters["level"] = g->wanted_level;
