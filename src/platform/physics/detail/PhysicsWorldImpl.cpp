@@ -100,6 +100,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     gContactAddedCallback = combineMaterials;
     layerMasks_.fill(~0u);
     proxies_.reserve(1024);
+    spares_.reserve(256);
     colliders_.reserve(1024);
     current_.reserve(1024);
     previous_.reserve(1024);
@@ -120,9 +121,10 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 void PhysicsWorldImpl::detachAll() {
     while (!joints_.empty()) {
         Joint* j = joints_.back().joint;
-        removeJointSlot(joints_.size() - 1);
+        removeJointSlot(joints_.size() - 1, false);
         j->world_ = nullptr;
     }
+    freeSpares();
     for (Joint* j : dirtyJoints_) {
         j->dirty_ = false;
         j->world_ = nullptr;
@@ -134,6 +136,10 @@ void PhysicsWorldImpl::detachAll() {
         if (p.kind == Proxy::Kind::Body && p.rigidbody) {
             p.rigidbody->world_ = nullptr;
             p.rigidbody->proxy_ = -1;
+        }
+        if (p.kind == Proxy::Kind::Parked && p.rigidbody) {
+            p.rigidbody->parkedIn_ = nullptr;
+            p.rigidbody->parked_ = -1;
         }
         destroyProxy(int(i));
     }
@@ -196,7 +202,15 @@ void PhysicsWorldImpl::colliderDisabled(Collider& c) {
 }
 
 void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) {
+    if (rb.parkedIn_ && rb.parkedIn_ != &owner_) rb.parkedIn_->impl().bodyDestroyed(rb);
     bodyChanged(rb);
+}
+
+void PhysicsWorldImpl::bodyDestroyed(Rigidbody& rb) {
+    const int index = rb.parked_;
+    rb.parked_ = -1;
+    rb.parkedIn_ = nullptr;
+    if (index >= 0) destroyProxy(index);
 }
 
 void PhysicsWorldImpl::bodyChanged(Rigidbody& rb) {
@@ -235,7 +249,98 @@ void PhysicsWorldImpl::bodyDisabled(Rigidbody& rb) {
         purgeTouches(*c);
         if (c->isActiveAndEnabled()) colliderChanged(*c);
     }
-    destroyProxy(index);
+    if (rb.parkedIn_) rb.parkedIn_->impl().bodyDestroyed(rb);
+    park(index);
+    rb.parked_ = index;
+    rb.parkedIn_ = &owner_;
+}
+
+// Pooled objects go inactive and come back many times a run: their bodies stay in the world
+// (adding one again allocates its broadphase entry) without pairs, simulation or queries.
+void PhysicsWorldImpl::park(int index) {
+    Proxy& p = proxies_[size_t(index)];
+    btRigidBody* b = p.body();
+    world_->getPairCache()->removeOverlappingPairsContainingProxy(b->getBroadphaseHandle(), dispatcher_.get());
+    p.kind = Proxy::Kind::Parked;
+    p.dynamic = false;
+    p.noCollide = true;
+    p.writeBack = false;
+    std::fill(p.colliders.begin(), p.colliders.end(), nullptr);
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->clearForces();
+    b->setMassProps(0.0f, btVector3(0, 0, 0));
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+    b->forceActivationState(DISABLE_SIMULATION);
+    ++parkedCount_;
+    orderDirty_ = true;
+}
+
+// Shapes are compared as they would be built now: what changed while inactive is rebuilt.
+bool PhysicsWorldImpl::partsUnchanged(const Proxy& p, const Rigidbody& rb) const {
+    if (gathered_.size() != p.parts.size() || p.parts.empty()) return false;
+    if (std::abs(p.shapeRatio - 1.0f) > 1e-6f ||
+        glm::any(glm::greaterThan(glm::abs(rb.transform().lossyScale() - p.builtScale), glm::vec3(1e-6f))))
+        return false;
+    const Transform& t = rb.transform();
+    const glm::quat inv = glm::inverse(t.rotation());
+    for (size_t i = 0; i < gathered_.size(); ++i) {
+        const Collider* c = gathered_[i];
+        const BuiltPart& part = p.parts[i];
+        ColliderShape d;
+        if (c != part.collider || c->proxy_ >= 0 || !c->shape(d)) return false;
+        const ColliderShape& o = part.shape;
+        if (d.kind != o.kind || d.kind == ColliderShape::Kind::ConvexMesh ||
+            d.kind == ColliderShape::Kind::TriangleMesh || d.halfExtents != o.halfExtents ||
+            d.radius != o.radius || d.height != o.height || d.axis != o.axis)
+            return false;
+        if (c->material().friction != part.friction || c->material().bounciness != part.bounciness) return false;
+        glm::vec3 cp;
+        glm::quat cr;
+        shapePose(*c, cp, cr);
+        const glm::vec3 lp = inv * (cp - t.position());
+        if (glm::length(lp - part.pos) > 1e-4f * (1.0f + glm::length(lp))) return false;
+        if (std::abs(glm::dot(inv * cr, part.rot)) < 1.0f - 1e-6f) return false;
+    }
+    return true;
+}
+
+// Brings a parked body back at its object's pose; false when it no longer fits and is freed.
+bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
+    Proxy& p = proxies_[size_t(index)];
+    if (p.kind != Proxy::Kind::Parked || p.rigidbody != &rb || !partsUnchanged(p, rb)) {
+        destroyProxy(index);
+        return false;
+    }
+    --parkedCount_;
+    p.kind = Proxy::Kind::Body;
+    for (size_t i = 0; i < p.parts.size(); ++i) {
+        Collider* c = gathered_[i];
+        p.colliders[i] = c;
+        c->proxy_ = index;
+        c->child_ = int(i);
+    }
+    p.source = &rb.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.layer = uint8_t(rb.gameObject().layer() & 31);
+    p.depth = depthOf(rb.gameObject());
+    btRigidBody* body = p.body();
+    const glm::quat r = p.source->rotation();
+    const btTransform to = toBt(p.source->position() + r * p.comOffset, r);
+    body->setWorldTransform(to);
+    body->setInterpolationWorldTransform(to);
+    rb.proxy_ = index;
+    applySettings(rb, *body);
+    if (!rb.kinematic_) {
+        body->setLinearVelocity(toBt(rb.velocity_) * body->getLinearFactor());
+        body->setAngularVelocity(toBt(rb.angularVelocity_) * body->getAngularFactor());
+    }
+    world_->updateSingleAabb(body);
+    orderDirty_ = true;
+    return true;
 }
 
 void PhysicsWorldImpl::bodySettingsChanged(Rigidbody& rb) {
@@ -283,6 +388,7 @@ void PhysicsWorldImpl::destroyProxy(int index) {
     for (Collider* c : p.colliders)
         if (c && c->proxy_ == index) c->proxy_ = -1;
     if (p.kind == Proxy::Kind::Body) orderDirty_ = true;
+    if (p.kind == Proxy::Kind::Parked) --parkedCount_;
     p = Proxy{};
     freeProxies_.push_back(index);
 }
@@ -459,6 +565,13 @@ void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
 
 void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     gatherColliders(rb);
+    if (rb.parkedIn_ == &owner_) {
+        const int parked = rb.parked_;
+        rb.parked_ = -1;
+        rb.parkedIn_ = nullptr;
+        if (rb.proxy_ < 0 && unpark(rb, parked)) return;
+        if (rb.proxy_ >= 0) destroyProxy(parked);
+    }
     btVector3 lv = toBt(rb.velocity_), av = toBt(rb.angularVelocity_);
     if (rb.proxy_ >= 0) {
         const int old = rb.proxy_;
@@ -484,15 +597,11 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
-    struct Part {
-        btCollisionShape* shape;
-        glm::vec3 pos;
-        glm::quat rot;
-    };
-    std::vector<Part> parts;
-    parts.reserve(gathered_.size());
-    std::vector<Collider*> used;
+    std::vector<Part>& parts = scratchParts_;
+    parts.clear();
+    std::vector<Collider*>& used = p.colliders;
     used.reserve(gathered_.size());
+    p.parts.reserve(gathered_.size());
     glm::vec3 com(0.0f);
     float volume = 0.0f;
     for (Collider* c : gathered_) {
@@ -507,6 +616,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
         const glm::vec3 lp = inv * (cp - origin);
         parts.push_back({makeShape(desc, p, false, *c), lp, inv * cr});
         used.push_back(c);
+        p.parts.push_back({c, desc, lp, inv * cr, c->material().friction, c->material().bounciness});
         const float v = std::max(shapeVolume(desc), 1e-6f);
         com += lp * v;
         volume += v;
@@ -542,7 +652,6 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
     p.comOffset = p.builtCom = com;
-    p.colliders = std::move(used);
     p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     for (size_t i = 0; i < p.colliders.size(); ++i) {
@@ -721,7 +830,8 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
     if (ia < 0 || ib < 0) return false;
     const Proxy& a = proxies_[size_t(ia)];
     const Proxy& b = proxies_[size_t(ib)];
-    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.noCollide || b.noCollide)
+    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.kind == Proxy::Kind::Parked ||
+        b.kind == Proxy::Kind::Parked || a.noCollide || b.noCollide)
         return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
     if (!layersCollide(a.layer, b.layer)) return false;
@@ -800,7 +910,7 @@ void moveKinematic(btCollisionObject& o, const btTransform& to) {
 void PhysicsWorldImpl::pushTransforms() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
-        if (p.kind == Proxy::Kind::Free) continue;
+        if (p.kind == Proxy::Kind::Free || p.kind == Proxy::Kind::Parked) continue;
         p.layer = uint8_t(p.source->object().layer() & 31);
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
@@ -1048,7 +1158,7 @@ void PhysicsWorldImpl::step(float dt) {
 }
 
 int PhysicsWorldImpl::objectCount() const {
-    return world_->getNumCollisionObjects();
+    return world_->getNumCollisionObjects() - parkedCount_;
 }
 
 int PhysicsWorldImpl::activeBodyCount() const {
