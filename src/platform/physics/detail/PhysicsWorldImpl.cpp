@@ -278,6 +278,15 @@ void PhysicsWorldImpl::park(int index) {
     orderDirty_ = true;
 }
 
+// The broadphase moves a box that stays put for a few steps to its tree of still objects and
+// back once it moves again, allocating a tree node each way: a parked body that was moving when
+// it went inactive is kept among the moving ones, to come back without that.
+void PhysicsWorldImpl::holdInDynamicSet(const Proxy& p) {
+    auto* bp = static_cast<btDbvtProxy*>(p.object->getBroadphaseHandle());
+    if (!bp || bp->stage == btDbvtBroadphase::STAGECOUNT) return;
+    broadphase_->setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, dispatcher_.get());
+}
+
 // Shapes are compared as they would be built now: what changed while inactive is rebuilt.
 bool PhysicsWorldImpl::partsUnchanged(const Proxy& p, const Rigidbody& rb) const {
     if (gathered_.size() != p.parts.size() || p.parts.empty()) return false;
@@ -886,12 +895,16 @@ void PhysicsWorldImpl::sync() {
     if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
 }
 
+// Depth by depth rather than a stable sort, which takes a buffer from the heap: bodies come and
+// go while pooled objects are let out again.
 void PhysicsWorldImpl::orderBodies() {
     bodyOrder_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        if (proxies_[i].kind == Proxy::Kind::Body) bodyOrder_.push_back(int(i));
-    std::stable_sort(bodyOrder_.begin(), bodyOrder_.end(),
-                     [this](int a, int b) { return proxies_[size_t(a)].depth < proxies_[size_t(b)].depth; });
+    int deepest = -1;
+    for (const Proxy& p : proxies_)
+        if (p.kind == Proxy::Kind::Body) deepest = std::max(deepest, p.depth);
+    for (int d = 0; d <= deepest; ++d)
+        for (size_t i = 0; i < proxies_.size(); ++i)
+            if (proxies_[i].kind == Proxy::Kind::Body && proxies_[i].depth == d) bodyOrder_.push_back(int(i));
     orderDirty_ = false;
 }
 
@@ -910,6 +923,7 @@ void moveKinematic(btCollisionObject& o, const btTransform& to) {
 void PhysicsWorldImpl::pushTransforms() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
+        if (p.kind == Proxy::Kind::Parked) holdInDynamicSet(p);
         if (p.kind == Proxy::Kind::Free || p.kind == Proxy::Kind::Parked) continue;
         p.layer = uint8_t(p.source->object().layer() & 31);
         const uint64_t v = p.source->version();

@@ -156,6 +156,7 @@ class PhysicsWorldImpl {
     btTypedConstraint* takeSpare(const Joint& j, int type);
     void freeSpares();
     void park(int index);
+    void holdInDynamicSet(const Proxy& p);
     bool unpark(Rigidbody& rb, int index);
     bool partsUnchanged(const Proxy& p, const Rigidbody& rb) const;
     void applySettings(Rigidbody& rb, btRigidBody& body);
