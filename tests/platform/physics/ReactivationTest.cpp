@@ -167,6 +167,61 @@ TEST_F(ReactivationTest, CollidersChangedWhileInactiveAreRebuilt) {
     EXPECT_EQ(world.jointCount(), 5);
 }
 
+TEST_F(ReactivationTest, PickupsAndMarkersComeBackWithoutAllocatingAndWorkWhereTheyArePut) {
+    ground();
+    SceneObject& pickup = scene.createObject("Pickup");
+    pickup.transform().setPosition({0, 1, 0});
+    auto& zone = pickup.addComponent<SphereCollider>();
+    zone.setRadius(0.5f);
+    zone.setTrigger(true);
+    auto& pickupLog = pickup.addComponent<ContactRecorder>();
+    SceneObject& marker = box("Marker", {3, 0.5f, 0}, glm::vec3(1), false);
+    steps(5);
+    const int objects = world.objectCount();
+    const auto cycle = [&] {
+        pickup.setActive(false);
+        marker.setActive(false);
+        steps(2);
+        pickup.setActive(true);
+        marker.setActive(true);
+        steps(2);
+    };
+    cycle();
+    cycle();
+    const long before = allocations();
+    for (int i = 0; i < 50; ++i) cycle();
+    EXPECT_EQ(allocations() - before, 0);
+    EXPECT_EQ(world.objectCount(), objects);
+    ASSERT_NEAR(rayDown({3, 6, 0}), 5.0f, 0.01f);
+
+    pickup.setActive(false);
+    marker.setActive(false);
+    EXPECT_NEAR(rayDown({3, 6, 0}), 6.0f, 0.01f) << "the ray reaches the ground through the marker's place";
+    SceneObject& ball = sphere("Ball", {0, 3, 0}, 0.25f);
+    steps(90);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+    EXPECT_EQ(pickupLog.entries.size(), 0u) << "the ball fell through the inactive pickup unnoticed";
+
+    pickup.transform().setPosition({6, 1, 0});
+    marker.transform().setPosition({-3, 0.5f, 0});
+    pickup.setActive(true);
+    marker.setActive(true);
+    steps(1);
+    EXPECT_NEAR(rayDown({-3, 6, 0}), 5.0f, 0.01f);
+    EXPECT_NEAR(rayDown({3, 6, 0}), 6.0f, 0.01f) << "nothing left at the marker's old place";
+    SceneObject& second = sphere("Second", {6, 3, 0}, 0.25f);
+    steps(90);
+    int enters = 0, exits = 0;
+    for (const auto& e : pickupLog.entries) {
+        enters += e.what == "trigger-enter" && e.other == "Second";
+        exits += e.what == "trigger-exit" && e.other == "Second";
+    }
+    EXPECT_EQ(enters, 1) << "the ball falls through the pickup at its new place";
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(countFrom(pickupLog, {"Ball"}), 0);
+    EXPECT_NEAR(second.transform().position().y, 0.25f, 0.05f);
+}
+
 TEST_F(ReactivationTest, ARigDestroyedWhileInactiveLeavesNothingBehind) {
     ground();
     Rig r = rig({0, 3, 0});

@@ -40,6 +40,8 @@ struct OverlapFilter : btOverlapFilterCallback {
 // Bullet's damping keeps (1 - d)^dt of the speed per step; the game's drag divides it by
 // (1 + drag * dt).
 constexpr uint8_t kRefilterGrow = 1, kRefilterShrink = 2;
+// The broadphase box is up to date: updating it would move a still object among the moving ones.
+constexpr uint8_t kRefilterBoxFresh = 4;
 
 float dampingFromDrag(float drag, float dt) {
     if (drag <= 0.0f) return 0.0f;
@@ -137,9 +139,13 @@ void PhysicsWorldImpl::detachAll() {
             p.rigidbody->world_ = nullptr;
             p.rigidbody->proxy_ = -1;
         }
-        if (p.kind == Proxy::Kind::Parked && p.rigidbody) {
+        if (p.kind == Proxy::Kind::Parked && p.parkedFrom == Proxy::Kind::Body && p.rigidbody) {
             p.rigidbody->parkedIn_ = nullptr;
             p.rigidbody->parked_ = -1;
+        }
+        if (p.kind == Proxy::Kind::Parked && p.parkedFrom != Proxy::Kind::Body && p.colliders[0]) {
+            p.colliders[0]->parkedIn_ = nullptr;
+            p.colliders[0]->parked_ = -1;
         }
         destroyProxy(int(i));
     }
@@ -168,6 +174,7 @@ void PhysicsWorldImpl::detachAll() {
 // ---- registration ----
 
 void PhysicsWorldImpl::colliderEnabled(Collider& c) {
+    if (c.parkedIn_ && c.parkedIn_ != &owner_) c.parkedIn_->impl().colliderDestroyed(c);
     if (!c.registered_) {
         c.registered_ = true;
         colliders_.push_back(&c);
@@ -197,8 +204,84 @@ void PhysicsWorldImpl::colliderDisabled(Collider& c) {
             waiting_.pop_back();
             break;
         }
-    detachCollider(c);
+    if (c.proxy_ >= 0 && proxies_[size_t(c.proxy_)].kind != Proxy::Kind::Body &&
+        !proxies_[size_t(c.proxy_)].parts.empty())
+        parkCollider(c);
+    else
+        detachCollider(c);
     purgeTouches(c);
+}
+
+void PhysicsWorldImpl::colliderDestroyed(Collider& c) {
+    const int index = c.parked_;
+    c.parked_ = -1;
+    c.parkedIn_ = nullptr;
+    if (index >= 0) destroyProxy(index);
+}
+
+// Pickups and warning markers come and go as bodies do: their objects are parked alike.
+void PhysicsWorldImpl::parkCollider(Collider& c) {
+    if (c.parkedIn_) c.parkedIn_->impl().colliderDestroyed(c);
+    const int index = c.proxy_;
+    Proxy& p = proxies_[size_t(index)];
+    world_->getPairCache()->removeOverlappingPairsContainingProxy(p.object->getBroadphaseHandle(),
+                                                                  dispatcher_.get());
+    p.parkedFrom = p.kind;
+    p.kind = Proxy::Kind::Parked;
+    p.activation = p.object->getActivationState();
+    p.object->forceActivationState(DISABLE_SIMULATION);
+    ++parkedCount_;
+    c.proxy_ = -1;
+    c.parked_ = index;
+    c.parkedIn_ = &owner_;
+}
+
+// Brings a parked static collider or trigger back where its object is now; false when its shape
+// or kind changed meanwhile, and the parked one is freed.
+bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
+    Proxy& p = proxies_[size_t(index)];
+    ColliderShape d;
+    const bool fits = p.kind == Proxy::Kind::Parked && p.colliders[0] == &c && p.parts.size() == 1 &&
+                      (p.parkedFrom == Proxy::Kind::Trigger) == c.isTrigger() && c.shape(d) &&
+                      std::abs(p.shapeRatio - 1.0f) < 1e-6f;
+    const BuiltPart* part = fits ? &p.parts[0] : nullptr;
+    if (!part || d.kind != part->shape.kind || d.halfExtents != part->shape.halfExtents ||
+        d.radius != part->shape.radius || d.height != part->shape.height || d.axis != part->shape.axis ||
+        c.material().friction != part->friction || c.material().bounciness != part->bounciness) {
+        destroyProxy(index);
+        return false;
+    }
+    --parkedCount_;
+    p.kind = p.parkedFrom;
+    p.source = &c.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.layer = uint8_t(c.gameObject().layer() & 31);
+    p.depth = depthOf(c.gameObject());
+    c.proxy_ = index;
+    c.child_ = 0;
+    if (p.kind == Proxy::Kind::Trigger) {
+        p.rigidbody = attachedBodyOf(c);
+        p.mobile = p.mobile || p.rigidbody;
+        p.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                    (p.mobile ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                              : btCollisionObject::CF_STATIC_OBJECT));
+        p.object->forceActivationState(p.mobile ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    } else {
+        p.object->forceActivationState(p.activation);
+    }
+    glm::vec3 pos;
+    glm::quat rot;
+    shapePose(c, pos, rot);
+    const btTransform to = toBt(pos, rot);
+    const btTransform& from = p.object->getWorldTransform();
+    if (!(from.getOrigin() == to.getOrigin() && from.getBasis() == to.getBasis())) {
+        p.object->setWorldTransform(to);
+        p.object->setInterpolationWorldTransform(to);
+        world_->updateSingleAabb(p.object);
+    }
+    queueRefilter(index, kRefilterGrow | kRefilterBoxFresh);
+    return true;
 }
 
 void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) {
@@ -261,6 +344,7 @@ void PhysicsWorldImpl::park(int index) {
     Proxy& p = proxies_[size_t(index)];
     btRigidBody* b = p.body();
     world_->getPairCache()->removeOverlappingPairsContainingProxy(b->getBroadphaseHandle(), dispatcher_.get());
+    p.parkedFrom = p.kind;
     p.kind = Proxy::Kind::Parked;
     p.dynamic = false;
     p.noCollide = true;
@@ -319,7 +403,8 @@ bool PhysicsWorldImpl::partsUnchanged(const Proxy& p, const Rigidbody& rb) const
 // Brings a parked body back at its object's pose; false when it no longer fits and is freed.
 bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
     Proxy& p = proxies_[size_t(index)];
-    if (p.kind != Proxy::Kind::Parked || p.rigidbody != &rb || !partsUnchanged(p, rb)) {
+    if (p.kind != Proxy::Kind::Parked || p.parkedFrom != Proxy::Kind::Body || p.rigidbody != &rb ||
+        !partsUnchanged(p, rb)) {
         destroyProxy(index);
         return false;
     }
@@ -430,6 +515,7 @@ void PhysicsWorldImpl::placeCollider(Collider& c) {
             else if (p.rigidbody != rb)
                 detachCollider(c);
         }
+        if (c.parkedIn_ == &owner_) colliderDestroyed(c);
         bodyChanged(*rb);
         return;
     }
@@ -488,6 +574,12 @@ btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangle
 } // namespace
 
 void PhysicsWorldImpl::buildStatic(Collider& c) {
+    if (c.parkedIn_ == &owner_) {
+        const int parked = c.parked_;
+        c.parked_ = -1;
+        c.parkedIn_ = nullptr;
+        if (unparkCollider(c, parked)) return;
+    }
     ColliderShape desc;
     if (!c.shape(desc)) {
         wait(c);
@@ -500,6 +592,9 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     glm::quat rot;
     shapePose(c, pos, rot);
     p.colliders.assign(1, &c);
+    if (desc.kind != ColliderShape::Kind::ConvexMesh && desc.kind != ColliderShape::Kind::TriangleMesh)
+        p.parts.push_back({&c, desc, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), c.material().friction,
+                           c.material().bounciness}); // a mesh's data may change unseen: rebuilt
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
@@ -796,9 +891,10 @@ void PhysicsWorldImpl::refilterPairs() {
     for (int index : refilter_) {
         Proxy& p = proxies_[size_t(index)];
         const bool grow = (p.refilter & kRefilterGrow) != 0;
+        const bool fresh = (p.refilter & kRefilterBoxFresh) != 0;
         p.refilter = 0;
         if (!grow || !p.object || !p.object->getBroadphaseHandle()) continue;
-        world_->updateSingleAabb(p.object);
+        if (!fresh) world_->updateSingleAabb(p.object);
         btBroadphaseProxy* self = p.object->getBroadphaseHandle();
         OfferedPairs offered(cache, self);
         broadphase_->aabbTest(self->m_aabbMin, self->m_aabbMax, offered);

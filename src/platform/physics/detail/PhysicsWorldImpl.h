@@ -38,6 +38,8 @@ struct Proxy {
     // that re-activating it allocates nothing.
     enum class Kind : uint8_t { Free, Static, Body, Trigger, Parked };
     Kind kind = Kind::Free;
+    Kind parkedFrom = Kind::Free; // what a parked proxy was
+    int activation = 0;           // a parked static's or trigger's activation state
     uint8_t layer = 0;
     bool mobile = false;  // can move: body, moved static, trigger carried by a body
     bool dynamic = false; // simulated (not kinematic)
@@ -90,6 +92,7 @@ class PhysicsWorldImpl {
     void colliderEnabled(Collider& c);
     void colliderDisabled(Collider& c);
     void colliderChanged(Collider& c);
+    void colliderDestroyed(Collider& c); // frees the parked object of an inactive one
     void bodyEnabled(Rigidbody& rb);
     void bodyDisabled(Rigidbody& rb);
     void bodyDestroyed(Rigidbody& rb); // frees the parked body of an inactive one
@@ -156,6 +159,8 @@ class PhysicsWorldImpl {
     btTypedConstraint* takeSpare(const Joint& j, int type);
     void freeSpares();
     void park(int index);
+    void parkCollider(Collider& c);
+    bool unparkCollider(Collider& c, int index);
     void holdInDynamicSet(const Proxy& p);
     bool unpark(Rigidbody& rb, int index);
     bool partsUnchanged(const Proxy& p, const Rigidbody& rb) const;
