@@ -14,12 +14,20 @@ void* countedBulletAlloc(size_t n) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
 }
-void bulletFree(void* p) { std::free(p); }
+void bulletFree(void* p) {
+    std::free(p);
+}
 } // namespace
 
-long allocations() { return bench::allocationCount() + g_bulletAllocations.load(std::memory_order_relaxed); }
+long allocations() {
+    return bench::allocationCount() + g_bulletAllocations.load(std::memory_order_relaxed);
+}
 
-BulletAllocationsCounted::BulletAllocationsCounted() { btAlignedAllocSetCustom(countedBulletAlloc, bulletFree); }
-BulletAllocationsCounted::~BulletAllocationsCounted() { btAlignedAllocSetCustom(nullptr, nullptr); }
+BulletAllocationsCounted::BulletAllocationsCounted() {
+    btAlignedAllocSetCustom(countedBulletAlloc, bulletFree);
+}
+BulletAllocationsCounted::~BulletAllocationsCounted() {
+    btAlignedAllocSetCustom(nullptr, nullptr);
+}
 
 } // namespace tp::test

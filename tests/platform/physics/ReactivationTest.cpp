@@ -134,11 +134,22 @@ TEST_F(ReactivationTest, CollidersChangedWhileInactiveAreRebuilt) {
         float distance; // from y = 6 to what it hits
     };
     const Case cases[] = {
-        {"plate resized", [](Scene&, Rig& r) { r.plate->setSize({2, 1, 2}); }, 0.0f, 2.5f},
-        {"plate centre moved", [](Scene&, Rig& r) { r.plate->setCenter({0, 0.5f, 0}); }, 0.0f, 2.4f},
+        {"plate resized",
+         [](Scene&, Rig& r) {
+             r.plate->setSize({2, 1, 2});
+         },
+         0.0f, 2.5f},
+        {"plate centre moved",
+         [](Scene&, Rig& r) {
+             r.plate->setCenter({0, 0.5f, 0});
+         },
+         0.0f, 2.4f},
         {"knob switched off", [](Scene&, Rig& r) { r.knob->setActive(false); }, 0.75f, 2.9f},
         {"rig stretched upwards",
-         [](Scene&, Rig& r) { r.root->transform().setLocalScale({1, 3, 1}); }, 0.0f, 2.7f},
+         [](Scene&, Rig& r) {
+             r.root->transform().setLocalScale({1, 3, 1});
+         },
+         0.0f, 2.7f},
         {"collider added",
          [](Scene& scene, Rig& r) {
              SceneObject& extra = scene.createObject("Extra", r.root);
