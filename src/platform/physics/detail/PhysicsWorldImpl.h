@@ -208,7 +208,7 @@ class PhysicsWorldImpl {
     std::vector<Joint*> dirtyJoints_;
     std::vector<JointSlot> joints_;
     struct Spare {
-        Joint* joint; // compared, never followed
+        Joint* joint; // takes its spare with it when destroyed
         btTypedConstraint* constraint;
     };
     std::vector<Spare> spares_; // constraints of inactive joints, rebuilt in place on re-activation
