@@ -19,6 +19,7 @@ Collider::Collider() : serial_(++g_colliderSerial) {}
 
 Collider::~Collider() {
     if (world_) world_->impl().colliderDisabled(*this);
+    if (parkedIn_) parkedIn_->impl().colliderDestroyed(*this);
 }
 
 void Collider::onEnable() {

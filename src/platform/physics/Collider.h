@@ -69,6 +69,8 @@ class Collider : public Component {
     PhysicsWorld* world_ = nullptr;
     int proxy_ = -1; // index of the world object holding this collider
     int child_ = 0;  // index inside a compound body
+    PhysicsWorld* parkedIn_ = nullptr; // the world keeping this inactive collider for re-activation
+    int parked_ = -1;
     bool dirty_ = false;
     bool registered_ = false; // in the world's list of enabled colliders
     bool trigger_ = false;

@@ -15,6 +15,7 @@ namespace tp {
 
 Joint::~Joint() {
     if (world_) world_->impl().jointDisabled(*this);
+    if (spareIn_) spareIn_->impl().jointDestroyed(*this);
 }
 
 Rigidbody* Joint::connectedBody() const {

@@ -40,6 +40,7 @@ class Joint : public Component {
     friend class PhysicsWorld;
     friend class detail::PhysicsWorldImpl;
     PhysicsWorld* world_ = nullptr;
+    PhysicsWorld* spareIn_ = nullptr; // the world keeping this inactive joint's constraint
     Rigidbody* connected_ = nullptr;
     ObjectHandle connectedObject_;
     int index_ = -1;

@@ -41,6 +41,7 @@ glm::vec3 angularMask(uint32_t c) {
 
 Rigidbody::~Rigidbody() {
     if (world_) world_->impl().bodyDisabled(*this);
+    if (parkedIn_) parkedIn_->impl().bodyDestroyed(*this);
 }
 
 void Rigidbody::onEnable() {

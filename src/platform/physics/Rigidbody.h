@@ -102,6 +102,8 @@ class Rigidbody : public Component {
 
     PhysicsWorld* world_ = nullptr;
     int proxy_ = -1;
+    PhysicsWorld* parkedIn_ = nullptr; // the world keeping this inactive body for re-activation
+    int parked_ = -1;
     bool dirty_ = false;
     bool movePending_ = false;
     bool rotatePending_ = false;

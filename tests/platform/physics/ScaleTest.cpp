@@ -1,36 +1,21 @@
 #include "PhysicsFixture.h"
 #include "Ragdoll.h"
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <glm/gtc/quaternion.hpp>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 
-#include "CountingAllocator.h"
+#include "AllocationCount.h"
 
 namespace tp::test {
 namespace {
-
-// Bullet allocates through its own hooks, past operator new: both are counted.
-std::atomic<long> g_bulletAllocations{0};
-void* countedBulletAlloc(size_t n) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-void bulletFree(void* p) { std::free(p); }
-
-long allocations() { return bench::allocationCount() + g_bulletAllocations.load(std::memory_order_relaxed); }
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 class ScaleTest : public PhysicsTest {
   protected:
-    ScaleTest() { btAlignedAllocSetCustom(countedBulletAlloc, bulletFree); }
-    ~ScaleTest() override { btAlignedAllocSetCustom(nullptr, nullptr); }
+    BulletAllocationsCounted counted_;
 
     // The game's pop-in: nothing for a while, then back to full size over 0.4 s, a step a frame.
     void popIn(std::initializer_list<Transform*> objects) {

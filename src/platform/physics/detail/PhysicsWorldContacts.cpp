@@ -38,7 +38,9 @@ void PhysicsWorldImpl::collectTouches() {
         if (n == 0) continue;
         const Proxy* p0 = proxyAt(m->getBody0()->getUserIndex());
         const Proxy* p1 = proxyAt(m->getBody1()->getUserIndex());
-        if (!p0 || !p1 || p0->kind == Proxy::Kind::Free || p1->kind == Proxy::Kind::Free) continue;
+        if (!p0 || !p1 || p0->kind == Proxy::Kind::Free || p1->kind == Proxy::Kind::Free ||
+            p0->kind == Proxy::Kind::Parked || p1->kind == Proxy::Kind::Parked)
+            continue;
         const bool trigger = p0->kind == Proxy::Kind::Trigger || p1->kind == Proxy::Kind::Trigger;
         const float limit = trigger ? 0.0f : kTouchDistance;
         Touch t;

@@ -40,6 +40,8 @@ struct OverlapFilter : btOverlapFilterCallback {
 // Bullet's damping keeps (1 - d)^dt of the speed per step; the game's drag divides it by
 // (1 + drag * dt).
 constexpr uint8_t kRefilterGrow = 1, kRefilterShrink = 2;
+// The broadphase box is up to date: updating it would move a still object among the moving ones.
+constexpr uint8_t kRefilterBoxFresh = 4;
 
 float dampingFromDrag(float drag, float dt) {
     if (drag <= 0.0f) return 0.0f;
@@ -100,6 +102,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     gContactAddedCallback = combineMaterials;
     layerMasks_.fill(~0u);
     proxies_.reserve(1024);
+    spares_.reserve(256);
     colliders_.reserve(1024);
     current_.reserve(1024);
     previous_.reserve(1024);
@@ -120,9 +123,10 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 void PhysicsWorldImpl::detachAll() {
     while (!joints_.empty()) {
         Joint* j = joints_.back().joint;
-        removeJointSlot(joints_.size() - 1);
+        removeJointSlot(joints_.size() - 1, false);
         j->world_ = nullptr;
     }
+    freeSpares();
     for (Joint* j : dirtyJoints_) {
         j->dirty_ = false;
         j->world_ = nullptr;
@@ -134,6 +138,14 @@ void PhysicsWorldImpl::detachAll() {
         if (p.kind == Proxy::Kind::Body && p.rigidbody) {
             p.rigidbody->world_ = nullptr;
             p.rigidbody->proxy_ = -1;
+        }
+        if (p.kind == Proxy::Kind::Parked && p.parkedFrom == Proxy::Kind::Body && p.rigidbody) {
+            p.rigidbody->parkedIn_ = nullptr;
+            p.rigidbody->parked_ = -1;
+        }
+        if (p.kind == Proxy::Kind::Parked && p.parkedFrom != Proxy::Kind::Body && p.colliders[0]) {
+            p.colliders[0]->parkedIn_ = nullptr;
+            p.colliders[0]->parked_ = -1;
         }
         destroyProxy(int(i));
     }
@@ -162,6 +174,7 @@ void PhysicsWorldImpl::detachAll() {
 // ---- registration ----
 
 void PhysicsWorldImpl::colliderEnabled(Collider& c) {
+    if (c.parkedIn_ && c.parkedIn_ != &owner_) c.parkedIn_->impl().colliderDestroyed(c);
     if (!c.registered_) {
         c.registered_ = true;
         colliders_.push_back(&c);
@@ -191,12 +204,96 @@ void PhysicsWorldImpl::colliderDisabled(Collider& c) {
             waiting_.pop_back();
             break;
         }
-    detachCollider(c);
+    if (c.proxy_ >= 0 && proxies_[size_t(c.proxy_)].kind != Proxy::Kind::Body &&
+        !proxies_[size_t(c.proxy_)].parts.empty())
+        parkCollider(c);
+    else
+        detachCollider(c);
     purgeTouches(c);
 }
 
+void PhysicsWorldImpl::colliderDestroyed(Collider& c) {
+    const int index = c.parked_;
+    c.parked_ = -1;
+    c.parkedIn_ = nullptr;
+    if (index >= 0) destroyProxy(index);
+}
+
+// Pickups and warning markers come and go as bodies do: their objects are parked alike.
+void PhysicsWorldImpl::parkCollider(Collider& c) {
+    if (c.parkedIn_) c.parkedIn_->impl().colliderDestroyed(c);
+    const int index = c.proxy_;
+    Proxy& p = proxies_[size_t(index)];
+    world_->getPairCache()->removeOverlappingPairsContainingProxy(p.object->getBroadphaseHandle(),
+                                                                  dispatcher_.get());
+    p.parkedFrom = p.kind;
+    p.kind = Proxy::Kind::Parked;
+    p.activation = p.object->getActivationState();
+    p.object->forceActivationState(DISABLE_SIMULATION);
+    ++parkedCount_;
+    c.proxy_ = -1;
+    c.parked_ = index;
+    c.parkedIn_ = &owner_;
+}
+
+// Brings a parked static collider or trigger back where its object is now; false when its shape
+// or kind changed meanwhile, and the parked one is freed.
+bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
+    Proxy& p = proxies_[size_t(index)];
+    ColliderShape d;
+    const bool fits = p.kind == Proxy::Kind::Parked && p.colliders[0] == &c && p.parts.size() == 1 &&
+                      (p.parkedFrom == Proxy::Kind::Trigger) == c.isTrigger() && c.shape(d) &&
+                      std::abs(p.shapeRatio - 1.0f) < 1e-6f;
+    const BuiltPart* part = fits ? &p.parts[0] : nullptr;
+    if (!part || d.kind != part->shape.kind || d.halfExtents != part->shape.halfExtents ||
+        d.radius != part->shape.radius || d.height != part->shape.height || d.axis != part->shape.axis ||
+        c.material().friction != part->friction || c.material().bounciness != part->bounciness) {
+        destroyProxy(index);
+        return false;
+    }
+    --parkedCount_;
+    p.kind = p.parkedFrom;
+    p.source = &c.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.layer = uint8_t(c.gameObject().layer() & 31);
+    p.depth = depthOf(c.gameObject());
+    c.proxy_ = index;
+    c.child_ = 0;
+    if (p.kind == Proxy::Kind::Trigger) {
+        p.rigidbody = attachedBodyOf(c);
+        p.mobile = p.mobile || p.rigidbody;
+        p.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                    (p.mobile ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                              : btCollisionObject::CF_STATIC_OBJECT));
+        p.object->forceActivationState(p.mobile ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    } else {
+        p.object->forceActivationState(p.activation);
+    }
+    glm::vec3 pos;
+    glm::quat rot;
+    shapePose(c, pos, rot);
+    const btTransform to = toBt(pos, rot);
+    const btTransform& from = p.object->getWorldTransform();
+    if (!(from.getOrigin() == to.getOrigin() && from.getBasis() == to.getBasis())) {
+        p.object->setWorldTransform(to);
+        p.object->setInterpolationWorldTransform(to);
+        world_->updateSingleAabb(p.object);
+    }
+    queueRefilter(index, kRefilterGrow | kRefilterBoxFresh);
+    return true;
+}
+
 void PhysicsWorldImpl::bodyEnabled(Rigidbody& rb) {
+    if (rb.parkedIn_ && rb.parkedIn_ != &owner_) rb.parkedIn_->impl().bodyDestroyed(rb);
     bodyChanged(rb);
+}
+
+void PhysicsWorldImpl::bodyDestroyed(Rigidbody& rb) {
+    const int index = rb.parked_;
+    rb.parked_ = -1;
+    rb.parkedIn_ = nullptr;
+    if (index >= 0) destroyProxy(index);
 }
 
 void PhysicsWorldImpl::bodyChanged(Rigidbody& rb) {
@@ -235,7 +332,109 @@ void PhysicsWorldImpl::bodyDisabled(Rigidbody& rb) {
         purgeTouches(*c);
         if (c->isActiveAndEnabled()) colliderChanged(*c);
     }
-    destroyProxy(index);
+    if (rb.parkedIn_) rb.parkedIn_->impl().bodyDestroyed(rb);
+    park(index);
+    rb.parked_ = index;
+    rb.parkedIn_ = &owner_;
+}
+
+// Pooled objects go inactive and come back many times a run: their bodies stay in the world
+// (adding one again allocates its broadphase entry) without pairs, simulation or queries.
+void PhysicsWorldImpl::park(int index) {
+    Proxy& p = proxies_[size_t(index)];
+    btRigidBody* b = p.body();
+    world_->getPairCache()->removeOverlappingPairsContainingProxy(b->getBroadphaseHandle(), dispatcher_.get());
+    p.parkedFrom = p.kind;
+    p.kind = Proxy::Kind::Parked;
+    p.dynamic = false;
+    p.noCollide = true;
+    p.writeBack = false;
+    std::fill(p.colliders.begin(), p.colliders.end(), nullptr);
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->clearForces();
+    b->setMassProps(0.0f, btVector3(0, 0, 0));
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+    b->forceActivationState(DISABLE_SIMULATION);
+    ++parkedCount_;
+    orderDirty_ = true;
+}
+
+// The broadphase moves a box that stays put for a few steps to its tree of still objects and
+// back once it moves again, allocating a tree node each way: a parked body that was moving when
+// it went inactive is kept among the moving ones, to come back without that.
+void PhysicsWorldImpl::holdInDynamicSet(const Proxy& p) {
+    auto* bp = static_cast<btDbvtProxy*>(p.object->getBroadphaseHandle());
+    if (!bp || bp->stage == btDbvtBroadphase::STAGECOUNT) return;
+    broadphase_->setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, dispatcher_.get());
+}
+
+// Shapes are compared as they would be built now: what changed while inactive is rebuilt.
+bool PhysicsWorldImpl::partsUnchanged(const Proxy& p, const Rigidbody& rb) const {
+    if (gathered_.size() != p.parts.size() || p.parts.empty()) return false;
+    if (std::abs(p.shapeRatio - 1.0f) > 1e-6f ||
+        glm::any(glm::greaterThan(glm::abs(rb.transform().lossyScale() - p.builtScale), glm::vec3(1e-6f))))
+        return false;
+    const Transform& t = rb.transform();
+    const glm::quat inv = glm::inverse(t.rotation());
+    for (size_t i = 0; i < gathered_.size(); ++i) {
+        const Collider* c = gathered_[i];
+        const BuiltPart& part = p.parts[i];
+        ColliderShape d;
+        if (c != part.collider || c->proxy_ >= 0 || !c->shape(d)) return false;
+        const ColliderShape& o = part.shape;
+        if (d.kind != o.kind || d.kind == ColliderShape::Kind::ConvexMesh ||
+            d.kind == ColliderShape::Kind::TriangleMesh || d.halfExtents != o.halfExtents ||
+            d.radius != o.radius || d.height != o.height || d.axis != o.axis)
+            return false;
+        if (c->material().friction != part.friction || c->material().bounciness != part.bounciness) return false;
+        glm::vec3 cp;
+        glm::quat cr;
+        shapePose(*c, cp, cr);
+        const glm::vec3 lp = inv * (cp - t.position());
+        if (glm::length(lp - part.pos) > 1e-4f * (1.0f + glm::length(lp))) return false;
+        if (std::abs(glm::dot(inv * cr, part.rot)) < 1.0f - 1e-6f) return false;
+    }
+    return true;
+}
+
+// Brings a parked body back at its object's pose; false when it no longer fits and is freed.
+bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
+    Proxy& p = proxies_[size_t(index)];
+    if (p.kind != Proxy::Kind::Parked || p.parkedFrom != Proxy::Kind::Body || p.rigidbody != &rb ||
+        !partsUnchanged(p, rb)) {
+        destroyProxy(index);
+        return false;
+    }
+    --parkedCount_;
+    p.kind = Proxy::Kind::Body;
+    for (size_t i = 0; i < p.parts.size(); ++i) {
+        Collider* c = gathered_[i];
+        p.colliders[i] = c;
+        c->proxy_ = index;
+        c->child_ = int(i);
+    }
+    p.source = &rb.transform();
+    p.version = p.source->version();
+    p.scale = p.source->lossyScale();
+    p.layer = uint8_t(rb.gameObject().layer() & 31);
+    p.depth = depthOf(rb.gameObject());
+    btRigidBody* body = p.body();
+    const glm::quat r = p.source->rotation();
+    const btTransform to = toBt(p.source->position() + r * p.comOffset, r);
+    body->setWorldTransform(to);
+    body->setInterpolationWorldTransform(to);
+    rb.proxy_ = index;
+    applySettings(rb, *body);
+    if (!rb.kinematic_) {
+        body->setLinearVelocity(toBt(rb.velocity_) * body->getLinearFactor());
+        body->setAngularVelocity(toBt(rb.angularVelocity_) * body->getAngularFactor());
+    }
+    world_->updateSingleAabb(body);
+    orderDirty_ = true;
+    return true;
 }
 
 void PhysicsWorldImpl::bodySettingsChanged(Rigidbody& rb) {
@@ -283,6 +482,7 @@ void PhysicsWorldImpl::destroyProxy(int index) {
     for (Collider* c : p.colliders)
         if (c && c->proxy_ == index) c->proxy_ = -1;
     if (p.kind == Proxy::Kind::Body) orderDirty_ = true;
+    if (p.kind == Proxy::Kind::Parked) --parkedCount_;
     p = Proxy{};
     freeProxies_.push_back(index);
 }
@@ -315,6 +515,7 @@ void PhysicsWorldImpl::placeCollider(Collider& c) {
             else if (p.rigidbody != rb)
                 detachCollider(c);
         }
+        if (c.parkedIn_ == &owner_) colliderDestroyed(c);
         bodyChanged(*rb);
         return;
     }
@@ -373,6 +574,12 @@ btCollisionShape* makeShape(const ColliderShape& d, Proxy& p, bool allowTriangle
 } // namespace
 
 void PhysicsWorldImpl::buildStatic(Collider& c) {
+    if (c.parkedIn_ == &owner_) {
+        const int parked = c.parked_;
+        c.parked_ = -1;
+        c.parkedIn_ = nullptr;
+        if (unparkCollider(c, parked)) return;
+    }
     ColliderShape desc;
     if (!c.shape(desc)) {
         wait(c);
@@ -385,6 +592,9 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     glm::quat rot;
     shapePose(c, pos, rot);
     p.colliders.assign(1, &c);
+    if (desc.kind != ColliderShape::Kind::ConvexMesh && desc.kind != ColliderShape::Kind::TriangleMesh)
+        p.parts.push_back({&c, desc, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), c.material().friction,
+                           c.material().bounciness}); // a mesh's data may change unseen: rebuilt
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
@@ -459,6 +669,13 @@ void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
 
 void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     gatherColliders(rb);
+    if (rb.parkedIn_ == &owner_) {
+        const int parked = rb.parked_;
+        rb.parked_ = -1;
+        rb.parkedIn_ = nullptr;
+        if (rb.proxy_ < 0 && unpark(rb, parked)) return;
+        if (rb.proxy_ >= 0) destroyProxy(parked);
+    }
     btVector3 lv = toBt(rb.velocity_), av = toBt(rb.angularVelocity_);
     if (rb.proxy_ >= 0) {
         const int old = rb.proxy_;
@@ -484,15 +701,11 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
-    struct Part {
-        btCollisionShape* shape;
-        glm::vec3 pos;
-        glm::quat rot;
-    };
-    std::vector<Part> parts;
-    parts.reserve(gathered_.size());
-    std::vector<Collider*> used;
+    std::vector<Part>& parts = scratchParts_;
+    parts.clear();
+    std::vector<Collider*>& used = p.colliders;
     used.reserve(gathered_.size());
+    p.parts.reserve(gathered_.size());
     glm::vec3 com(0.0f);
     float volume = 0.0f;
     for (Collider* c : gathered_) {
@@ -507,6 +720,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
         const glm::vec3 lp = inv * (cp - origin);
         parts.push_back({makeShape(desc, p, false, *c), lp, inv * cr});
         used.push_back(c);
+        p.parts.push_back({c, desc, lp, inv * cr, c->material().friction, c->material().bounciness});
         const float v = std::max(shapeVolume(desc), 1e-6f);
         com += lp * v;
         volume += v;
@@ -542,7 +756,6 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
     p.comOffset = p.builtCom = com;
-    p.colliders = std::move(used);
     p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     for (size_t i = 0; i < p.colliders.size(); ++i) {
@@ -678,9 +891,10 @@ void PhysicsWorldImpl::refilterPairs() {
     for (int index : refilter_) {
         Proxy& p = proxies_[size_t(index)];
         const bool grow = (p.refilter & kRefilterGrow) != 0;
+        const bool fresh = (p.refilter & kRefilterBoxFresh) != 0;
         p.refilter = 0;
         if (!grow || !p.object || !p.object->getBroadphaseHandle()) continue;
-        world_->updateSingleAabb(p.object);
+        if (!fresh) world_->updateSingleAabb(p.object);
         btBroadphaseProxy* self = p.object->getBroadphaseHandle();
         OfferedPairs offered(cache, self);
         broadphase_->aabbTest(self->m_aabbMin, self->m_aabbMax, offered);
@@ -721,7 +935,8 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
     if (ia < 0 || ib < 0) return false;
     const Proxy& a = proxies_[size_t(ia)];
     const Proxy& b = proxies_[size_t(ib)];
-    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.noCollide || b.noCollide)
+    if (a.kind == Proxy::Kind::Free || b.kind == Proxy::Kind::Free || a.kind == Proxy::Kind::Parked ||
+        b.kind == Proxy::Kind::Parked || a.noCollide || b.noCollide)
         return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
     if (!layersCollide(a.layer, b.layer)) return false;
@@ -776,12 +991,16 @@ void PhysicsWorldImpl::sync() {
     if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
 }
 
+// Depth by depth rather than a stable sort, which takes a buffer from the heap: bodies come and
+// go while pooled objects are let out again.
 void PhysicsWorldImpl::orderBodies() {
     bodyOrder_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        if (proxies_[i].kind == Proxy::Kind::Body) bodyOrder_.push_back(int(i));
-    std::stable_sort(bodyOrder_.begin(), bodyOrder_.end(),
-                     [this](int a, int b) { return proxies_[size_t(a)].depth < proxies_[size_t(b)].depth; });
+    int deepest = -1;
+    for (const Proxy& p : proxies_)
+        if (p.kind == Proxy::Kind::Body) deepest = std::max(deepest, p.depth);
+    for (int d = 0; d <= deepest; ++d)
+        for (size_t i = 0; i < proxies_.size(); ++i)
+            if (proxies_[i].kind == Proxy::Kind::Body && proxies_[i].depth == d) bodyOrder_.push_back(int(i));
     orderDirty_ = false;
 }
 
@@ -800,7 +1019,8 @@ void moveKinematic(btCollisionObject& o, const btTransform& to) {
 void PhysicsWorldImpl::pushTransforms() {
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
-        if (p.kind == Proxy::Kind::Free) continue;
+        if (p.kind == Proxy::Kind::Parked) holdInDynamicSet(p);
+        if (p.kind == Proxy::Kind::Free || p.kind == Proxy::Kind::Parked) continue;
         p.layer = uint8_t(p.source->object().layer() & 31);
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
@@ -1048,7 +1268,7 @@ void PhysicsWorldImpl::step(float dt) {
 }
 
 int PhysicsWorldImpl::objectCount() const {
-    return world_->getNumCollisionObjects();
+    return world_->getNumCollisionObjects() - parkedCount_;
 }
 
 int PhysicsWorldImpl::activeBodyCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Backend side of PhysicsWorld: one world object (Proxy) per static collider, per trigger and
 // per body, the pending-change lists, and the contact bookkeeping. Private to the module.
+#include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -22,9 +23,23 @@ class PhysicsWorld;
 
 namespace tp::detail {
 
+// What a body was built from, to tell on re-activation whether its shapes still fit.
+struct BuiltPart {
+    Collider* collider = nullptr; // compared, never followed: it may be gone
+    ColliderShape shape;
+    glm::vec3 pos{0.0f}; // in the body's frame
+    glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+};
+
 struct Proxy {
-    enum class Kind : uint8_t { Free, Static, Body, Trigger };
+    // Parked: the body of an inactive object, kept in the world but out of the simulation, so
+    // that re-activating it allocates nothing.
+    enum class Kind : uint8_t { Free, Static, Body, Trigger, Parked };
     Kind kind = Kind::Free;
+    Kind parkedFrom = Kind::Free; // what a parked proxy was
+    int activation = 0;           // a parked static's or trigger's activation state
     uint8_t layer = 0;
     bool mobile = false;  // can move: body, moved static, trigger carried by a body
     bool dynamic = false; // simulated (not kinematic)
@@ -41,6 +56,7 @@ struct Proxy {
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<Collider*> colliders; // by compound child index
+    std::vector<BuiltPart> parts;     // bodies: by compound child index
     Rigidbody* rigidbody = nullptr;   // the body, or the body a trigger moves with
     Transform* source = nullptr;
     uint64_t version = 0;
@@ -76,8 +92,11 @@ class PhysicsWorldImpl {
     void colliderEnabled(Collider& c);
     void colliderDisabled(Collider& c);
     void colliderChanged(Collider& c);
+    void colliderDestroyed(Collider& c); // frees the parked object of an inactive one
     void bodyEnabled(Rigidbody& rb);
     void bodyDisabled(Rigidbody& rb);
+    void bodyDestroyed(Rigidbody& rb); // frees the parked body of an inactive one
+    void jointDestroyed(Joint& j);     // frees the constraint kept for an inactive one
     void bodyChanged(Rigidbody& rb);         // collider set changed: rebuild
     void bodySettingsChanged(Rigidbody& rb); // kinematic, constraints, mass...: apply now
     void bodyMoveRequested(Rigidbody& rb);
@@ -136,7 +155,15 @@ class PhysicsWorldImpl {
     void gatherColliders(Rigidbody& rb);
     void destroyJointsOf(const Rigidbody& rb);
     void buildJoint(Joint& j);
-    void removeJointSlot(size_t i);
+    void removeJointSlot(size_t i, bool keep);
+    btTypedConstraint* takeSpare(const Joint& j, int type);
+    void freeSpares();
+    void park(int index);
+    void parkCollider(Collider& c);
+    bool unparkCollider(Collider& c, int index);
+    void holdInDynamicSet(const Proxy& p);
+    bool unpark(Rigidbody& rb, int index);
+    bool partsUnchanged(const Proxy& p, const Rigidbody& rb) const;
     void applySettings(Rigidbody& rb, btRigidBody& body);
     void reAdd(Proxy& p);
     bool rescale(int index, const glm::vec3& scale);
@@ -180,6 +207,18 @@ class PhysicsWorldImpl {
     std::vector<int> refilter_; // proxies with Proxy::refilter set
     std::vector<Joint*> dirtyJoints_;
     std::vector<JointSlot> joints_;
+    struct Spare {
+        Joint* joint; // takes its spare with it when destroyed
+        btTypedConstraint* constraint;
+    };
+    std::vector<Spare> spares_; // constraints of inactive joints, rebuilt in place on re-activation
+    int parkedCount_ = 0;
+    struct Part {
+        btCollisionShape* shape;
+        glm::vec3 pos;
+        glm::quat rot;
+    };
+    std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
     std::vector<Touch> current_, previous_;

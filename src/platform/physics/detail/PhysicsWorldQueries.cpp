@@ -21,7 +21,7 @@ bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uin
                   QueryTriggers triggers) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const Proxy* p = w.proxyAt(o->getUserIndex());
-    if (!p || p->kind == Proxy::Kind::Free || p->noCollide) return false;
+    if (!p || p->kind == Proxy::Kind::Free || p->kind == Proxy::Kind::Parked || p->noCollide) return false;
     if (p->kind == Proxy::Kind::Trigger && triggers == QueryTriggers::Ignore) return false;
     return (mask >> p->layer) & 1u;
 }
@@ -127,13 +127,39 @@ void PhysicsWorldImpl::jointDisabled(Joint& j) {
         dirtyJoints_.erase(std::remove(dirtyJoints_.begin(), dirtyJoints_.end(), &j), dirtyJoints_.end());
         j.dirty_ = false;
     }
-    if (j.index_ >= 0) removeJointSlot(size_t(j.index_));
+    if (j.index_ >= 0) removeJointSlot(size_t(j.index_), true);
 }
 
-void PhysicsWorldImpl::removeJointSlot(size_t i) {
+void PhysicsWorldImpl::jointDestroyed(Joint& j) {
+    for (size_t i = 0; i < spares_.size(); ++i) {
+        if (spares_[i].joint != &j) continue;
+        delete spares_[i].constraint;
+        spares_[i] = spares_.back();
+        spares_.pop_back();
+        break;
+    }
+    j.spareIn_ = nullptr;
+}
+
+void PhysicsWorldImpl::freeSpares() {
+    for (const Spare& s : spares_) {
+        delete s.constraint;
+        s.joint->spareIn_ = nullptr; // joints destroyed while inactive took their spare with them
+    }
+    spares_.clear();
+}
+
+// keep: the joint is likely to come back (its object or a body went inactive), so its
+// constraint is kept to be rebuilt in place rather than allocated again.
+void PhysicsWorldImpl::removeJointSlot(size_t i, bool keep) {
     JointSlot& s = joints_[i];
     world_->removeConstraint(s.constraint);
-    delete s.constraint;
+    if (keep && !s.joint->spareIn_) {
+        spares_.push_back({s.joint, s.constraint});
+        s.joint->spareIn_ = &owner_;
+    } else {
+        delete s.constraint;
+    }
     s.joint->index_ = -1;
     if (i + 1 != joints_.size()) {
         joints_[i] = joints_.back();
@@ -146,9 +172,28 @@ void PhysicsWorldImpl::destroyJointsOf(const Rigidbody& rb) {
     for (size_t i = joints_.size(); i-- > 0;) {
         if (joints_[i].a != &rb && joints_[i].b != &rb) continue;
         Joint* j = joints_[i].joint;
-        removeJointSlot(i);
+        removeJointSlot(i, true);
         jointEnabled(*j); // rebuilt once both bodies are back
     }
+}
+
+// The kept constraint of this joint when it is of the given type, ready to be built over.
+btTypedConstraint* PhysicsWorldImpl::takeSpare(const Joint& j, int type) {
+    if (j.spareIn_ != &owner_) return nullptr;
+    for (size_t i = 0; i < spares_.size(); ++i) {
+        if (spares_[i].joint != &j) continue;
+        btTypedConstraint* c = spares_[i].constraint;
+        spares_[i] = spares_.back();
+        spares_.pop_back();
+        const_cast<Joint&>(j).spareIn_ = nullptr;
+        if (c->getConstraintType() == type) {
+            c->~btTypedConstraint();
+            return c;
+        }
+        delete c;
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void PhysicsWorldImpl::buildJoint(Joint& j) {
@@ -167,16 +212,20 @@ void PhysicsWorldImpl::buildJoint(Joint& j) {
     if (auto* cj = dynamic_cast<CharacterJoint*>(&j)) {
         const btTransform frame(rotationOnto(btVector3(1, 0, 0), axis), toBt(pivot));
         const btTransform fa = a->getWorldTransform().inverse() * frame;
-        auto* cone = b ? new btConeTwistConstraint(*a, *b, fa, b->getWorldTransform().inverse() * frame)
-                       : new btConeTwistConstraint(*a, fa);
+        void* mem = takeSpare(j, CONETWIST_CONSTRAINT_TYPE);
+        if (!mem) mem = btAlignedAlloc(sizeof(btConeTwistConstraint), 16);
+        auto* cone = b ? new (mem) btConeTwistConstraint(*a, *b, fa, b->getWorldTransform().inverse() * frame)
+                       : new (mem) btConeTwistConstraint(*a, fa);
         const float k = SIMD_PI / 180.0f;
         cone->setLimit(cj->swing1Limit() * k, cj->swing2Limit() * k, cj->twistLimit() * k);
         c = cone;
     } else if (auto* hj = dynamic_cast<HingeJoint*>(&j)) {
         const btTransform frame(rotationOnto(btVector3(0, 0, 1), axis), toBt(pivot));
         const btTransform fa = a->getWorldTransform().inverse() * frame;
-        auto* hinge = b ? new btHingeConstraint(*a, *b, fa, b->getWorldTransform().inverse() * frame)
-                        : new btHingeConstraint(*a, fa);
+        void* mem = takeSpare(j, HINGE_CONSTRAINT_TYPE);
+        if (!mem) mem = btAlignedAlloc(sizeof(btHingeConstraint), 16);
+        auto* hinge = b ? new (mem) btHingeConstraint(*a, *b, fa, b->getWorldTransform().inverse() * frame)
+                        : new (mem) btHingeConstraint(*a, fa);
         const float k = SIMD_PI / 180.0f;
         if (hj->useLimits())
             hinge->setLimit(hj->minLimit() * k, hj->maxLimit() * k);
