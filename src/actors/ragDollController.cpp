@@ -69,12 +69,7 @@ void ragDollController::playState(const std::string& state) {
 
 // The seesaw is reached by its field, so a pedestrian needs no seesaw code to be built.
 void ragDollController::setSeesawKid(bool on) {
-    if (connections.empty() || !connections[0]) return;
-    for (const auto& c : connections[0]->components())
-        if (c->fields().hasField("kid_active")) {
-            c->fields().set("kid_active", Value(on));
-            return;
-        }
+    if (!connections.empty() && connections[0]) connections[0]->setField("kid_active", Value(on));
 }
 
 void ragDollController::resetAnimation() {

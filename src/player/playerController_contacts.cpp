@@ -32,17 +32,13 @@ gameController* ggc() { return gameController::ggc; }
 
 // Calls a named operation on the object's components; false when none takes it.
 bool callOn(SceneObject* o, std::string_view op, std::initializer_list<Value> args = {}) {
-    if (!o) return false;
-    std::vector<Value> v(args);
-    return o->sendMessage(op, v) > 0;
+    return o && o->sendMessage(op, std::span<const Value>(args.begin(), args.size())) > 0;
 }
 
 // Reads a named numeric field from the object's components.
 std::optional<double> numberOn(SceneObject* o, std::string_view field) {
-    if (!o) return std::nullopt;
-    for (auto& c : o->components())
-        if (auto v = c->fields().get(field)) return v->asDouble();
-    return std::nullopt;
+    const std::optional<Value> v = o ? o->field(field) : std::nullopt;
+    return v ? v->asDouble() : std::nullopt;
 }
 
 bool boolOn(tp::Component* c, std::string_view field) {

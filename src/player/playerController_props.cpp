@@ -18,10 +18,9 @@ bool call(SceneObject& o, std::string_view op) {
 
 // A named bool field of one of the object's components; nothing when none has it.
 std::optional<bool> boolOn(SceneObject& o, std::string_view field) {
-    for (auto& c : o.components())
-        if (auto v = c->fields().get(field))
-            if (const bool* b = v->asBool()) return *b;
-    return std::nullopt;
+    const std::optional<Value> v = o.field(field);
+    const bool* b = v ? v->asBool() : nullptr;
+    return b ? std::optional<bool>(*b) : std::nullopt;
 }
 
 } // namespace

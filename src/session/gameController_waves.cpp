@@ -31,19 +31,6 @@ constexpr int kMaxPoliceOut = 4;
 
 enum WaveSlot { kSwineWave, kMoleWave, kTrapWave, kBearWave };
 
-// The first component of o that has the field, or nullptr.
-Component* withField(SceneObject* o, std::string_view name) {
-    if (!o) return nullptr;
-    for (auto& c : o->components())
-        if (c->fields().hasField(name)) return c.get();
-    return nullptr;
-}
-
-std::optional<Value> fieldOf(SceneObject* o, std::string_view name) {
-    Component* c = withField(o, name);
-    return c ? c->fields().get(name) : std::nullopt;
-}
-
 // Calls the operation on every component of o that has it; true when one took the call.
 // Inactive components take it too: a pool object is often switched on in the same breath.
 bool callOn(SceneObject* o, std::string_view op, std::span<const Value> args = {}) {
@@ -178,7 +165,7 @@ void gameController::cleanUpPolice() {
         if (!cop || !politie_active[i]) continue;
         const glm::vec3 at = cop->transform().position();
         // The officer's own last measured distance; an officer without one is measured here.
-        const std::optional<Value> measured = fieldOf(cop, "distance");
+        const std::optional<Value> measured = cop->field("distance");
         const std::optional<double> d = measured ? measured->asDouble() : std::nullopt;
         const float distance = d ? float(*d) : glm::length(at - looker->transform().position());
         if (distance <= kPoliceKeepDistance || IsLookingAtObject(looker->transform(), at, kPoliceViewAngle))
@@ -197,7 +184,7 @@ void gameController::countOffPolice(SceneObject* cop) {
         callOn(cop, "countOff");
         return;
     }
-    const std::optional<Value> alive = fieldOf(cop, "alive");
+    const std::optional<Value> alive = cop->field("alive");
     const bool down = alive && alive->asBool() && !*alive->asBool();
     if (!down) police_active = std::max(0, police_active - 1);
 }
@@ -257,7 +244,7 @@ void gameController::resetEnemies() {
     for (size_t i = 0; i < politie.size(); ++i) {
         if (!politie[i]) continue;
         politie[i]->setActive(false);
-        if (Component* c = withField(politie[i], "enemy_id")) c->fields().set("enemy_id", Value(int(i)));
+        politie[i]->setField("enemy_id", Value(int(i)));
     }
     police_active = 0;
     pid = 0;
@@ -280,7 +267,7 @@ Routine gameController::animalWave(std::vector<SceneObject*> gameController::*po
         callOn(animal, "resetAI");
         if (idle) {
             // The animal's own animation when it shows one, else the first one on its body.
-            const std::optional<Value> anim = fieldOf(animal, "anim");
+            const std::optional<Value> anim = animal->field("anim");
             Node* node = anim ? anim->asNode() : nullptr;
             const Value state[] = {Value("idle")};
             if (!node || !node->call("playState", state).ok)

@@ -141,4 +141,16 @@ int SceneObject::sendMessage(std::string_view operation, std::span<const Value> 
     return taken;
 }
 
+std::optional<Value> SceneObject::field(std::string_view name) const {
+    for (const auto& c : components_)
+        if (c->fields().hasField(name)) return c->fields().get(name);
+    return std::nullopt;
+}
+
+bool SceneObject::setField(std::string_view name, const Value& value) {
+    for (const auto& c : components_)
+        if (c->fields().hasField(name)) return c->fields().set(name, value).empty();
+    return false;
+}
+
 } // namespace tp

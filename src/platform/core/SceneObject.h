@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ public:
     // Calls the named exposed operation on every component that has it (animation events).
     // Returns how many components took it.
     int sendMessage(std::string_view operation, std::span<const Value> args = {});
+    // The named exposed field of the first component that has one; nothing when none has it.
+    // How game code reads components it knows only by name (those of later parts of the game).
+    std::optional<Value> field(std::string_view name) const;
+    // Writes the named field of the first component that has one; false when none has it or the
+    // value was refused.
+    bool setField(std::string_view name, const Value& value);
 
 private:
     friend class Scene;
