@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AdvertisingStandIn.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
@@ -32,6 +33,7 @@ namespace tp {
 App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
+    Advertising::install(nullptr);
     scene_.reset();
     navigation_.reset();
     physics_.reset();
@@ -83,6 +85,9 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
+    AdvertisingStandInDef ads;
+    ads.fixedResult = opt_.ads;
+    Advertising::install(&AdvertisingStandIn::create(*scene_, ads));
     GameOptions game;
     game.parkFile = assetsFolder() + "/park.json";
     game.navCacheDir = Files::inDataFolder("navcache");

@@ -27,6 +27,8 @@ std::string usageText() {
            "  --autoplay         let the bot play\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time (unscaled)\n"
+           "  --ads RESULT       every rewarded video ends after its countdown as RESULT:\n"
+           "                     finished, skipped or failed\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -73,6 +75,11 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
             if (!value(v)) return ParseOutcome::Error;
             if (v.empty()) return bad(v);
             out.scriptFile = std::string(v);
+        } else if (a == "--ads") {
+            if (!value(v)) return ParseOutcome::Error;
+            AdResult r{};
+            if (!parseAdResult(std::string(v), r)) return bad(v);
+            out.ads = r;
         } else if (a == "--frames") {
             if (!value(v)) return ParseOutcome::Error;
             long n = 0;

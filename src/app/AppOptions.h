@@ -1,5 +1,7 @@
 #pragma once
 // Command-line flags of the game executable.
+#include "platform/services/Advertising.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,9 @@ struct AppOptions {
     bool autoplay = false;
     std::optional<long> maxFrames;
     std::optional<double> maxSeconds;
+    // How every rewarded video of the advertising stand-in ends after its countdown; unset, the
+    // player watches it out or skips it.
+    std::optional<AdResult> ads;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -22,6 +22,7 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "session/adsController.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -126,6 +127,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     SceneObject& session = scene.createObject("GameController", nullptr, false);
     gameController& ggc = session.addComponent<gameController>();
     session.addComponent<progressController>();
+    session.addComponent<adsController>();
 
     soundController* sc = nullptr;
     if (options.sounds) {

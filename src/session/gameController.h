@@ -95,6 +95,10 @@ public:
     bool pp_triple_score = false, pp_football_head = false, pp_bowling_head = false, pp_cub_head = false;
     bool escaped = false;
     tp::SceneObject* escape_btn = nullptr;
+    // The escape offer can still be taken: from showEscapeBtn until it is taken, withdrawn or
+    // the run is reset. Whatever arrives after that (a late video result, a second countdown
+    // end) changes nothing.
+    bool escape_offer_open = false;
     tp::SceneObject* sugarrush_overlay = nullptr;
     tp::ParticleSystem* sugarrush_particles = nullptr;
     tp::ParticleSystem* speed_particles = nullptr;

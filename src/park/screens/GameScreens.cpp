@@ -282,7 +282,7 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
     timer.thickness = 18.0f;
     timer.fillMethod = FillMethod::Radial360;
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
-    onClick(b, ctx.actions.escapePolice);
+    onClick(b, ctx.actions.ShowEscapeVideo);
     ctx.ggc.escape_btn = &o;
     o.setActive(false);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Value.h"
 #include "player/playerController.h"
+#include "session/adsController.h"
 #include "session/gameController.h"
 
 using namespace tp;
@@ -41,7 +42,12 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.resumeGame = [g] { g->resumeGame(); };
     a.quitGame_pause = [g] { g->quitGame_pause(); };
     a.hideGetUp = [g] { g->hideGetUp(); };
-    a.escapePolice = [g] { g->escapePolice(); }; // stands in for the rewarded video for now
+    a.ShowEscapeVideo = [] {
+        if (adsController::adc) adsController::adc->ShowEscapeVideo();
+    };
+    a.ShowRewardedVideo = [] {
+        if (adsController::adc) adsController::adc->ShowRewardedVideo();
+    };
     a.useActivePowerup = [g] { g->useActivePowerup(); };
     a.hideHelpPopup = [g](int i) { g->hideHelpPopup(i); };
     a.callSession = [g](const std::string& op) { callExposed(*g, op); };

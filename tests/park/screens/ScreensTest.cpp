@@ -47,7 +47,8 @@ ScreenActions recorder(std::vector<std::string>& log) {
     a.resumeGame = rec("resumeGame");
     a.quitGame_pause = rec("quitGame_pause");
     a.hideGetUp = rec("hideGetUp");
-    a.escapePolice = rec("escapePolice");
+    a.ShowEscapeVideo = rec("ShowEscapeVideo");
+    a.ShowRewardedVideo = rec("ShowRewardedVideo");
     a.useActivePowerup = rec("useActivePowerup");
     a.moveRight = rec("moveRight");
     a.stopMoveRight = rec("stopMoveRight");
@@ -365,7 +366,8 @@ TEST_F(ButtonBindings, EveryButtonIsPressedByItsConsolePathAndReachesItsOperatio
         {"GameCanvas/go_screen/go_btns/try_again_btn", {"tryAgain"}},
         {"GameCanvas/game_ui/pause_btn", {"pauseGame"}},
         {"GameCanvas/game_ui/powerup_btn", {"useActivePowerup"}},
-        {"GameCanvas/escape_btn", {"escapePolice"}},
+        {"GameCanvas/escape_btn", {"ShowEscapeVideo"}},
+        {"OverlayCanvas/popup_container/window/shop/candy_video_btn", {"ShowRewardedVideo"}},
         {"GameCanvas/controls/arrow_container/arrow_right", {"moveRight", "stopMoveRight"}},
         {"GameCanvas/controls/arrow_container/arrow_left", {"moveLeft", "stopMoveLeft"}},
         {"GameCanvas/controls/charge_btn", {"chargePlayerInput"}},
