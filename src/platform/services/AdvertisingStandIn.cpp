@@ -67,7 +67,7 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
     auto& screen = frame.gameObject().addComponent<VectorImage>();
     screen.color = kScreen;
     screen.cornerRadius = 48.0f;
-    textIn(s, frame.gameObject(), "caption", {0.5f, 1.0f}, {0, -110}, {900, 120}, "REWARDED VIDEO", 84, kAccent);
+    textIn(s, frame.gameObject(), "caption", {0.5f, 1.0f}, {0, -110}, {900, 120}, "REWARDED VIDEO", 72, kAccent);
     placementLabel_ = &textIn(s, frame.gameObject(), "placement", {0.5f, 1.0f}, {0, -210}, {900, 80}, "", 44, kDim);
 
     auto& ringRect = rectIn(s, frame.gameObject(), "timer", {0.5f, 0.5f}, {0, 0}, {460, 460});
@@ -77,7 +77,7 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
     ring_->color = kAccent;
     ring_->fillMethod = FillMethod::Radial360;
     ring_->raycastTarget = false;
-    countdown_ = &textIn(s, ringRect.gameObject(), "countdown", {0.5f, 0.5f}, {0, 0}, {400, 300}, "", 220, kWhite);
+    countdown_ = &textIn(s, ringRect.gameObject(), "countdown", {0.5f, 0.5f}, {0, 0}, {400, 300}, "", 150, kWhite);
     textIn(s, frame.gameObject(), "reward_hint", {0.5f, 0.0f}, {0, 260}, {900, 100},
            "Watch to the end for your reward", 48, kWhite);
     std::string note = "Desktop stand-in: no advertising network";
@@ -93,7 +93,7 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
                           .gameObject()
                           .addComponent<Text>();
     skipLabel.setText("SKIP");
-    skipLabel.fontSize = 64.0f;
+    skipLabel.fontSize = 56.0f;
     skipLabel.outline = true;
     skipRect.gameObject().addComponent<Button>().addOnClick([this] { skip(); });
 
@@ -164,7 +164,13 @@ void AdvertisingStandIn::end(AdResult result) {
 }
 
 void AdvertisingStandIn::onDisable() {
-    if (showing_) end(AdResult::Failed);
+    if (!showing_) return;
+    // Destroyed with the scene, the listener may be gone already: nothing is reported.
+    if (gameObject().destroyed()) {
+        showing_ = false;
+        return;
+    }
+    end(AdResult::Failed);
 }
 
 void AdvertisingStandIn::onDestroy() {

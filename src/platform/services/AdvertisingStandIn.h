@@ -9,7 +9,8 @@
 // So Finished only ever follows a countdown that was on screen for its whole length. A show()
 // before initialise, with an empty placement name or while a video is up fails without showing
 // anything; that failure is reported on the next frame, never inside show(). A video cut off
-// by the stand-in's object going inactive ends as Failed.
+// by the stand-in's object going inactive ends as Failed; one cut off by its destruction (the
+// scene closing) reports nothing.
 //
 // For the console: the panel is `object(ad_video)`, its button "AdvertisingStandIn/ad_video/skip_btn". Create it with create() after
 // the UI system is in the scene; it lives until the scene destroys its object. Main thread only.

@@ -169,6 +169,12 @@ TEST_F(StandIn, AVideoCutOffBeforeItsEndFails) {
     ads.gameObject().setActive(true);
     frames(kFramesPerVideo);
     EXPECT_EQ(recorder.results.size(), 1u);
+    // Closing the scene under a video reports nothing to a listener that may be gone.
+    show(ads, "rewardedVideo");
+    frames(30);
+    scene.destroy(ads.gameObject());
+    frame();
+    EXPECT_EQ(recorder.results.size(), 1u);
 }
 
 TEST_F(StandIn, WithoutAnInstalledServiceEveryVideoFailsAndDestroyingOneUninstallsIt) {
