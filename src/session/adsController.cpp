@@ -60,9 +60,15 @@ void adsController::escapeResult(AdResult result) {
     gameController* ggc = gameController::ggc;
     if (!ggc || !ggc->escape_offer_open) return;
     switch (result) {
-    case AdResult::Finished: ggc->escapePolice(); break;
-    case AdResult::Failed: ggc->hideEscapeBtn(); break;
-    case AdResult::Skipped: ggc->showEscapeBtn(); break;
+    case AdResult::Finished:
+        ggc->escapePolice();
+        break;
+    case AdResult::Failed:
+        ggc->hideEscapeBtn();
+        break;
+    case AdResult::Skipped:
+        ggc->showEscapeBtn();
+        break;
     }
 }
 

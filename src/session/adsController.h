@@ -14,7 +14,7 @@
 #include <string>
 
 class adsController : public tp::Component, private tp::Advertising::Listener {
-public:
+  public:
     static inline adsController* adc = nullptr;
 
     // The advertising network's game identifiers (settings of the store builds).
@@ -35,7 +35,7 @@ public:
     void onDestroy() override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     void onVideoResult(const std::string& placement, tp::AdResult result) override;
     void escapeResult(tp::AdResult result);
 

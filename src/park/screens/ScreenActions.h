@@ -1,7 +1,7 @@
 #pragma once
 // What each button of the screens does, as one callable per game operation. The game binds
-// them to the session controller, the rewarded videos and the player (ScreenActions::of); tests bind recorders to
-// see that every button reaches the operation it should.
+// them to the session controller, the rewarded videos and the player (ScreenActions::of); tests
+// bind recorders to see that every button reaches the operation it should.
 #include <functional>
 #include <string>
 

@@ -11,9 +11,12 @@ Advertising* g_installed = nullptr;
 
 const char* adResultName(AdResult result) {
     switch (result) {
-    case AdResult::Failed: return "failed";
-    case AdResult::Skipped: return "skipped";
-    case AdResult::Finished: return "finished";
+    case AdResult::Failed:
+        return "failed";
+    case AdResult::Skipped:
+        return "skipped";
+    case AdResult::Finished:
+        return "finished";
     }
     return "failed";
 }
@@ -29,6 +32,8 @@ Advertising& Advertising::current() {
     return g_installed ? *g_installed : none;
 }
 
-void Advertising::install(Advertising* service) { g_installed = service; }
+void Advertising::install(Advertising* service) {
+    g_installed = service;
+}
 
 } // namespace tp

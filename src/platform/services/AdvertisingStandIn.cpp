@@ -31,8 +31,8 @@ RectTransform& rectIn(Scene& scene, SceneObject& parent, const char* name, glm::
     return r;
 }
 
-Text& textIn(Scene& scene, SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-             const std::string& text, float fontSize, glm::vec4 colour) {
+Text& textIn(Scene& scene, SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+             glm::vec2 size, const std::string& text, float fontSize, glm::vec4 colour) {
     auto& t = rectIn(scene, parent, name, anchor, pos, size).gameObject().addComponent<Text>();
     t.setText(text);
     t.fontSize = fontSize;
@@ -58,7 +58,7 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
     Scene& s = scene();
     SceneObject& video = s.createObject("ad_video", &gameObject());
     video.addComponent<RectTransform>().stretch();
-    // Opaque and a touch target: nothing of the game below can be tapped while it is up.
+    // Nearly opaque and a touch target: nothing of the game below can be tapped while it is up.
     auto& backdrop = video.addComponent<VectorImage>();
     backdrop.color = kBackdrop;
     backdrop.cornerRadius = 0.0f;
@@ -67,8 +67,10 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
     auto& screen = frame.gameObject().addComponent<VectorImage>();
     screen.color = kScreen;
     screen.cornerRadius = 48.0f;
-    textIn(s, frame.gameObject(), "caption", {0.5f, 1.0f}, {0, -110}, {900, 120}, "REWARDED VIDEO", 72, kAccent);
-    placementLabel_ = &textIn(s, frame.gameObject(), "placement", {0.5f, 1.0f}, {0, -210}, {900, 80}, "", 44, kDim);
+    textIn(s, frame.gameObject(), "caption", {0.5f, 1.0f}, {0, -110}, {900, 120}, "REWARDED VIDEO", 72,
+           kAccent);
+    placementLabel_ =
+        &textIn(s, frame.gameObject(), "placement", {0.5f, 1.0f}, {0, -210}, {900, 80}, "", 44, kDim);
 
     auto& ringRect = rectIn(s, frame.gameObject(), "timer", {0.5f, 0.5f}, {0, 0}, {460, 460});
     ring_ = &ringRect.gameObject().addComponent<VectorImage>();
@@ -77,11 +79,13 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
     ring_->color = kAccent;
     ring_->fillMethod = FillMethod::Radial360;
     ring_->raycastTarget = false;
-    countdown_ = &textIn(s, ringRect.gameObject(), "countdown", {0.5f, 0.5f}, {0, 0}, {400, 300}, "", 150, kWhite);
+    countdown_ =
+        &textIn(s, ringRect.gameObject(), "countdown", {0.5f, 0.5f}, {0, 0}, {400, 300}, "", 150, kWhite);
     textIn(s, frame.gameObject(), "reward_hint", {0.5f, 0.0f}, {0, 260}, {900, 100},
            "Watch to the end for your reward", 48, kWhite);
     std::string note = "Desktop stand-in: no advertising network";
-    if (def.fixedResult) note += std::string("\nEvery video ends as \"") + adResultName(*def.fixedResult) + "\"";
+    if (def.fixedResult)
+        note += std::string("\nEvery video ends as \"") + adResultName(*def.fixedResult) + "\"";
     textIn(s, frame.gameObject(), "note", {0.5f, 0.0f}, {0, 120}, {900, 140}, note, 36, kDim);
 
     auto& skipRect = rectIn(s, video, "skip_btn", {1.0f, 1.0f}, {-190, -130}, {300, 130});
@@ -104,6 +108,10 @@ void AdvertisingStandIn::build(const AdvertisingStandInDef& def) {
 }
 
 void AdvertisingStandIn::initialise(const std::string& gameId, bool testMode) {
+    if (gameId.empty()) {
+        if (Listener* l = listener()) l->onAdvertisingError("no game id");
+        return;
+    }
     gameId_ = gameId;
     initialised_ = true;
     Log::line("Advertising stand-in initialised with game id " + gameId + (testMode ? " (test mode)" : ""));

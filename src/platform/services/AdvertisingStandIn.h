@@ -12,8 +12,11 @@
 // by the stand-in's object going inactive ends as Failed; one cut off by its destruction (the
 // scene closing) reports nothing.
 //
-// For the console: the panel is `object(ad_video)`, its button "AdvertisingStandIn/ad_video/skip_btn". Create it with create() after
-// the UI system is in the scene; it lives until the scene destroys its object. Main thread only.
+// initialise() with an empty game id reports an error and leaves the service uninitialised.
+//
+// For the console: the panel is `object(ad_video)`, its button
+// "AdvertisingStandIn/ad_video/skip_btn". Create it with create() after the UI system is in the
+// scene; it lives until the scene destroys its object. Main thread only.
 #include "platform/core/Component.h"
 #include "platform/services/Advertising.h"
 
@@ -29,9 +32,9 @@ class Text;
 class VectorImage;
 
 struct AdvertisingStandInDef {
-    float seconds = 5.0f;               // length of every video
+    float seconds = 5.0f;                // length of every video
     std::optional<AdResult> fixedResult; // how a video that ran out ends (Finished when unset)
-    int sortOrder = 1000;               // the canvas draws above the game's
+    int sortOrder = 1000;                // the canvas draws above the game's
 };
 
 class AdvertisingStandIn : public Component, public Advertising {

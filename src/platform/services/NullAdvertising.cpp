@@ -2,7 +2,9 @@
 
 namespace tp {
 
-void NullAdvertising::initialise(const std::string&, bool) { initialised_ = true; }
+void NullAdvertising::initialise(const std::string&, bool) {
+    initialised_ = true;
+}
 
 void NullAdvertising::show(const std::string& placement) {
     if (Listener* l = listener()) l->onVideoResult(placement, AdResult::Failed);

@@ -19,12 +19,13 @@ constexpr int kFramesPerVideo = 300; // 5 s at 1/60
 
 class Recorder : public Advertising::Listener {
   public:
+    void onAdvertisingError(const std::string& message) override { errors.push_back(message); }
     void onVideoStart(const std::string& placement) override { starts.push_back(placement); }
     void onVideoResult(const std::string& placement, AdResult result) override {
         results.push_back(placement + " " + adResultName(result));
         if (insideShow) ++resultsInsideShow;
     }
-    std::vector<std::string> starts, results;
+    std::vector<std::string> errors, starts, results;
     bool insideShow = false;
     int resultsInsideShow = 0;
 };
@@ -139,12 +140,17 @@ TEST_F(StandIn, RequestsThatCannotBeShownFailOnTheNextFrameWithoutShowing) {
     fresh.setListener(&recorder);
     show(fresh, "rewardedVideo"); // not initialised
     EXPECT_FALSE(fresh.showing());
+    fresh.initialise("", false);
+    EXPECT_EQ(recorder.errors, std::vector<std::string>{"no game id"});
+    EXPECT_FALSE(fresh.initialised());
+    show(fresh, "rewardedVideo");
     fresh.initialise("1234567", false);
     show(fresh, ""); // no placement
     EXPECT_FALSE(fresh.showing());
     EXPECT_TRUE(recorder.results.empty());
     frame();
-    EXPECT_EQ(recorder.results, (std::vector<std::string>{"rewardedVideo failed", " failed"}));
+    EXPECT_EQ(recorder.results,
+              (std::vector<std::string>{"rewardedVideo failed", "rewardedVideo failed", " failed"}));
     EXPECT_TRUE(recorder.starts.empty());
 
     // A second request while a video is up fails; the one on screen goes on to its end.
@@ -156,7 +162,8 @@ TEST_F(StandIn, RequestsThatCannotBeShownFailOnTheNextFrameWithoutShowing) {
     frame();
     EXPECT_EQ(recorder.results, std::vector<std::string>{"rewardedVideo_candy failed"});
     frames(kFramesPerVideo);
-    EXPECT_EQ(recorder.results, (std::vector<std::string>{"rewardedVideo_candy failed", "rewardedVideo finished"}));
+    EXPECT_EQ(recorder.results,
+              (std::vector<std::string>{"rewardedVideo_candy failed", "rewardedVideo finished"}));
     EXPECT_EQ(recorder.resultsInsideShow, 0);
 }
 
