@@ -85,6 +85,7 @@ bool App::setUp(std::string& error) {
     Automation::registerTimeRoot();
     GameOptions game;
     game.parkFile = assetsFolder() + "/park.json";
+    game.wardrobeFile = assetsFolder() + "/wardrobe.json";
     game.navCacheDir = Files::inDataFolder("navcache");
     game.sounds = sounds_.get();
     if (!buildGame(*scene_, game, error)) return false;

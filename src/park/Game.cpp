@@ -22,6 +22,8 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "customize/WardrobeCatalogue.h"
+#include "park/Wardrobe.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -115,17 +117,27 @@ std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
     return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
 }
 
+
+std::string wardrobeFileOf(const GameOptions& o) {
+    if (!o.wardrobeFile.empty()) return o.wardrobeFile;
+    const size_t slash = o.parkFile.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : o.parkFile.substr(0, slash + 1)) + "wardrobe.json";
+}
+
 } // namespace
 
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ParkLayout layout;
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
+    WardrobeCatalogue catalogue;
+    if (!loadWardrobeCatalogue(wardrobeFileOf(options), catalogue, error)) return false;
 
     // Everything is built switched off so that every component's references are set before
     // its first callback; the roots are switched on at the end.
     SceneObject& session = scene.createObject("GameController", nullptr, false);
     gameController& ggc = session.addComponent<gameController>();
-    session.addComponent<progressController>();
+    progressController& pgc = session.addComponent<progressController>();
+    buildWardrobe(scene, session, catalogue);
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -162,7 +174,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     makePolicePool(scene, world.gameWorld, ggc, &character->transform());
     rigGameCamera(scene, ggc, *character);
     makeMagnet(scene, ggc, *character);
-    buildScreens(scene, ggc, *player);
+    buildScreens(scene, ggc, *player, &pgc);
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();

@@ -151,7 +151,7 @@ TEST_F(ScreensFixture, EverySceneReferenceOfTheSessionAndThePlayerIsSet) {
     EXPECT_NE(player->progressbar->getComponentInChildren<tp::Image>(true), nullptr) << "the get-up bar's fill";
     // Home labels that later code finds by name.
     const std::pair<const char*, const char*> labels[] = {
-        {"level_txt", "LEVEL 1"}, {"candy_txt", "0"}, {"highscore_txt", "BEST 0"}, {"rank_txt", "RANK -"}};
+        {"level_txt", "LVL 0"}, {"candy_txt", "0"}, {"highscore_txt", "BEST 0"}, {"rank_txt", "RANK -"}};
     for (auto& [name, text] : labels) {
         SceneObject* o = g.home_screen->findDescendant(name);
         ASSERT_NE(o, nullptr) << name;

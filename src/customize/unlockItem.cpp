@@ -1,0 +1,47 @@
+#include "customize/unlockItem.h"
+
+#include "platform/core/FieldTable.h"
+#include "platform/storage/Prefs.h"
+#include "session/prefKeys.h"
+
+#include <cctype>
+
+using namespace tp;
+
+namespace {
+std::string ownedKey(const unlockItem& i) { return prefKeys::itemUnlocked(itemTypeName(i.category), i.name); }
+} // namespace
+
+void unlockItem::awake() {
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void unlockItem::start() { isOwned(); }
+
+bool unlockItem::isOwned() {
+    if (!unlocked && Prefs::instance().getInt(ownedKey(*this)) == 1) unlocked = true;
+    return unlocked;
+}
+
+void unlockItem::unlock_item() {
+    unlocked = true;
+    Prefs::instance().setInt(ownedKey(*this), 1);
+}
+
+void unlockItem::checkNewBadge() {
+    if (!isOwned()) {
+        new_unlock = false;
+        return;
+    }
+    const std::string seen = prefKeys::itemNew(itemTypeName(category), name);
+    new_unlock = Prefs::instance().getInt(seen) != 1 && item_id != 0;
+}
+
+void unlockItem::expose(FieldTable& t) {
+    t.field("name", &name).field("item_id", &item_id).field("description", &description);
+    t.field("buy_amount", &buy_amount).field("unlocked", &unlocked).field("new_unlock", &new_unlock);
+    t.field("hidden_item", &hidden_item).field("colorable", &colorable).field("category", &category);
+    t.field("changeHair", &changeHair).field("no_hair", &no_hair);
+    t.op("unlock_item", [this] { unlock_item(); });
+    t.op("checkNewBadge", [this] { checkNewBadge(); });
+}
