@@ -39,9 +39,10 @@ bool fitName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~' && c != '_'; });
 }
 
-void readItem(const DataField& f, WardrobeCatalogue& cat) {
+void readItem(const DataField& f, int entry, WardrobeCatalogue& cat) {
     WardrobeItemDef d;
     d.line = f.line();
+    d.entry = entry;
     const DataField kindField = f["kind"];
     const std::string& word = kindField.string();
     if (kindField.present() && !kindFromWord(word, d.kind))
@@ -83,16 +84,18 @@ void readItem(const DataField& f, WardrobeCatalogue& cat) {
 
 // The rules the rest of the game builds on, checked once every item is read.
 void checkWhole(tp::DataReader& reader, DataField items, const WardrobeCatalogue& cat) {
-    auto fail = [&](int line, const std::string& field, const std::string& message) { reader.fail(line, field, message); };
+    auto fail = [&](const WardrobeItemDef& d, const char* field, const std::string& message) {
+        reader.fail(d.line, "items[" + std::to_string(d.entry) + "]." + field, message);
+    };
     for (item_Type kind : WardrobeCatalogue::kGridKinds) {
         const auto& list = *cat.items(kind);
         const std::string word(itemTypeName(kind));
         if (list.empty()) {
-            fail(items.line(), "items", "no " + word + " items");
+            reader.fail(items.line(), "items", "no " + word + " items");
             continue;
         }
         const bool zeroIsNone = kind == item_Type::facepaint || kind == item_Type::hats || kind == item_Type::mustache;
-        if (zeroIsNone && !list[0].owned) fail(list[0].line, "owned", word + " 0 means none and must start owned");
+        if (zeroIsNone && !list[0].owned) fail(list[0], "owned", word + " 0 means none and must start owned");
     }
     struct Starter {
         item_Type kind;
@@ -101,17 +104,18 @@ void checkWhole(tp::DataReader& reader, DataField items, const WardrobeCatalogue
     for (Starter s : {Starter{item_Type::shirt, "SHIRT"}, Starter{item_Type::pants, "SHORT"}, Starter{item_Type::hair, "DEFAULT"}}) {
         const auto& list = *cat.items(s.kind);
         const std::string word(itemTypeName(s.kind));
+        if (list.empty()) continue; // reported above
         if (list.size() < 2 || list[1].name != s.name)
-            fail(list.empty() ? items.line() : list.back().line, "name", word + " 1 must be the starting " + s.name);
+            fail(list.size() < 2 ? list.back() : list[1], "name", word + " 1 must be the starting " + s.name);
         else if (!list[1].owned)
-            fail(list[1].line, "owned", "the starting " + word + " " + s.name + " must start owned");
+            fail(list[1], "owned", "the starting " + word + " " + s.name + " must start owned");
     }
     const auto& hats = *cat.items(item_Type::hats);
     if (!hats.empty() && int(hats.size()) != kHats)
-        fail(hats.back().line, "id", "hats run 0 to 24, found " + std::to_string(hats.size()));
+        fail(hats.back(), "id", "hats run 0 to 24, found " + std::to_string(hats.size()));
     const auto& pants = *cat.items(item_Type::pants);
     if (!pants.empty() && int(pants.size()) < kMinPants)
-        fail(pants.back().line, "id", "at least 11 pants are needed, found " + std::to_string(pants.size()));
+        fail(pants.back(), "id", "at least 11 pants are needed, found " + std::to_string(pants.size()));
 }
 
 } // namespace
@@ -130,9 +134,10 @@ bool parseWardrobeCatalogue(std::string_view text, const std::string& fileName, 
     }
     WardrobeCatalogue cat;
     DataField items = reader.root()["items"];
+    int entry = 0;
     for (const DataField& f : items.list()) {
         if (!reader.ok()) break;
-        readItem(f, cat);
+        readItem(f, entry++, cat);
     }
     if (reader.ok()) checkWhole(reader, items, cat);
     if (!reader.ok()) {

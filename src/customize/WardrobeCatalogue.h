@@ -27,7 +27,8 @@ struct WardrobeItemDef {
     std::vector<glm::vec4> colors;
     int changeHair = 0; // hats: hair variant under the hat (6 hides it)
     bool no_hair = false; // hats: no hair at all
-    int line = 0;
+    int line = 0;  // where the item is in the file, for messages
+    int entry = 0; // its place in the file's item list
 };
 
 struct WardrobeCatalogue {
