@@ -8,24 +8,29 @@
 
 using namespace tp;
 
-namespace {
-std::string ownedKey(const unlockItem& i) { return prefKeys::itemUnlocked(itemTypeName(i.category), i.name); }
-} // namespace
-
 void unlockItem::awake() {
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
 }
 
 void unlockItem::start() { isOwned(); }
 
+const std::string& unlockItem::ownedKey() {
+    if (owned_key_.empty() || key_name_ != name || key_kind_ != category) {
+        owned_key_ = prefKeys::itemUnlocked(itemTypeName(category), name);
+        key_name_ = name;
+        key_kind_ = category;
+    }
+    return owned_key_;
+}
+
 bool unlockItem::isOwned() {
-    if (!unlocked && Prefs::instance().getInt(ownedKey(*this)) == 1) unlocked = true;
+    if (!unlocked && Prefs::instance().getInt(ownedKey()) == 1) unlocked = true;
     return unlocked;
 }
 
 void unlockItem::unlock_item() {
     unlocked = true;
-    Prefs::instance().setInt(ownedKey(*this), 1);
+    Prefs::instance().setInt(ownedKey(), 1);
 }
 
 void unlockItem::checkNewBadge() {

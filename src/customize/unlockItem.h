@@ -38,4 +38,10 @@ public:
     void awake() override;
     void start() override;
     void expose(tp::FieldTable& t) override;
+
+private:
+    // "{kind}_item_{NAME}_unlocked", made once per name and kind.
+    const std::string& ownedKey();
+    std::string owned_key_, key_name_;
+    item_Type key_kind_ = item_Type::skin;
 };

@@ -119,9 +119,7 @@ std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
 
 
 std::string wardrobeFileOf(const GameOptions& o) {
-    if (!o.wardrobeFile.empty()) return o.wardrobeFile;
-    const size_t slash = o.parkFile.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : o.parkFile.substr(0, slash + 1)) + "wardrobe.json";
+    return o.wardrobeFile.empty() ? assetsFolder() + "/wardrobe.json" : o.wardrobeFile;
 }
 
 } // namespace

@@ -11,7 +11,7 @@ class SoundBank;
 
 struct GameOptions {
     std::string parkFile;    // the park layout (assets/park.json)
-    std::string wardrobeFile; // the item catalogue; empty: wardrobe.json beside the park file
+    std::string wardrobeFile; // the item catalogue; empty: assets/wardrobe.json
     std::string navCacheDir; // where the baked navigation mesh is cached
     const tp::SoundBank* sounds = nullptr;
 };
