@@ -7,6 +7,7 @@
 // reached; XP inside a level is never saved.
 #include "progression/progressController.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "session/gameController.h"
 #include "session/gameControllerUtil.h"
@@ -109,8 +110,12 @@ Routine progressController::showXP_title() {
 Routine progressController::finishSequence(int generation) {
     play(label_index == 1 ? xp_label_1 : xp_label_2, "hide");
     gameController* ggc = gameController::ggc;
-    const bool tutorial = ggc && !ggc->tutorial_completed;
-    if (tutorial) ggc->callOperation("completeTutorialStep", {});
+    bool tutorial = ggc && !ggc->tutorial_completed;
+    // Without the tutorial's step routine the player would be left with no button at all.
+    if (tutorial && !ggc->callOperation("completeTutorialStep", {})) {
+        Log::once("progress: the session has no completeTutorialStep; showing try again");
+        tutorial = false;
+    }
     co_await waitSeconds(0.2);
     if (generation != tally_generation_) co_return;
     setActive(xp_label_1, false);
