@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 using tp::DataField;
 
@@ -125,13 +123,9 @@ const std::vector<WardrobeItemDef>* WardrobeCatalogue::items(item_Type kind) con
     return g < 0 ? nullptr : &grids[size_t(g)];
 }
 
-bool parseWardrobeCatalogue(std::string_view text, const std::string& fileName, WardrobeCatalogue& out,
-                            std::string& error) {
-    tp::DataReader reader(fileName);
-    if (!reader.loadText(text)) {
-        error = reader.error();
-        return false;
-    }
+namespace {
+
+bool readCatalogue(tp::DataReader& reader, WardrobeCatalogue& out, std::string& error) {
     WardrobeCatalogue cat;
     DataField items = reader.root()["items"];
     int entry = 0;
@@ -148,13 +142,23 @@ bool parseWardrobeCatalogue(std::string_view text, const std::string& fileName, 
     return true;
 }
 
-bool loadWardrobeCatalogue(const std::string& path, WardrobeCatalogue& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+} // namespace
+
+bool parseWardrobeCatalogue(std::string_view text, const std::string& fileName, WardrobeCatalogue& out,
+                            std::string& error) {
+    tp::DataReader reader(fileName);
+    if (!reader.loadText(text)) {
+        error = reader.error();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseWardrobeCatalogue(text.str(), path, out, error);
+    return readCatalogue(reader, out, error);
+}
+
+bool loadWardrobeCatalogue(const std::string& path, WardrobeCatalogue& out, std::string& error) {
+    tp::DataReader reader(path);
+    if (!reader.loadFile()) {
+        error = reader.error();
+        return false;
+    }
+    return readCatalogue(reader, out, error);
 }

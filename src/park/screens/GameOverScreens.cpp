@@ -17,14 +17,6 @@ using namespace screens;
 
 namespace {
 
-Image& picture(Scene& s, SceneObject& parent, const RectDef& at, const Sprite& sprite) {
-    auto& img = rect(s, parent, at).gameObject().addComponent<Image>();
-    img.sprite = sprite;
-    img.preserveAspect = true;
-    img.raycastTarget = false;
-    return img;
-}
-
 void gameOverTitle(ScreenContext& ctx, SceneObject& screen) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;

@@ -31,14 +31,6 @@ VectorImage& shape(Scene& s, SceneObject& parent, const RectDef& at, VectorImage
     return v;
 }
 
-Image& picture(Scene& s, SceneObject& parent, const RectDef& at, const Sprite& sprite) {
-    auto& img = rect(s, parent, at).gameObject().addComponent<Image>();
-    img.sprite = sprite;
-    img.preserveAspect = true;
-    img.raycastTarget = false;
-    return img;
-}
-
 void scoreDisplay(ScreenContext& ctx, SceneObject& hud) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;
