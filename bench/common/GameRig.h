@@ -29,7 +29,8 @@ using namespace tp;
 
 // The app's set-up, without the executable around it.
 struct GameRig {
-    std::unique_ptr<AudioSystem> audio = std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
+    std::unique_ptr<AudioSystem> audio =
+        std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
     AnimationSystem animation;
     ParticleSystems particles;
     SoundBank sounds = SoundBank::synthesise();

@@ -88,7 +88,8 @@ void BM_StatisticsSequenceFrames(benchmark::State& state) {
     state.counters["allocs_once_the_screen_shows"] = double(total.afterOpening);
     state.counters["worst_frame_allocs"] = double(total.worstFrame);
     state.counters["level_ups"] = double(total.levelUps);
-    if (!progressController::pgc->try_again_btn->activeSelf()) state.SkipWithError("the sequence did not end");
+    if (!progressController::pgc->try_again_btn->activeSelf())
+        state.SkipWithError("the sequence did not end");
 }
 BENCHMARK(BM_StatisticsSequenceFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -125,7 +126,8 @@ void BM_WalletWritesPerFrame(benchmark::State& state) {
     state.counters["write_max_ms"] = percentile(writes, 1.0);
     state.counters["frame_with_write_p99_ms"] = percentile(withWrite, 0.99);
     state.counters["frame_without_p99_ms"] = percentile(without, 0.99);
-    if (Prefs::instance().getInt(prefKeys::candy_wallet) != p->candy_collected_total) state.SkipWithError("not saved");
+    if (Prefs::instance().getInt(prefKeys::candy_wallet) != p->candy_collected_total)
+        state.SkipWithError("not saved");
 }
 BENCHMARK(BM_WalletWritesPerFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

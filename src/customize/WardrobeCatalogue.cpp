@@ -69,12 +69,14 @@ void readItem(const DataField& f, int entry, WardrobeCatalogue& cat) {
     if (d.id != int(list.size())) {
         const bool taken = d.id >= 0 && d.id < int(list.size());
         idField.fail(taken ? "duplicate id " + std::to_string(d.id) + " for " + word
-                           : "expected id " + std::to_string(list.size()) + " (ids of a kind run 0, 1, 2, ... in file order)");
+                           : "expected id " + std::to_string(list.size()) +
+                                 " (ids of a kind run 0, 1, 2, ... in file order)");
         return;
     }
     for (const WardrobeItemDef& other : list)
         if (other.name == d.name) {
-            nameField.fail("duplicate name " + d.name + " for " + word + " (line " + std::to_string(other.line) + ")");
+            nameField.fail("duplicate name " + d.name + " for " + word + " (line " +
+                           std::to_string(other.line) + ")");
             return;
         }
     list.push_back(std::move(d));
@@ -92,14 +94,16 @@ void checkWhole(tp::DataReader& reader, DataField items, const WardrobeCatalogue
             reader.fail(items.line(), "items", "no " + word + " items");
             continue;
         }
-        const bool zeroIsNone = kind == item_Type::facepaint || kind == item_Type::hats || kind == item_Type::mustache;
+        const bool zeroIsNone =
+            kind == item_Type::facepaint || kind == item_Type::hats || kind == item_Type::mustache;
         if (zeroIsNone && !list[0].owned) fail(list[0], "owned", word + " 0 means none and must start owned");
     }
     struct Starter {
         item_Type kind;
         const char* name;
     };
-    for (Starter s : {Starter{item_Type::shirt, "SHIRT"}, Starter{item_Type::pants, "SHORT"}, Starter{item_Type::hair, "DEFAULT"}}) {
+    for (Starter s : {Starter{item_Type::shirt, "SHIRT"}, Starter{item_Type::pants, "SHORT"},
+                      Starter{item_Type::hair, "DEFAULT"}}) {
         const auto& list = *cat.items(s.kind);
         const std::string word(itemTypeName(s.kind));
         if (list.empty()) continue; // reported above

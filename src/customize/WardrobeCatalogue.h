@@ -25,16 +25,17 @@ struct WardrobeItemDef {
     bool hidden = false;
     bool owned = false; // owned from the first start
     std::vector<glm::vec4> colors;
-    int changeHair = 0; // hats: hair variant under the hat (6 hides it)
+    int changeHair = 0;   // hats: hair variant under the hat (6 hides it)
     bool no_hair = false; // hats: no hair at all
-    int line = 0;  // where the item is in the file, for messages
-    int entry = 0; // its place in the file's item list
+    int line = 0;         // where the item is in the file, for messages
+    int entry = 0;        // its place in the file's item list
 };
 
 struct WardrobeCatalogue {
     // The kinds with a tab, in the grid order of the wardrobe controller's containers.
-    static constexpr std::array<item_Type, 6> kGridKinds = {item_Type::shirt, item_Type::pants, item_Type::facepaint,
-                                                            item_Type::hats,  item_Type::mustache, item_Type::hair};
+    static constexpr std::array<item_Type, 6> kGridKinds = {item_Type::shirt,     item_Type::pants,
+                                                            item_Type::facepaint, item_Type::hats,
+                                                            item_Type::mustache,  item_Type::hair};
     std::array<std::vector<WardrobeItemDef>, 6> grids;
 
     // The list of a kind with a tab; nullptr for skin and eyes.

@@ -13,14 +13,17 @@ void customizeController::awake() {
     buildLists();
 }
 
-void customizeController::start() { buildLists(); }
+void customizeController::start() {
+    buildLists();
+}
 
 void customizeController::onDestroy() {
     if (cc == this) cc = nullptr;
 }
 
 void customizeController::buildLists() {
-    std::vector<unlockItem*>* lists[6] = {&shirt_btns, &pants_btns, &facepaint_btns, &hat_btns, &snor_btns, &hair_btns};
+    std::vector<unlockItem*>* lists[6] = {&shirt_btns, &pants_btns, &facepaint_btns,
+                                          &hat_btns,   &snor_btns,  &hair_btns};
     for (size_t k = 0; k < 6; ++k) {
         lists[k]->clear();
         if (!containers[k]) continue;

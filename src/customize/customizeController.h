@@ -15,7 +15,7 @@ class SceneObject;
 class unlockItem;
 
 class customizeController : public tp::Component {
-public:
+  public:
     static inline customizeController* cc = nullptr;
 
     std::array<tp::SceneObject*, 6> containers{};

@@ -12,7 +12,9 @@ void unlockItem::awake() {
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
 }
 
-void unlockItem::start() { isOwned(); }
+void unlockItem::start() {
+    isOwned();
+}
 
 const std::string& unlockItem::ownedKey() {
     if (owned_key_.empty() || key_name_ != name || key_kind_ != category) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 class unlockItem : public tp::Component {
-public:
+  public:
     std::string name = "Unlock Item";
     int item_id = 0;
     std::string description;
@@ -39,7 +39,7 @@ public:
     void start() override;
     void expose(tp::FieldTable& t) override;
 
-private:
+  private:
     // "{kind}_item_{NAME}_unlocked", made once per name and kind.
     const std::string& ownedKey();
     std::string owned_key_, key_name_;

@@ -11,15 +11,20 @@ using namespace tp;
 namespace {
 
 // Items without colours of their own get one of these by id, so neighbours differ.
-constexpr glm::vec4 kPalette[] = {{1.0f, 0.40f, 0.62f, 1.0f}, {0.24f, 0.60f, 1.0f, 1.0f}, {0.32f, 0.80f, 0.33f, 1.0f},
-                                  {0.99f, 0.86f, 0.25f, 1.0f}, {0.62f, 0.40f, 0.95f, 1.0f}, {1.0f, 0.58f, 0.18f, 1.0f}};
+constexpr glm::vec4 kPalette[] = {{1.0f, 0.40f, 0.62f, 1.0f},  {0.24f, 0.60f, 1.0f, 1.0f},
+                                  {0.32f, 0.80f, 0.33f, 1.0f}, {0.99f, 0.86f, 0.25f, 1.0f},
+                                  {0.62f, 0.40f, 0.95f, 1.0f}, {1.0f, 0.58f, 0.18f, 1.0f}};
 
 mat_Type materialOf(item_Type kind) {
     switch (kind) {
-    case item_Type::hair: return mat_Type::hair;
-    case item_Type::mustache: return mat_Type::mustache;
-    case item_Type::hats: return mat_Type::hat;
-    default: return mat_Type::character;
+    case item_Type::hair:
+        return mat_Type::hair;
+    case item_Type::mustache:
+        return mat_Type::mustache;
+    case item_Type::hats:
+        return mat_Type::hat;
+    default:
+        return mat_Type::character;
     }
 }
 
@@ -47,7 +52,8 @@ customizeController& buildWardrobe(Scene& scene, SceneObject& parent, const Ward
             item.mat_type = materialOf(kind);
             item.changeHair = d.changeHair;
             item.no_hair = d.no_hair;
-            const glm::vec4 colour = d.colors.empty() ? kPalette[size_t(d.id) % std::size(kPalette)] : d.colors.front();
+            const glm::vec4 colour =
+                d.colors.empty() ? kPalette[size_t(d.id) % std::size(kPalette)] : d.colors.front();
             item.icon = ItemIcons::item(kind, d.id, colour);
         }
     }

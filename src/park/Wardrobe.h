@@ -10,4 +10,5 @@ class SceneObject;
 class customizeController;
 struct WardrobeCatalogue;
 
-customizeController& buildWardrobe(tp::Scene& scene, tp::SceneObject& parent, const WardrobeCatalogue& catalogue);
+customizeController& buildWardrobe(tp::Scene& scene, tp::SceneObject& parent,
+                                   const WardrobeCatalogue& catalogue);

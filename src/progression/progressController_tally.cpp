@@ -26,7 +26,9 @@ constexpr const char* kTitles[progressController::kTitleSlots] = {
 // Keeps a damaged or absurd counter from overflowing the XP it pays.
 constexpr int kMaxCount = 1000000;
 
-int counted(int n) { return std::clamp(n, 0, kMaxCount); }
+int counted(int n) {
+    return std::clamp(n, 0, kMaxCount);
+}
 
 } // namespace
 
@@ -45,8 +47,12 @@ void progressController::creditRun() {
     if (candy != 0) increaseCandy(candy);
 }
 
-Routine progressController::showGO() { return openGameOver(1.0f); }
-Routine progressController::showGO_escape() { return openGameOver(0.3f); }
+Routine progressController::showGO() {
+    return openGameOver(1.0f);
+}
+Routine progressController::showGO_escape() {
+    return openGameOver(0.3f);
+}
 
 Routine progressController::openGameOver(float wait) {
     if (tally_active_) co_return; // the sequence of this run is already under way

@@ -34,12 +34,18 @@ const std::vector<unlockItem*>* progressController::unlockList(int index) const 
     const customizeController* cc = customizeController::cc;
     if (!cc) return nullptr;
     switch (index) {
-    case 0: return &cc->shirt_btns;
-    case 1: return &cc->pants_btns;
-    case 2: return &cc->facepaint_btns;
-    case 3: return &cc->hair_btns;
-    case 4: return &cc->snor_btns;
-    default: return nullptr;
+    case 0:
+        return &cc->shirt_btns;
+    case 1:
+        return &cc->pants_btns;
+    case 2:
+        return &cc->facepaint_btns;
+    case 3:
+        return &cc->hair_btns;
+    case 4:
+        return &cc->snor_btns;
+    default:
+        return nullptr;
     }
 }
 

@@ -21,7 +21,8 @@ struct Item {
 // 1 mustache.
 std::vector<Item> minimal() {
     std::vector<Item> v = {{"shirt", "Tank", 0, false, ""}, {"shirt", "Shirt", 1, true, ""}};
-    for (int i = 0; i < 11; ++i) v.push_back({"pants", i == 1 ? "Short" : "P" + std::to_string(i), i, i == 1, ""});
+    for (int i = 0; i < 11; ++i)
+        v.push_back({"pants", i == 1 ? "Short" : "P" + std::to_string(i), i, i == 1, ""});
     v.push_back({"facepaint", "None", 0, true, ""});
     for (int i = 0; i < 25; ++i) v.push_back({"hats", "H" + std::to_string(i), i, i == 0, ""});
     v.push_back({"hair", "Bald", 0, true, ""});
@@ -34,9 +35,11 @@ std::string text(const std::vector<Item>& items) {
     std::string s = "{\n  \"items\": [\n";
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& it = items[i];
-        s += "    {\"kind\": \"" + it.kind + "\", \"id\": " + std::to_string(it.id) + ", \"name\": \"" + it.name + "\"" +
-             (it.extra.empty() ? ", \"price\": 100, \"description\": \"d\", \"hidden\": false, \"colors\": [\"#FF0000\"]"
-                               : it.extra) +
+        s += "    {\"kind\": \"" + it.kind + "\", \"id\": " + std::to_string(it.id) + ", \"name\": \"" +
+             it.name + "\"" +
+             (it.extra.empty()
+                  ? ", \"price\": 100, \"description\": \"d\", \"hidden\": false, \"colors\": [\"#FF0000\"]"
+                  : it.extra) +
              ", \"owned\": " + (it.owned ? "true" : "false") + "}" + (i + 1 < items.size() ? ",\n" : "\n");
     }
     return s + "  ]\n}\n";
@@ -79,20 +82,34 @@ TEST(WardrobeCatalogue, EachBrokenRuleIsOneLineWithItsFieldAndNothingIsLoaded) {
     };
     const size_t pants2 = find("pants", 2), hat24 = find("hats", 24), hat0 = find("hats", 0);
     const Case cases[] = {
-        {"name differs only in case", [](auto& v) { v[1].name = "tank"; }, "w.json:4: items[1].name: duplicate name TANK"},
+        {"name differs only in case", [](auto& v) { v[1].name = "tank"; },
+         "w.json:4: items[1].name: duplicate name TANK"},
         {"ids out of order", [&](auto& v) { v[pants2].id = 5; },
-         "w.json:" + std::to_string(pants2 + 3) + ": items[" + std::to_string(pants2) + "].id: expected id 2"},
-        {"a name that cannot be part of a saved key", [](auto& v) { v[0].name = "TANK_TOP"; }, "w.json:3: items[0].name: must be"},
-        {"a negative price", [](auto& v) { v[0].extra = ", \"price\": -5, \"description\": \"d\", \"hidden\": false, \"colors\": []"; },
+         "w.json:" + std::to_string(pants2 + 3) + ": items[" + std::to_string(pants2) +
+             "].id: expected id 2"},
+        {"a name that cannot be part of a saved key", [](auto& v) { v[0].name = "TANK_TOP"; },
+         "w.json:3: items[0].name: must be"},
+        {"a negative price",
+         [](auto& v) {
+             v[0].extra = ", \"price\": -5, \"description\": \"d\", \"hidden\": false, \"colors\": []";
+         },
          "w.json:3: items[0].price: must lie in 0..1e+06"},
-        {"a colour that is no colour", [](auto& v) { v[0].extra = ", \"price\": 5, \"description\": \"d\", \"hidden\": false, \"colors\": [\"red\"]"; },
+        {"a colour that is no colour",
+         [](auto& v) {
+             v[0].extra = ", \"price\": 5, \"description\": \"d\", \"hidden\": false, \"colors\": [\"red\"]";
+         },
          "w.json:3: items[0].colors[0]"},
         {"hat 0 (none) not owned", [&](auto& v) { v[hat0].owned = false; },
          "items[" + std::to_string(hat0) + "].owned: hats 0 means none and must start owned"},
-        {"a 26th hat", [&](auto& v) { v.insert(v.begin() + long(hat24) + 1, Item{"hats", "H25", 25, false, ""}); },
+        {"a 26th hat",
+         [&](auto& v) {
+             v.insert(v.begin() + long(hat24) + 1, Item{"hats", "H25", 25, false, ""});
+         },
          "items[" + std::to_string(hat24 + 1) + "].id: hats run 0 to 24, found 26"},
-        {"only 10 pants", [&](auto& v) { v.erase(v.begin() + long(find("pants", 10))); }, ".id: at least 11 pants are needed, found 10"},
-        {"starting shirt renamed", [](auto& v) { v[1].name = "Tee"; }, "items[1].name: shirt 1 must be the starting SHIRT"},
+        {"only 10 pants", [&](auto& v) { v.erase(v.begin() + long(find("pants", 10))); },
+         ".id: at least 11 pants are needed, found 10"},
+        {"starting shirt renamed", [](auto& v) { v[1].name = "Tee"; },
+         "items[1].name: shirt 1 must be the starting SHIRT"},
         {"no mustaches", [&](auto& v) { v.pop_back(); }, "items: no mustache items"},
     };
     for (const Case& c : cases) {

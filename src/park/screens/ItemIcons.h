@@ -8,7 +8,7 @@
 #include <glm/vec4.hpp>
 
 class ItemIcons {
-public:
+  public:
     static constexpr int kPixels = 72;
 
     static tp::Sprite item(item_Type kind, int id, glm::vec4 colour);

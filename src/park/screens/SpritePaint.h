@@ -32,8 +32,7 @@ struct Paint {
 };
 
 // Supersampled coverage of a shape given by an inside test, painted over the picture.
-template <class Inside>
-void fillShape(Paint& p, glm::vec4 colour, Inside inside, int n = 4) {
+template <class Inside> void fillShape(Paint& p, glm::vec4 colour, Inside inside, int n = 4) {
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
             int hits = 0;
@@ -44,6 +43,5 @@ void fillShape(Paint& p, glm::vec4 colour, Inside inside, int n = 4) {
             p.over(x, y, colour, float(hits) / float(n * n));
         }
 }
-
 
 } // namespace spritepaint
