@@ -1,10 +1,12 @@
 // Run rewards in the whole game: heap allocations in the frames of the game-over statistics
 // sequence once a first sequence has run (titles, XP bar, level-ups with their unlock screens),
-// and what the wallet's saved writes and its rolling counter cost a frame with the store as
-// durable as the app opens it.
+// what the wallet's saved writes and its rolling counter cost a frame with the store as
+// durable as the app opens it, and what the wardrobe's catalogue and icons cost at start-up.
 #include "CountingAllocator.h"
 #include "GameRig.h"
 
+#include "customize/WardrobeCatalogue.h"
+#include "park/screens/ItemIcons.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "progression/progressController.h"
@@ -130,6 +132,25 @@ void BM_WalletWritesPerFrame(benchmark::State& state) {
         state.SkipWithError("not saved");
 }
 BENCHMARK(BM_WalletWritesPerFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The wardrobe's catalogue loaded at start-up, and every item's icon painted (as the wardrobe
+// screen will want them; the game paints each when first shown).
+void BM_WardrobeCatalogueAndIcons(benchmark::State& state) {
+    size_t icons = 0;
+    for (auto _ : state) {
+        WardrobeCatalogue cat;
+        std::string error;
+        if (!loadWardrobeCatalogue(assetsFolder() + "/wardrobe.json", cat, error)) state.SkipWithError(error.c_str());
+        icons = 0;
+        for (size_t g = 0; g < cat.grids.size(); ++g)
+            for (const WardrobeItemDef& d : cat.grids[g]) {
+                benchmark::DoNotOptimize(ItemIcons::item(d.kind, d.id, glm::vec4(1.0f)));
+                ++icons;
+            }
+    }
+    state.counters["icons"] = double(icons);
+}
+BENCHMARK(BM_WardrobeCatalogueAndIcons)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

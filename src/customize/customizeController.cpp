@@ -15,6 +15,17 @@ void customizeController::awake() {
 
 void customizeController::start() {
     buildLists();
+    startRoutine(paintIcons());
+}
+
+Routine customizeController::paintIcons() {
+    const std::array<std::vector<unlockItem*>*, 6> lists = {&shirt_btns, &pants_btns, &facepaint_btns,
+                                                             &hat_btns,   &snor_btns,  &hair_btns};
+    for (std::vector<unlockItem*>* list : lists)
+        for (size_t i = 0; i < list->size(); ++i) {
+            if (unlockItem* item = (*list)[i]) item->getIcon();
+            co_await nextFrame();
+        }
 }
 
 void customizeController::onDestroy() {

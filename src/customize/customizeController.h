@@ -23,6 +23,9 @@ class customizeController : public tp::Component {
 
     // (Re)builds the six lists from the containers' children.
     void buildLists();
+    // Paints the items' icons one per frame from the first frame on, so that neither start-up
+    // nor a later screen pays for all of them at once.
+    tp::Routine paintIcons();
 
     void awake() override;
     void start() override;

@@ -25,6 +25,11 @@ const std::string& unlockItem::ownedKey() {
     return owned_key_;
 }
 
+const tp::Sprite& unlockItem::getIcon() {
+    if (!icon && paint_icon) icon = paint_icon();
+    return icon;
+}
+
 bool unlockItem::isOwned() {
     if (!unlocked && Prefs::instance().getInt(ownedKey()) == 1) unlocked = true;
     return unlocked;

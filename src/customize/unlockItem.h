@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 
+#include <functional>
 #include <glm/vec4.hpp>
 #include <string>
 #include <vector>
@@ -23,11 +24,16 @@ class unlockItem : public tp::Component {
     bool colorable = false;
     std::vector<glm::vec4> colors;
     tp::Sprite icon;
+    // Paints the icon the first time it is wanted (a wardrobe of items costs start-up time
+    // otherwise); set by the scene builder when the icon is drawn in code.
+    std::function<tp::Sprite()> paint_icon;
     item_Type category = item_Type::shirt;
     mat_Type mat_type = mat_Type::character;
     int changeHair = 0;
     bool no_hair = false;
 
+    // The icon, painted on first use when the item has a painter.
+    const tp::Sprite& getIcon();
     // Owned: the preset flag or the saved key (which then sets the flag).
     bool isOwned();
     // Makes the item owned and saves it.

@@ -54,7 +54,7 @@ customizeController& buildWardrobe(Scene& scene, SceneObject& parent, const Ward
             item.no_hair = d.no_hair;
             const glm::vec4 colour =
                 d.colors.empty() ? kPalette[size_t(d.id) % std::size(kPalette)] : d.colors.front();
-            item.icon = ItemIcons::item(kind, d.id, colour);
+            item.paint_icon = [kind, id = d.id, colour] { return ItemIcons::item(kind, id, colour); };
         }
     }
     cc.buildLists();

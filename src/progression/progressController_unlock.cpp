@@ -60,7 +60,7 @@ void progressController::getNewUnlock() {
     if (const auto* list = unlockList(index)) unlock_container = *list;
     if (unlockItem* item = firstLocked()) {
         setText(unlock_item_label, item->name);
-        if (unlock_item_image) unlock_item_image->sprite = item->icon;
+        if (unlock_item_image) unlock_item_image->sprite = item->getIcon();
         item->unlock_item();
     } else {
         Log::line("no new unlock");
@@ -76,6 +76,6 @@ void progressController::getNewUnlock() {
 void progressController::showNextUnlock() {
     const int index = readUnlockIndex();
     if (const auto* list = unlockList(index)) unlock_container = *list;
-    const unlockItem* next = firstLocked();
-    if (unlock_preview) unlock_preview->sprite = next ? next->icon : candy_sprite;
+    unlockItem* next = firstLocked();
+    if (unlock_preview) unlock_preview->sprite = next ? next->getIcon() : candy_sprite;
 }
