@@ -3,7 +3,9 @@
 #include "actors/DestructiblePrefabs.h"
 #include "actors/PedestrianPrefabs.h"
 #include "actors/PolicePrefab.h"
+#include "customize/WardrobeCatalogue.h"
 #include "highscores/highScoreController.h"
+#include "park/Wardrobe.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
 #include "park/world/World.h"
@@ -22,8 +24,6 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
-#include "customize/WardrobeCatalogue.h"
-#include "park/Wardrobe.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -116,7 +116,6 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
 std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
     return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
 }
-
 
 std::string wardrobeFileOf(const GameOptions& o) {
     return o.wardrobeFile.empty() ? assetsFolder() + "/wardrobe.json" : o.wardrobeFile;
