@@ -90,6 +90,7 @@ bool App::setUp(std::string& error) {
     Advertising::install(&AdvertisingStandIn::create(*scene_, ads));
     GameOptions game;
     game.parkFile = assetsFolder() + "/park.json";
+    game.wardrobeFile = assetsFolder() + "/wardrobe.json";
     game.navCacheDir = Files::inDataFolder("navcache");
     game.sounds = sounds_.get();
     if (!buildGame(*scene_, game, error)) return false;

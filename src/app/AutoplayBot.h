@@ -2,8 +2,9 @@
 // The bot behind --autoplay: it plays the way a player would, through the same inputs (the
 // on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
-// tries again. Officers close by are charged when it has a charge or a power, and run from
-// otherwise; knocked out, it taps to get up. Each run ends with one summary line "run: score=S cause=C seconds=T".
+// lets the statistics sequence play (closing each level-up screen) and tries again. Officers
+// close by are charged when it has a charge or a power, and run from otherwise; knocked out,
+// it taps to get up. Each run ends with one summary line "run: score=S cause=C seconds=T".
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -38,6 +39,7 @@ private:
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
     Report report_;
+    double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;
     double runStart_ = -1.0;
     double wanderUntil_ = 0.0;

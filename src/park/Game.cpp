@@ -3,7 +3,9 @@
 #include "actors/DestructiblePrefabs.h"
 #include "actors/PedestrianPrefabs.h"
 #include "actors/PolicePrefab.h"
+#include "customize/WardrobeCatalogue.h"
 #include "highscores/highScoreController.h"
+#include "park/Wardrobe.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
 #include "park/world/World.h"
@@ -116,18 +118,25 @@ std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
     return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
 }
 
+std::string wardrobeFileOf(const GameOptions& o) {
+    return o.wardrobeFile.empty() ? assetsFolder() + "/wardrobe.json" : o.wardrobeFile;
+}
+
 } // namespace
 
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ParkLayout layout;
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
+    WardrobeCatalogue catalogue;
+    if (!loadWardrobeCatalogue(wardrobeFileOf(options), catalogue, error)) return false;
 
     // Everything is built switched off so that every component's references are set before
     // its first callback; the roots are switched on at the end.
     SceneObject& session = scene.createObject("GameController", nullptr, false);
     gameController& ggc = session.addComponent<gameController>();
-    session.addComponent<progressController>();
+    progressController& pgc = session.addComponent<progressController>();
     session.addComponent<adsController>();
+    buildWardrobe(scene, session, catalogue);
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -164,7 +173,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     makePolicePool(scene, world.gameWorld, ggc, &character->transform());
     rigGameCamera(scene, ggc, *character);
     makeMagnet(scene, ggc, *character);
-    buildScreens(scene, ggc, *player);
+    buildScreens(scene, ggc, *player, &pgc);
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();

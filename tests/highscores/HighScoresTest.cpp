@@ -454,11 +454,11 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
         }
     }
 
-    const int candy = progress->candy;
+    const int candy = progress->candy_collected_total;
     hs->checkClaim(5);
     hs->claimCandy();
     hs->claimCandy(); // a second press pays nothing
-    EXPECT_EQ(progress->candy, candy + 150);
+    EXPECT_EQ(progress->candy_collected_total, candy + 150);
     EXPECT_EQ(Prefs::instance().getInt(prefKeys::candy_wallet), candy + 150);
     EXPECT_FALSE(hs->claim_button->activeSelf());
     EXPECT_EQ(Prefs::instance().getString(prefKeys::daily_claim_date), Device::formatNow("dd/MM/yyyy"));
@@ -471,7 +471,7 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
         EXPECT_EQ(hs->bonus_candy, 0);
     }
     hs->claimCandy();
-    EXPECT_EQ(progress->candy, candy + 150);
+    EXPECT_EQ(progress->candy_collected_total, candy + 150);
 
     Device::setNowForTests(std::time_t(1800000000 + 86400)); // the next day
     hs->checkClaim(10);
@@ -520,7 +520,7 @@ TEST_F(FakeServerTest, ConsoleReachesTheComponentAsHs) {
     ASSERT_TRUE(candy) << error;
     EXPECT_EQ(candy->asInt(), 200);
     EXPECT_TRUE(Automation::call("hs.claimCandy", {}).ok);
-    EXPECT_EQ(progress->candy, 200);
+    EXPECT_EQ(progress->candy_collected_total, 200);
     const auto label = Automation::get("hs.claim_label.text", error);
     ASSERT_TRUE(label && label->asString()) << error;
     EXPECT_EQ(label->asString()->rfind("\n \n \nCOME BACK TOMORROW,", 0), 0u);

@@ -14,6 +14,7 @@ class SceneObject;
 
 class gameController;
 class playerController;
+class progressController;
 
 struct ScreenContext {
     tp::Scene& scene;
@@ -21,6 +22,10 @@ struct ScreenContext {
     playerController& player;
     const ScreenActions& actions;
     tp::Sprite starLit, starUnlit;
+    // The progression screens' references (game-over sequence, unlock screen, home labels);
+    // without one those screens are built but bound to nothing.
+    progressController* pgc = nullptr;
+    tp::Sprite candy;
 };
 
 // Binds an action to a button's click (press, release); an unset action binds nothing.
@@ -37,6 +42,8 @@ inline void onRelease(tp::Button& b, const ScreenActions::Action& a) {
 // The parts, each on its own canvas (see Screens.h).
 void buildMenuScreens(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildGameScreens(ScreenContext& ctx, tp::SceneObject& canvas);
+// Part of the game canvas: the game-over title, the statistics card and the unlock screen.
+void buildGameOver(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildHelpPanels(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildOverlay(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildTransition(ScreenContext& ctx, tp::SceneObject& canvas);

@@ -59,6 +59,14 @@ Text& label(Scene& scene, SceneObject& parent, const RectDef& at, const LabelDef
     return t;
 }
 
+Image& picture(Scene& scene, SceneObject& parent, const RectDef& at, const Sprite& sprite) {
+    auto& img = rect(scene, parent, at).gameObject().addComponent<Image>();
+    img.sprite = sprite;
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    return img;
+}
+
 Animator& animated(SceneObject& object, bool unscaled) {
     if (!object.getComponent<CanvasGroup>()) object.addComponent<CanvasGroup>();
     auto* a = object.getComponent<Animator>();
