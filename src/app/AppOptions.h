@@ -16,6 +16,7 @@ struct AppOptions {
     std::string scriptFile;
     bool console = false;
     bool autoplay = false;
+    bool verbose = false;          // every log line on standard error, not only notices
     std::optional<long> maxFrames;
     std::optional<double> maxSeconds;
 };
