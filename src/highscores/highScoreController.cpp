@@ -153,11 +153,11 @@ void highScoreController::onTable(const HttpResult& r) {
 
 void highScoreController::onRank(const HttpResult& r) {
     score_loader = 0;
-    const std::optional<long long> rank = r.ok() ? HighScoreText::parseWholeNumber(r.body) : std::nullopt;
     if (!r.ok()) {
         logOnline("the rank could not be loaded", r);
         return;
     }
+    const std::optional<long long> rank = HighScoreText::parseWholeNumber(r.body);
     if (!rank || *rank < 0) { // 0 is the server's answer for a player not on the table yet
         Log::line("Online high-score table: the rank reply is not a rank");
         return;

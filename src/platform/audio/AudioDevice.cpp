@@ -40,18 +40,14 @@ void alsaToLog(const char* file, int line, const char* function, int err, const 
 }
 #endif
 
-// Opens the sound card with ALSA's and OpenAL Soft's own stderr reports kept out of the
-// player's terminal (the device is opened on the main thread, so the log may be written here).
-ALCdevice* openSoundCard() {
+// While the sound card is opened (on the main thread, so the log may be written), ALSA's
+// reports go to the log file instead of the player's terminal.
+struct AlsaReportsToLog {
 #if TP_HAVE_ALSA
-    snd_lib_error_set_handler(alsaToLog);
+    AlsaReportsToLog() { snd_lib_error_set_handler(alsaToLog); }
+    ~AlsaReportsToLog() { snd_lib_error_set_handler(nullptr); } // ALSA's own printer again
 #endif
-    ALCdevice* device = alcOpenDevice(nullptr);
-#if TP_HAVE_ALSA
-    snd_lib_error_set_handler(nullptr);
-#endif
-    return device;
-}
+};
 
 } // namespace
 
@@ -61,6 +57,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(AudioOutput output, int sampleRat
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     if (output != AudioOutput::Loopback) {
+        [[maybe_unused]] AlsaReportsToLog quiet;
         if (d->init(false, sampleRate)) return d;
         if (output == AudioOutput::Device) {
             Log::noticeOnce("Audio: no sound device found; sounds are silent");
@@ -94,7 +91,7 @@ bool AudioDevice::init(bool loopback, int sampleRate) {
                  ALC_HRTF_SOFT,
                  ALC_FALSE};
     } else {
-        device = openSoundCard();
+        device = alcOpenDevice(nullptr);
         attrs = {ALC_FREQUENCY, sampleRate_};
     }
     if (!device) return false;
