@@ -27,10 +27,11 @@ void DemoSummary::add(long long score, const std::string& cause) {
 
 std::string DemoSummary::text() const {
     if (runs_ == 0) return "Demo over: no run was played\n";
-    std::string out = "Demo over: " + std::to_string(runs_) + (runs_ == 1 ? " run" : " runs") + ", best score " +
-                      std::to_string(best_) + "\n";
+    std::string out = "Demo over: " + std::to_string(runs_) + (runs_ == 1 ? " run" : " runs") +
+                      ", best score " + std::to_string(best_) + "\n";
     auto order = causes_;
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& [words, n] : order) out += "  " + words + ": " + std::to_string(n) + "\n";
     return out;
 }

@@ -9,7 +9,7 @@
 namespace tp {
 
 class DemoSummary {
-public:
+  public:
     // One run ended with the game-over cause ("stok", "water", "meteor"), or "none" when the
     // demo stopped during the run.
     void add(long long score, const std::string& cause);
@@ -20,7 +20,7 @@ public:
     std::string text() const;
     static std::string plainCause(std::string_view cause);
 
-private:
+  private:
     int runs_ = 0;
     long long best_ = 0;
     std::vector<std::pair<std::string, int>> causes_; // plain words and count, in first-seen order

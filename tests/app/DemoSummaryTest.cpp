@@ -9,10 +9,8 @@ TEST(DemoSummary, SaysHowTheRunsEndedInPlainWords) {
         const char* cause;
         const char* words;
     } table[] = {
-        {"stok", "caught by the police"},
-        {"water", "fell in the pond"},
-        {"meteor", "hit by a meteor"},
-        {"none", "still running when the demo stopped"},
+        {"stok", "caught by the police"}, {"water", "fell in the pond"},
+        {"meteor", "hit by a meteor"},    {"none", "still running when the demo stopped"},
         {"lava", "ended by \"lava\""},
     };
     for (const auto& row : table) EXPECT_EQ(DemoSummary::plainCause(row.cause), row.words) << row.cause;

@@ -44,8 +44,12 @@ void alsaToLog(const char* file, int line, const char* function, int err, const 
 // reports go to the log file instead of the player's terminal.
 struct AlsaReportsToLog {
 #if TP_HAVE_ALSA
-    AlsaReportsToLog() { snd_lib_error_set_handler(alsaToLog); }
-    ~AlsaReportsToLog() { snd_lib_error_set_handler(nullptr); } // ALSA's own printer again
+    AlsaReportsToLog() {
+        snd_lib_error_set_handler(alsaToLog);
+    }
+    ~AlsaReportsToLog() {
+        snd_lib_error_set_handler(nullptr);
+    } // ALSA's own printer again
 #endif
 };
 

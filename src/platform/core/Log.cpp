@@ -33,13 +33,17 @@ void write(std::string_view text, bool forThePlayer) {
 }
 } // namespace
 
-void Log::line(std::string_view text) { write(text, false); }
+void Log::line(std::string_view text) {
+    write(text, false);
+}
 
 void Log::once(std::string_view text) {
     if (firstTime(text)) write(text, false);
 }
 
-void Log::notice(std::string_view text) { write(text, true); }
+void Log::notice(std::string_view text) {
+    write(text, true);
+}
 
 void Log::noticeOnce(std::string_view text) {
     if (firstTime(text)) write(text, true);
@@ -51,9 +55,13 @@ bool Log::openFile(const std::string& path) {
     return path.empty() || g_file;
 }
 
-void Log::setQuiet(bool quiet) { g_quiet = quiet; }
+void Log::setQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
-void Log::setEcho(bool echo) { g_echo = echo; }
+void Log::setEcho(bool echo) {
+    g_echo = echo;
+}
 
 void Log::setSink(Sink sink, void* user) {
     g_sink = sink;

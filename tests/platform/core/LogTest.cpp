@@ -1,5 +1,5 @@
-#include "StderrCapture.h"
 #include "platform/core/Log.h"
+#include "StderrCapture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,7 +20,7 @@ std::string readAll(const std::string& path) {
 }
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/tp_log_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -48,8 +48,9 @@ TEST_F(LogTest, FileHoldsEveryLineAndTheTerminalOnlyNotices) {
         Log::noticeOnce("Online table unreachable");
     });
     EXPECT_EQ(printed, "Audio: no sound device found; playing without sound\nOnline table unreachable\n");
-    EXPECT_EQ(readAll(path), "Reported score successfully\nfont: glyph atlas full\n"
-                             "Audio: no sound device found; playing without sound\nOnline table unreachable\n");
+    EXPECT_EQ(readAll(path),
+              "Reported score successfully\nfont: glyph atlas full\n"
+              "Audio: no sound device found; playing without sound\nOnline table unreachable\n");
 }
 
 // Before the file is open (or when it cannot be), nothing is lost: every line goes to the terminal.

@@ -6,8 +6,7 @@
 
 namespace tp::test {
 
-template <class Body>
-std::string stderrDuring(Body body) {
+template <class Body> std::string stderrDuring(Body body) {
     std::fflush(stderr);
     FILE* file = std::tmpfile();
     const int saved = dup(2);
