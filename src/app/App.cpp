@@ -34,7 +34,9 @@ namespace tp {
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
-void requestStop(int) { g_stopRequested = 1; }
+void requestStop(int) {
+    g_stopRequested = 1;
+}
 
 // With no display at all the window cannot open, and trying only prints the display libraries'
 // complaints; a driver named in SDL_VIDEODRIVER is still tried.
@@ -54,7 +56,9 @@ bool displayMayExist() {
 
 App::App(AppOptions options) : opt_(std::move(options)) {}
 
-App::~App() { tearDown(); }
+App::~App() {
+    tearDown();
+}
 
 void App::tearDown() {
     if (tornDown_) return;
@@ -71,7 +75,9 @@ void App::tearDown() {
     Files::setDataFolderOverride("");
     std::error_code ec;
     std::filesystem::remove_all(temporaryDataFolder_, ec);
-    if (ec) std::cerr << "thumpalong: cannot remove the temporary folder " << temporaryDataFolder_ << ": " << ec.message() << "\n";
+    if (ec)
+        std::cerr << "thumpalong: cannot remove the temporary folder " << temporaryDataFolder_ << ": "
+                  << ec.message() << "\n";
 }
 
 bool App::makeTemporaryDataFolder(std::string& error) {
@@ -98,7 +104,8 @@ bool App::setUp(std::string& error) {
         return false;
     }
     const std::string logFile = Files::inDataFolder("thumpalong.log");
-    if (!Log::openFile(logFile)) Log::notice("cannot write the log file " + logFile + "; logging here instead");
+    if (!Log::openFile(logFile))
+        Log::notice("cannot write the log file " + logFile + "; logging here instead");
     if (!opt_.headless && !displayMayExist()) {
         Log::notice("no display found: running headless");
         opt_.headless = true;
@@ -239,7 +246,8 @@ int App::run() {
     tearDown();
     std::cout << summary;
     if (!summary.empty() && temporary)
-        std::cout << "  (saved data and log were in a temporary folder, now removed; --prefs DIR keeps them)\n";
+        std::cout
+            << "  (saved data and log were in a temporary folder, now removed; --prefs DIR keeps them)\n";
     return status;
 }
 
