@@ -106,7 +106,8 @@ bool App::setUp(std::string& error) {
     const std::string logFile = Files::inDataFolder("thumpalong.log");
     if (!Log::openFile(logFile))
         Log::notice("cannot write the log file " + logFile + "; logging here instead");
-    if (!opt_.headless && !displayMayExist()) {
+    const bool windowWanted = !opt_.headless;
+    if (windowWanted && !displayMayExist()) {
         Log::notice("no display found: running headless");
         opt_.headless = true;
     }
@@ -125,6 +126,9 @@ bool App::setUp(std::string& error) {
         // offscreen (or null) renderer: the run goes on exactly as --headless would.
         windowed_ = render_->mode() == RenderSystem::Mode::Windowed;
     }
+    // A player who only wanted the window would otherwise wait on a process that shows nothing.
+    if (windowWanted && !windowed_ && !opt_.autoplay && !scripted() && !opt_.maxFrames && !opt_.maxSeconds)
+        Log::notice("nothing is shown without a window: Ctrl-C stops; --autoplay lets the bot play a demo");
     ui_ = std::make_unique<UiSystem>(render_.get());
     scene_ = std::make_unique<Scene>();
     // Order within each phase: window input first (render system's beginFrame), then animation
