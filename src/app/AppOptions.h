@@ -18,6 +18,7 @@ struct AppOptions {
     std::string scriptFile;
     bool console = false;
     bool autoplay = false;
+    bool verbose = false;          // every log line on standard error, not only notices
     std::optional<long> maxFrames;
     std::optional<double> maxSeconds;
     // How every rewarded video of the advertising stand-in ends after its countdown; unset, the

@@ -160,11 +160,12 @@ void AutoplayBot::steer() {
 
 void AutoplayBot::report(const std::string& cause) {
     gameController* g = gameController::ggc;
+    const long long score = g ? (long long)g->score : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d", (long long)(g ? g->score : 0.0f),
-                  cause.c_str(), runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
+    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d", score, cause.c_str(),
+                  runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
     if (report_) report_(line);
-    ++runs_;
+    summary_.add(score, cause);
 }
 
 void AutoplayBot::update() {

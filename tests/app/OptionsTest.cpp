@@ -16,7 +16,7 @@ TEST(AppOptions, ParsesEveryFlag) {
     AppOptions o;
     std::string err;
     ASSERT_EQ(parse({"--headless", "--seed", "7", "--dt", "0.02", "--prefs", "/tmp/p", "--script", "s.txt",
-                     "--autoplay", "--frames", "10", "--seconds", "2.5", "--ads", "skipped"},
+                     "--autoplay", "--frames", "10", "--seconds", "2.5", "--ads", "skipped", "--verbose"},
                     o, err),
               ParseOutcome::Run)
         << err;
@@ -26,6 +26,7 @@ TEST(AppOptions, ParsesEveryFlag) {
     EXPECT_EQ(o.prefsDir, "/tmp/p");
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.verbose);
     EXPECT_EQ(*o.maxFrames, 10);
     EXPECT_DOUBLE_EQ(*o.maxSeconds, 2.5);
     EXPECT_EQ(o.ads, AdResult::Skipped);

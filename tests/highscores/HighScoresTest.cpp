@@ -277,6 +277,7 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
     settle();
     const auto before = labels();
     EXPECT_EQ(hs->display_name[0]->text(), "Anna");
+    const std::string address = base();
     server.reset();
     hs->StartScoreLoad();
     settle();
@@ -284,6 +285,18 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
     hs->SubmitScore(); // not retried, reload fails too
     settle();
     EXPECT_EQ(labels(), before);
+
+    // Each service's lines say which it is: the platform leaderboard's fixed text, then the
+    // online table's own; the player is told once that the table does not answer.
+    const auto starting = [&](const std::string& prefix) {
+        return std::count_if(logged.begin(), logged.end(),
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(starting("Reported score successfully"), 1);
+    EXPECT_EQ(starting("Online high-score table: the score could not be submitted ("), 1);
+    EXPECT_EQ(starting("Online high-score table: the table could not be loaded ("), 2);
+    EXPECT_EQ(starting("Online high-score table: no answer from " + address + "; scores stay on this device"),
+              1);
 }
 
 // A server whose certificate nobody trusts: nothing is loaded or sent, every label stays.
