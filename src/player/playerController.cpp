@@ -441,6 +441,11 @@ void playerController::expose(FieldTable& t) {
     t.field("smashing", &smashing).field("whirlwind_active", &whirlwind_active).field("no_score", &no_score);
     t.computed("position", [this] { return Value(transform().position()); });
     t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
+    // How far along the ground the character has come since the last knockout threw it.
+    t.computed("knockback", [this] {
+        const glm::vec3 d = transform().position() - knockoutFrom_;
+        return Value(std::sqrt(d.x * d.x + d.z * d.z));
+    });
     t.op("moveRight", [this] { moveRight(); });
     t.op("moveLeft", [this] { moveLeft(); });
     t.op("stopMoveRight", [this] { stopMoveRight(); });

@@ -75,7 +75,8 @@ TEST_F(PlayerRecoveryTest, AKnockoutOutsideARunShowsNoBarButStillThrowsTheCharac
         EXPECT_EQ(p->progressbar_active, active);
         EXPECT_EQ(p->progressbar->activeSelf(), active);
         EXPECT_EQ(p->game_controls->currentStateName(), "hide");
-        EXPECT_LT(glm::dot(body().velocity(), p->transform().forward()), -20.0f) << "thrown back";
+        EXPECT_NEAR(glm::dot(body().velocity(), p->transform().forward()), -25.0f / body().mass(), 0.5f)
+            << "thrown back by an impulse of 25";
         EXPECT_TRUE(hero.animator->getBool("knockout"));
     }
 }

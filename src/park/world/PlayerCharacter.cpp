@@ -360,7 +360,8 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     capsule.setCenter({0.0f, kCharacterHeight * 0.5f, 0.0f});
 
     auto& rb = root.addComponent<Rigidbody>();
-    rb.setMass(1.0f);
+    rb.setMass(kCharacterMass);
+    rb.setDrag(kCharacterDrag);
     rb.setConstraints(FreezeRotation);
     rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
     out.body = &rb;
@@ -369,6 +370,14 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     out.trail->setTag("playerTrail");
     out.trail->transform().setLocalPosition({0.0f, 0.1f, -0.5f});
     trail(*out.trail);
+    // What the trail passes over (a spike mat) is told by this trigger. Its own kinematic body
+    // carried along by the character keeps it apart from the character's body: the trail picks
+    // nothing up and dies in no pond, the body's own rules do that.
+    auto& wake = out.trail->addComponent<BoxCollider>();
+    wake.setSize({0.7f, 0.5f, 0.7f});
+    wake.setCenter({0.0f, 0.25f, 0.0f});
+    wake.setTrigger(true);
+    out.trail->addComponent<Rigidbody>().setKinematic(true);
     SceneObject& dustObj = scene.createObject("LandingDust", &root);
     dustObj.transform().setLocalPosition({0.0f, 0.05f, 0.0f});
     out.landingDust = &dust(dustObj);
@@ -376,6 +385,9 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     out.antiTunnel = &root.addComponent<DontGoThroughThings>();
     auto& pc = root.addComponent<playerController>();
     pc.rb = &rb;
+    // Played-in tuning: a key turns the runner about 150 degrees a second, and a charge (which
+    // turns by rotateSpeed - 1.25) still steers the same way at a little over half that.
+    pc.rotateSpeed = kCharacterTurnRate;
     pc.startPosition = def.startPosition;
     pc.char_anim = out.animator;
     pc.landing_particles = out.landingDust;

@@ -62,5 +62,10 @@ constexpr float kCharacterHeight = 2.15f;
 constexpr float kCharacterRadius = 0.45f;
 constexpr float kShoulderWidth = 0.5f;
 constexpr float kHeadDiameter = 1.0f;
+// The body's mass and drag: a knockout's backward impulse of 25 throws it back about two and a half metres.
+constexpr float kCharacterMass = 2.5f;
+constexpr float kCharacterDrag = 1.5f;
+// Degrees per physics step of a held turn.
+constexpr float kCharacterTurnRate = 3.0f;
 // Half the width of the smash's shock wave at its widest.
 constexpr float kShockWaveReach = 5.0f;
