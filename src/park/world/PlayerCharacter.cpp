@@ -201,12 +201,36 @@ SceneObject& limb(Scene& scene, SceneObject& parent, const char* name, glm::vec3
     return o;
 }
 
+std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
+                                          std::initializer_list<Keyframe<glm::vec3>> keys);
+
 struct Palette {
     std::shared_ptr<Material> skin, shirt, pants, shoes, white, ink, cheek, helmet, stripe;
 };
 
-Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c) {
-    SceneObject& head = limb(scene, neck, "Head", glm::vec3(0.0f));
+// The mega head: "grow" blows the head up and holds it, "shrink" lets it back down. It scales a
+// parent of the head, so the candy's own head scale multiplies with it.
+Animator& buildHeadGrow(SceneObject& grow) {
+    auto& a = grow.addComponent<Animator>();
+    auto still = scaleClip("default", "", {{0.0f, glm::vec3(1.0f)}});
+    auto up = scaleClip("grow", "", {{0.0f, glm::vec3(1.0f)}, {0.25f, glm::vec3(kMegaHeadScale * 1.12f)},
+                                     {0.4f, glm::vec3(kMegaHeadScale)}});
+    auto big = scaleClip("big", "", {{0.0f, glm::vec3(kMegaHeadScale)}});
+    auto down = scaleClip("shrink", "", {{0.0f, glm::vec3(kMegaHeadScale)}, {0.3f, glm::vec3(1.0f)}});
+    a.addState({"default", still});
+    a.addState({"grow", up});
+    a.addState({"big", big, 1.0f, true});
+    a.addState({"shrink", down});
+    a.addTransition({"grow", "big", {}, 1.0f, 0.0f});
+    a.addTransition({"shrink", "default", {}, 1.0f, 0.0f});
+    a.setDefaultState("default");
+    return a;
+}
+
+Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c, PlayerCharacter& out) {
+    SceneObject& grow = limb(scene, neck, "HeadGrow", glm::vec3(0.0f));
+    out.headGrow = &buildHeadGrow(grow);
+    SceneObject& head = limb(scene, grow, "Head", glm::vec3(0.0f));
     auto ball = MeshFactory::sphere(0.5f, 16, 10);
     visual(scene, head, "Skull", ball, c.skin, {0.0f, 0.48f, 0.0f}, glm::vec3(0.0f), glm::vec3(kHeadDiameter));
     for (float side : {-1.0f, 1.0f}) {
@@ -251,7 +275,7 @@ void buildBody(Scene& scene, SceneObject& model, const Palette& c, PlayerCharact
                glm::vec3(0.17f));
     }
     SceneObject& neck = limb(scene, torso, "Neck", {0.0f, 0.6f, 0.0f});
-    out.head = &buildHead(scene, neck, c);
+    out.head = &buildHead(scene, neck, c, out);
 }
 
 ParticleSystem& dust(SceneObject& o) {
@@ -276,19 +300,22 @@ ParticleSystem& dust(SceneObject& o) {
     return fx;
 }
 
+// The charge's trail: warm sparks left hanging in the air behind the running character.
 ParticleSystem& trail(SceneObject& o) {
     auto& fx = o.addComponent<ParticleSystem>();
     ParticleSettings& s = fx.settings;
     s.looping = true;
-    s.maxParticles = 40;
-    s.rateOverTime = 30.0f;
-    s.lifetimeMin = s.lifetimeMax = 0.45f;
+    s.maxParticles = 60;
+    s.rateOverTime = 70.0f;
+    s.lifetimeMin = 0.3f;
+    s.lifetimeMax = 0.5f;
     s.speedMin = 0.0f;
-    s.speedMax = 0.3f;
-    s.sizeMin = 0.3f;
-    s.sizeMax = 0.4f;
-    s.startColor = s.startColorAlt = {1.0f, 1.0f, 1.0f, 0.6f};
-    s.radius = 0.1f;
+    s.speedMax = 0.6f;
+    s.sizeMin = 0.35f;
+    s.sizeMax = 0.55f;
+    s.startColor = {1.0f, 0.9f, 0.35f, 0.9f};
+    s.startColorAlt = {1.0f, 0.55f, 0.2f, 0.9f};
+    s.radius = 0.3f;
     s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
     s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.2f}};
     return fx;
@@ -299,6 +326,82 @@ std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
     auto c = std::make_shared<AnimationClip>(name);
     c->scale(path, keys, Interpolation::Smooth);
     return c;
+}
+
+std::shared_ptr<Material> glowing(const char* name, glm::vec4 c) {
+    auto m = std::make_shared<Material>(name, Material::Shader::Unlit);
+    m->setColor("_BaseColor", c);
+    return m;
+}
+
+// Streaks of a looping system: emitted around the body and left behind in the world, so a
+// fast runner draws lines (turbo, whirlwind) or a sparkling wake (sugar rush).
+ParticleSystem& streaks(SceneObject& o, glm::vec4 a, glm::vec4 b, float rise) {
+    auto& fx = o.addComponent<ParticleSystem>();
+    ParticleSettings& s = fx.settings;
+    s.looping = true;
+    s.maxParticles = 80;
+    s.rateOverTime = 90.0f;
+    s.lifetimeMin = 0.25f;
+    s.lifetimeMax = 0.5f;
+    s.speedMin = 0.2f;
+    s.speedMax = 1.0f;
+    s.sizeMin = 0.12f;
+    s.sizeMax = 0.3f;
+    s.startColor = a;
+    s.startColorAlt = b;
+    s.gravityModifier = -rise;
+    s.radius = 0.9f;
+    s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
+    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.3f}};
+    return fx;
+}
+
+// The charge's speed lines: thin bright rods beside and above the character, running back
+// past it over and over; the object is shown only while a charge runs.
+SceneObject& buildPowerLines(Scene& scene, SceneObject& root) {
+    SceneObject& lines = scene.createObject("PowerLines", &root, false);
+    auto white = glowing("power_lines", {1.0f, 1.0f, 0.92f, 1.0f});
+    const glm::vec3 at[6] = {{-0.85f, 0.7f, 0.0f}, {0.85f, 0.9f, 0.0f}, {-0.6f, 1.9f, 0.0f},
+                             {0.65f, 1.6f, 0.0f}, {0.0f, 2.6f, 0.0f},  {-1.0f, 1.3f, 0.0f}};
+    auto run = std::make_shared<AnimationClip>("run");
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "Line" + std::to_string(i);
+        visual(scene, lines, name.c_str(), parkbuild::unitBox(), white, at[i], glm::vec3(0.0f),
+               {0.04f, 0.04f, 1.4f + 0.2f * float(i % 3)});
+        // Each rod runs from ahead of the head to behind the heels, out of step with the others.
+        const float lead = 0.07f * float(i);
+        const glm::vec3 front = at[i] + glm::vec3(0.0f, 0.0f, 1.8f), back = at[i] + glm::vec3(0.0f, 0.0f, -2.4f);
+        const glm::vec3 mid = front + (back - front) * (lead / 0.4f);
+        if (i == 0)
+            run->position(name, {{0.0f, front}, {0.4f, back}});
+        else
+            run->position(name, {{0.0f, mid}, {0.4f - lead, back}, {0.4f - lead + 0.001f, front}, {0.4f, mid}});
+    }
+    auto& a = lines.addComponent<Animator>();
+    a.addState({"run", run, 1.0f, true});
+    return lines;
+}
+
+// The glow of a charge or of protection: a bright ring at the feet and a halo over the head
+// that pulse ("show"), hidden otherwise ("default").
+Animator& buildGlow(Scene& scene, SceneObject& root) {
+    SceneObject& rig = scene.createObject("GraceGlow", &root);
+    SceneObject& glow = scene.createObject("Glow", &rig, false);
+    auto gold = glowing("grace_glow", {1.0f, 0.9f, 0.3f, 1.0f});
+    visual(scene, glow, "Ring", MeshFactory::torus(0.75f, 0.06f, 24, 4), gold, {0.0f, 0.08f, 0.0f});
+    visual(scene, glow, "Halo", MeshFactory::torus(0.42f, 0.045f, 20, 4), gold, {0.0f, kCharacterHeight + 0.25f, 0.0f});
+    auto& a = rig.addComponent<Animator>();
+    auto hidden = std::make_shared<AnimationClip>("default");
+    hidden->active("Glow", {{0.0f, false}});
+    auto show = std::make_shared<AnimationClip>("show");
+    show->active("Glow", {{0.0f, true}});
+    show->scale("Glow", {{0.0f, glm::vec3(1.0f)}, {0.15f, glm::vec3(1.12f, 1.0f, 1.12f)}, {0.3f, glm::vec3(1.0f)}},
+                Interpolation::Smooth);
+    a.addState({"default", hidden});
+    a.addState({"show", show, 1.0f, true});
+    a.setDefaultState("default");
+    return a;
 }
 
 // The whirlwind around the character: a spinning funnel that pops in ("spawn") and shrinks
@@ -382,6 +485,13 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     dustObj.transform().setLocalPosition({0.0f, 0.05f, 0.0f});
     out.landingDust = &dust(dustObj);
 
+    SceneObject& speed = scene.createObject("SpeedParticles", &root);
+    speed.transform().setLocalPosition({0.0f, 1.1f, 0.0f});
+    out.speedParticles = &streaks(speed, {1.0f, 1.0f, 1.0f, 0.9f}, {0.7f, 0.9f, 1.0f, 0.9f}, 0.0f);
+    SceneObject& sugar = scene.createObject("SugarRushParticles", &root);
+    sugar.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    out.sugarRushParticles = &streaks(sugar, {1.0f, 0.4f, 0.75f, 1.0f}, {1.0f, 0.92f, 0.3f, 1.0f}, 0.25f);
+
     out.antiTunnel = &root.addComponent<DontGoThroughThings>();
     auto& pc = root.addComponent<playerController>();
     pc.rb = &rb;
@@ -391,6 +501,9 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     pc.startPosition = def.startPosition;
     pc.char_anim = out.animator;
     pc.landing_particles = out.landingDust;
+    pc.charge_particles = out.trail->getComponent<ParticleSystem>();
+    pc.power_lines = out.powerLines = &buildPowerLines(scene, root);
+    pc.grace_anim = out.glow = &buildGlow(scene, root);
     pc.wervelwind = out.whirlwind = &buildWhirlwind(scene, root);
     pc.shockwave = out.shockwave = &buildShockwave(scene, root.parent());
     out.controller = &pc;

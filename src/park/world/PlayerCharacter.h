@@ -53,6 +53,11 @@ struct PlayerCharacter {
     tp::Animator* whirlwind = nullptr; // "spawn", "spin", "hide"; its object shown while it runs
     tp::Animator* shockwave = nullptr; // "show": grows the "shockWave" trigger child, then hides it;
                                        // beside the character (under its parent), not on it
+    tp::Animator* headGrow = nullptr;  // the mega head: "grow", "shrink"; above `head`
+    tp::SceneObject* powerLines = nullptr; // the charge's speed lines, shown while it runs
+    tp::Animator* glow = nullptr;          // "show" (pulsing ring and halo), "default" (none)
+    tp::ParticleSystem* speedParticles = nullptr;     // turbo and whirlwind
+    tp::ParticleSystem* sugarRushParticles = nullptr; // the sugar rush
 };
 
 PlayerCharacter makePlayerCharacter(tp::Scene& scene, tp::SceneObject* parent, const PlayerCharacterDef& def);
@@ -67,5 +72,7 @@ constexpr float kCharacterMass = 2.5f;
 constexpr float kCharacterDrag = 1.5f;
 // Degrees per physics step of a held turn.
 constexpr float kCharacterTurnRate = 3.0f;
+// How much bigger the mega head is.
+constexpr float kMegaHeadScale = 1.9f;
 // Half the width of the smash's shock wave at its widest.
 constexpr float kShockWaveReach = 5.0f;

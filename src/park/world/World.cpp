@@ -203,6 +203,9 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
     ggc.char_obj = w.player.controller;
     ggc.collider_script = w.player.antiTunnel;
     ggc.head_scale = w.player.head;
+    ggc.head = w.player.headGrow;
+    ggc.speed_particles = w.player.speedParticles;
+    ggc.sugarrush_particles = w.player.sugarRushParticles;
     ggc.helmen_mats = {w.player.helmet};
 
     ggc.tutorial_scene = &buildTutorialSet(scene, park, mats, ggc.tutorial_start_position);
