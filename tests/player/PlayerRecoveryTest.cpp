@@ -97,6 +97,25 @@ TEST_F(PlayerRecoveryTest, DyingWithTheBarShownHidesItAQuarterSecondLaterAndEnds
     EXPECT_TRUE(p->isKnockedOut) << "a dead character does not tap itself up";
 }
 
+TEST_F(PlayerRecoveryTest, ADeadCharacterFallsAndStaysDownUntilTheNextRun) {
+    // Lying knocked out or in the middle of a charge (a meteor kills through one), it falls the same.
+    for (bool knockedOutFirst : {false, true}) {
+        SCOPED_TRACE(knockedOutFirst);
+        if (knockedOutFirst) p->knockoutCharacter("forward");
+        hero.animator->setBool("Charge", true);
+        run(0.3f);
+        p->killCharacter();
+        run(0.5f);
+        EXPECT_EQ(hero.animator->currentStateName(), "death");
+        run(3.0f);
+        EXPECT_EQ(hero.animator->currentStateName(), "death") << "still down under the game-over text";
+        p->resetChar(nullptr);
+        run(0.5f);
+        EXPECT_NE(hero.animator->currentStateName(), "death");
+        run(1.0f);
+    }
+}
+
 TEST_F(PlayerRecoveryTest, TheBombKnocksOutAQuarterSecondLater) {
     p->startRoutine(p->knockoutCharacterTrap());
     run(0.2f);

@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFactory.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/DontGoThroughThings.h"
 #include "player/playerController.h"
 
@@ -146,6 +147,19 @@ void addClips(Animator& a) {
     down.neck.x = -10.0f;
     down.hips = 0.5f;
     a.addState({"knockout", clip("knockout", {{0.0f, rest}, {0.45f, down}, {0.6f, down}})});
+    // Death: thrown up and back, flat on the back with the limbs spread, a small bounce, and
+    // it stays there.
+    Pose dead = down;
+    dead.lean.x = -90.0f;
+    dead.hips = 0.42f;
+    dead.armL.z = -125.0f;
+    dead.armR.z = 125.0f;
+    dead.legL.z = -20.0f;
+    dead.legR.z = 20.0f;
+    dead.neck.x = -20.0f;
+    Pose bounce = dead;
+    bounce.lean.x = -78.0f;
+    a.addState({"death", clip("death", {{0.0f, rest}, {0.12f, recoil}, {0.45f, dead}, {0.58f, bounce}, {0.75f, dead}})});
     Pose crouch = rest;
     crouch.hips = 0.4f;
     crouch.legL.x = crouch.legR.x = -35.0f;
@@ -172,18 +186,21 @@ void addTransitions(Animator& a) {
     auto t = [&](const char* from, const char* to, std::vector<AnimatorCondition> when, float fade,
                  float exitTime = -1.0f) { a.addTransition({from, to, std::move(when), exitTime, fade}); };
     const AnimatorCondition up{"knockout", Mode::IsFalse}, calm{"Charge", Mode::IsFalse};
-    t("", "knockout", {{"knockout", Mode::IsTrue}}, 0.1f);
-    t("", "whirlwind", {{"whirlwind", Mode::IsTrue}, up}, 0.1f);
+    const AnimatorCondition alive{"hit", Mode::IsFalse};
+    // "hit" is the death flag (the hit reaction is the state "hit", played by name).
+    t("", "death", {{"hit", Mode::IsTrue}}, 0.08f);
+    t("death", "idle", {alive}, 0.3f);
+    t("", "knockout", {{"knockout", Mode::IsTrue}, alive}, 0.1f);
+    t("", "whirlwind", {{"whirlwind", Mode::IsTrue}, up, alive}, 0.1f);
     t("whirlwind", "run", {{"whirlwind", Mode::IsFalse}}, 0.15f);
     t("smash", "run", {}, 0.15f, 1.0f);
     t("jumpStart", "jump", {}, 0.05f, 1.0f);
     t("knockout", "idle", {up}, 0.3f);
-    t("", "hit", {{"hit", Mode::IsTrue}, up}, 0.05f);
-    t("", "hit", {{"hit_forward", Mode::IsTrue}, up}, 0.05f);
+    t("", "hit", {{"hit_forward", Mode::IsTrue}, up, alive}, 0.05f);
     t("hit", "run", {}, 0.15f, 1.0f);
-    t("", "charge", {{"Charge", Mode::IsTrue}, up}, 0.08f);
+    t("", "charge", {{"Charge", Mode::IsTrue}, up, alive}, 0.08f);
     t("charge", "run", {calm}, 0.15f);
-    t("", "jump", {{"Jump", Mode::IsTrue}, up, calm}, 0.08f);
+    t("", "jump", {{"Jump", Mode::IsTrue}, up, calm, alive}, 0.08f);
     t("jump", "run", {{"Jump", Mode::IsFalse}}, 0.15f);
     for (const char* from : {"run", "idle"}) {
         t(from, "turn_right", {{"moveRight", Mode::IsTrue}}, 0.12f);
@@ -334,6 +351,13 @@ std::shared_ptr<Material> glowing(const char* name, glm::vec4 c) {
     return m;
 }
 
+// Light, not matter: effects cast no shadow.
+void shadowless(SceneObject& o) {
+    std::vector<MeshRenderer*> all;
+    o.getComponentsInChildren(all, true);
+    for (MeshRenderer* r : all) r->castShadows = false;
+}
+
 // Streaks of a looping system: emitted around the body and left behind in the world, so a
 // fast runner draws lines (turbo, whirlwind) or a sparkling wake (sugar rush).
 ParticleSystem& streaks(SceneObject& o, glm::vec4 a, glm::vec4 b, float rise) {
@@ -378,6 +402,7 @@ SceneObject& buildPowerLines(Scene& scene, SceneObject& root) {
         else
             run->position(name, {{0.0f, mid}, {0.4f - lead, back}, {0.4f - lead + 0.001f, front}, {0.4f, mid}});
     }
+    shadowless(lines);
     auto& a = lines.addComponent<Animator>();
     a.addState({"run", run, 1.0f, true});
     return lines;
@@ -391,6 +416,7 @@ Animator& buildGlow(Scene& scene, SceneObject& root) {
     auto gold = glowing("grace_glow", {1.0f, 0.9f, 0.3f, 1.0f});
     visual(scene, glow, "Ring", MeshFactory::torus(0.75f, 0.06f, 24, 4), gold, {0.0f, 0.08f, 0.0f});
     visual(scene, glow, "Halo", MeshFactory::torus(0.42f, 0.045f, 20, 4), gold, {0.0f, kCharacterHeight + 0.25f, 0.0f});
+    shadowless(glow);
     auto& a = rig.addComponent<Animator>();
     auto hidden = std::make_shared<AnimationClip>("default");
     hidden->active("Glow", {{0.0f, false}});
@@ -471,14 +497,14 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
 
     out.trail = &scene.createObject("Trail", &root);
     out.trail->setTag("playerTrail");
-    out.trail->transform().setLocalPosition({0.0f, 0.1f, -0.5f});
+    out.trail->transform().setLocalPosition({0.0f, 0.45f, -0.5f});
     trail(*out.trail);
     // What the trail passes over (a spike mat) is told by this trigger. Its own kinematic body
     // carried along by the character keeps it apart from the character's body: the trail picks
     // nothing up and dies in no pond, the body's own rules do that.
     auto& wake = out.trail->addComponent<BoxCollider>();
-    wake.setSize({0.7f, 0.5f, 0.7f});
-    wake.setCenter({0.0f, 0.25f, 0.0f});
+    wake.setSize({0.7f, 0.8f, 0.7f});
+    wake.setCenter({0.0f, -0.05f, 0.0f});
     wake.setTrigger(true);
     out.trail->addComponent<Rigidbody>().setKinematic(true);
     SceneObject& dustObj = scene.createObject("LandingDust", &root);

@@ -6,8 +6,9 @@
 // and the anti-tunnelling guard; the display version (menus) is the same model without physics.
 //
 // Animator states: "idle", "run", "turn_left", "turn_right", "jump", "charge", "hit",
-// "knockout", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight", "moveLeft", "idle",
-// "Jump", "Charge", "hit", "hit_forward", "knockout", "whirlwind".
+// "knockout", "death", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight",
+// "moveLeft", "idle", "Jump", "Charge", "hit" (dead: falls and stays down until cleared),
+// "hit_forward", "knockout", "whirlwind".
 #include <glm/vec4.hpp>
 
 #include <memory>
