@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/CameraOcclusion.h"
 #include "player/CameraShake.h"
 #include "player/LookatAndFollowTarget.h"
 #include "player/particleController.h"
@@ -71,7 +72,8 @@ Animator& cameraZoom(SceneObject& zoom) {
 
 // The game camera hangs under a rig: the rig follows the character, a zoom object inside it
 // plays the character's camera animation, and the camera shakes about its rest pose inside that.
-void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character, playerController& player) {
+void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character, playerController& player,
+                   const std::vector<SceneObject*>& cover) {
     if (ggc.cams.size() < 2 || !ggc.cams[1]) return;
     SceneObject& cam = ggc.cams[1]->gameObject();
     SceneObject& rig = scene.createObject("GameCameraRig", cam.parent());
@@ -87,6 +89,9 @@ void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character, pl
     follow.distance = 9.0f;
     follow.height = 5.5f;
     cam.addComponent<CameraShake>();
+    auto& occlusion = cam.addComponent<CameraOcclusion>();
+    occlusion.target = &character.transform();
+    occlusion.cover = cover;
     cam.addComponent<AudioListener>();
     ggc.cam_pos = &cam.transform();
 }
@@ -189,7 +194,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ggc.char_obj = player;
     // The police pool lives in the game world, switched off until the wanted level lets them out.
     makePolicePool(scene, world.gameWorld, ggc, &character->transform());
-    rigGameCamera(scene, ggc, *character, *player);
+    rigGameCamera(scene, ggc, *character, *player, world.cover);
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);
     // The escape offer's countdown and the power-up button's clips report through this.
