@@ -317,25 +317,38 @@ ParticleSystem& dust(SceneObject& o) {
     return fx;
 }
 
-// The charge's trail: warm sparks left hanging in the air behind the running character.
-ParticleSystem& trail(SceneObject& o) {
+// A looping system whose particles fade out as they shrink.
+struct LoopLook {
+    int maxParticles;
+    float rate, lifeMin, lifeMax, speedMax, sizeMin, sizeMax, radius, endSize, rise;
+    glm::vec4 a, b;
+};
+
+ParticleSystem& fadingLoop(SceneObject& o, const LoopLook& look) {
     auto& fx = o.addComponent<ParticleSystem>();
     ParticleSettings& s = fx.settings;
     s.looping = true;
-    s.maxParticles = 60;
-    s.rateOverTime = 70.0f;
-    s.lifetimeMin = 0.3f;
-    s.lifetimeMax = 0.5f;
+    s.maxParticles = look.maxParticles;
+    s.rateOverTime = look.rate;
+    s.lifetimeMin = look.lifeMin;
+    s.lifetimeMax = look.lifeMax;
     s.speedMin = 0.0f;
-    s.speedMax = 0.6f;
-    s.sizeMin = 0.35f;
-    s.sizeMax = 0.55f;
-    s.startColor = {1.0f, 0.9f, 0.35f, 0.9f};
-    s.startColorAlt = {1.0f, 0.55f, 0.2f, 0.9f};
-    s.radius = 0.3f;
+    s.speedMax = look.speedMax;
+    s.sizeMin = look.sizeMin;
+    s.sizeMax = look.sizeMax;
+    s.startColor = look.a;
+    s.startColorAlt = look.b;
+    s.gravityModifier = -look.rise;
+    s.radius = look.radius;
     s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
-    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.2f}};
+    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, look.endSize}};
     return fx;
+}
+
+// The charge's trail: warm sparks left hanging in the air behind the running character.
+ParticleSystem& trail(SceneObject& o) {
+    return fadingLoop(o, {60, 70.0f, 0.3f, 0.5f, 0.6f, 0.35f, 0.55f, 0.3f, 0.2f, 0.0f, {1.0f, 0.9f, 0.35f, 0.9f},
+                          {1.0f, 0.55f, 0.2f, 0.9f}});
 }
 
 std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
@@ -358,27 +371,10 @@ void shadowless(SceneObject& o) {
     for (MeshRenderer* r : all) r->castShadows = false;
 }
 
-// Streaks of a looping system: emitted around the body and left behind in the world, so a
-// fast runner draws lines (turbo, whirlwind) or a sparkling wake (sugar rush).
+// Streaks emitted around the body and left behind in the world, so a fast runner draws lines
+// (turbo, whirlwind) or a rising, sparkling wake (sugar rush).
 ParticleSystem& streaks(SceneObject& o, glm::vec4 a, glm::vec4 b, float rise) {
-    auto& fx = o.addComponent<ParticleSystem>();
-    ParticleSettings& s = fx.settings;
-    s.looping = true;
-    s.maxParticles = 80;
-    s.rateOverTime = 90.0f;
-    s.lifetimeMin = 0.25f;
-    s.lifetimeMax = 0.5f;
-    s.speedMin = 0.2f;
-    s.speedMax = 1.0f;
-    s.sizeMin = 0.12f;
-    s.sizeMax = 0.3f;
-    s.startColor = a;
-    s.startColorAlt = b;
-    s.gravityModifier = -rise;
-    s.radius = 0.9f;
-    s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
-    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.3f}};
-    return fx;
+    return fadingLoop(o, {80, 90.0f, 0.25f, 0.5f, 1.0f, 0.12f, 0.3f, 0.9f, 0.3f, rise, a, b});
 }
 
 // The charge's speed lines: thin bright rods beside and above the character, running back
