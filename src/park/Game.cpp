@@ -3,6 +3,7 @@
 #include "actors/DestructiblePrefabs.h"
 #include "actors/PedestrianPrefabs.h"
 #include "actors/PolicePrefab.h"
+#include "actors/enemyHumanController.h"
 #include "highscores/highScoreController.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
@@ -144,6 +145,18 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     }
 }
 
+// The park's cover, and the placed props as tall as a tree: the intact model of each (the loose
+// parts of a broken one fly about and are never hidden).
+std::vector<SceneObject*> cameraCover(const World& world) {
+    std::vector<SceneObject*> cover = world.cover;
+    std::vector<enemyHumanController*> props;
+    if (world.gameWorld) world.gameWorld->getComponentsInChildren(props, true);
+    for (enemyHumanController* e : props)
+        if (e->animated_obj && (e->name == "tree" || e->name == "cabin" || e->name == "caravan" || e->name == "foodtruck"))
+            cover.push_back(e->animated_obj);
+    return cover;
+}
+
 // The dancers' radios play the game's own tune, quietly and only nearby.
 std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
     return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
@@ -194,7 +207,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ggc.char_obj = player;
     // The police pool lives in the game world, switched off until the wanted level lets them out.
     makePolicePool(scene, world.gameWorld, ggc, &character->transform());
-    rigGameCamera(scene, ggc, *character, *player, world.cover);
+    rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);
     // The escape offer's countdown and the power-up button's clips report through this.
