@@ -54,7 +54,8 @@ Animator& cameraZoom(SceneObject& zoom) {
         c->position("", {{0.0f, at}});
         return c;
     };
-    const glm::vec3 pulledBack(0.0f, 2.2f, -4.5f);
+    // Back along the line of sight, so the character lying there stays in the middle of the view.
+    const glm::vec3 pulledBack(0.0f, 0.5f, -5.0f);
     auto reverse = std::make_shared<AnimationClip>("cameraZoomReverse");
     reverse->position("", {{0.0f, pulledBack}, {0.6f, glm::vec3(0.0f)}}, Interpolation::Smooth);
     a.addState({"default", pose("default", glm::vec3(0.0f)), 1.0f, true});
