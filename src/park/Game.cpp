@@ -54,8 +54,9 @@ Animator& cameraZoom(SceneObject& zoom) {
         c->position("", {{0.0f, at}});
         return c;
     };
-    // Back along the line of sight, so the character lying there stays in the middle of the view.
-    const glm::vec3 pulledBack(0.0f, 0.5f, -5.0f);
+    // Back along the line of sight and a little down, so the character lying there shows above
+    // the middle of the screen, clear of the get-up bar and of the escape offer.
+    const glm::vec3 pulledBack(0.0f, -1.4f, -5.0f);
     auto reverse = std::make_shared<AnimationClip>("cameraZoomReverse");
     reverse->position("", {{0.0f, pulledBack}, {0.6f, glm::vec3(0.0f)}}, Interpolation::Smooth);
     a.addState({"default", pose("default", glm::vec3(0.0f)), 1.0f, true});
