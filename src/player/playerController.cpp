@@ -456,6 +456,10 @@ void playerController::expose(FieldTable& t) {
     t.op("knockoutCharacter", [this](std::string d) { knockoutCharacter(d); });
     t.op("ChargeGetUp", [this] { ChargeGetUp(); });
     t.op("chargeStunt", [this] { chargeStunt(); });
+    t.field("base_rotation_speed", &base_rotation_speed).field("maxCharge", &maxCharge);
+    t.readonly("char_anim", &char_anim).readonly("cam_anim", &cam_anim).readonly("grace_anim", &grace_anim);
+    t.readonly("charge_particles", &charge_particles).readonly("power_lines", &power_lines);
+    t.readonly("landing_particles", &landing_particles);
     t.field("progressbar_active", &progressbar_active);
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
     exposeMoves(t);
