@@ -76,7 +76,7 @@ void CameraOcclusion::start() {
 void CameraOcclusion::setHidden(Entry& e, bool hidden) {
     if (e.hidden == hidden) return;
     e.hidden = hidden;
-    for (uint32_t i = e.first; i < e.first + e.count; ++i) renderers_[i]->setEnabled(!hidden);
+    for (uint32_t i = e.first; i < e.first + e.count; ++i) renderers_[i]->shadowOnly = hidden;
 }
 
 void CameraOcclusion::showAll() {

@@ -4,9 +4,9 @@
 // from the camera to the character's chest and to the top of its head; each cover object is
 // tested by the box around its renderers, measured once when the component starts (cover
 // never moves). A hidden object comes back only when both lines pass it by `margin`, so its
-// edge does not flicker. While the camera is off (menus) everything is shown. Hiding switches
-// the object's renderers off and leaves its colliders alone. No allocation after start; main
-// thread only, after the camera rig has moved (lateUpdate).
+// edge does not flicker. While the camera is off (menus) everything is shown. A hidden object
+// still casts its shadow (its renderers draw into shadow maps only) and keeps its colliders.
+// No allocation after start; main thread only, after the camera rig has moved (lateUpdate).
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
