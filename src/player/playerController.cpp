@@ -441,6 +441,11 @@ void playerController::expose(FieldTable& t) {
     t.field("smashing", &smashing).field("whirlwind_active", &whirlwind_active).field("no_score", &no_score);
     t.computed("position", [this] { return Value(transform().position()); });
     t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
+    // How far along the ground the character has come since the last knockout threw it.
+    t.computed("knockback", [this] {
+        const glm::vec3 d = transform().position() - knockoutFrom_;
+        return Value(std::sqrt(d.x * d.x + d.z * d.z));
+    });
     t.op("moveRight", [this] { moveRight(); });
     t.op("moveLeft", [this] { moveLeft(); });
     t.op("stopMoveRight", [this] { stopMoveRight(); });
@@ -451,6 +456,10 @@ void playerController::expose(FieldTable& t) {
     t.op("knockoutCharacter", [this](std::string d) { knockoutCharacter(d); });
     t.op("ChargeGetUp", [this] { ChargeGetUp(); });
     t.op("chargeStunt", [this] { chargeStunt(); });
+    t.field("base_rotation_speed", &base_rotation_speed).field("maxCharge", &maxCharge);
+    t.readonly("char_anim", &char_anim).readonly("cam_anim", &cam_anim).readonly("grace_anim", &grace_anim);
+    t.readonly("charge_particles", &charge_particles).readonly("power_lines", &power_lines);
+    t.readonly("landing_particles", &landing_particles);
     t.field("progressbar_active", &progressbar_active);
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
     exposeMoves(t);

@@ -157,6 +157,8 @@ private:
     bool wallProof() const;
     bool bearProof() const;
     void knockOut();
+    // Knocked out or dead (a capsule's half turn only counts as knocked out for steering).
+    bool down() const;
     void death(const std::string& cause, const glm::vec3& at);
     void contactChain1(const tp::Collision& c, const glm::vec3& point);
     void contactChain2(const tp::Collision& c, const glm::vec3& point);
@@ -186,6 +188,8 @@ private:
     void exposeMoves(tp::FieldTable& t);
     bool bouncerContact(const tp::Collision& c);
     bool propTrigger(tp::SceneObject& o);
+    // Where the last knockout threw the character from (read as "knockback").
+    glm::vec3 knockoutFrom_{0.0f};
     uint32_t pendingReleases_ = 0;
     uint64_t stepFrame_ = 0;
 };
