@@ -167,6 +167,9 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
     knob.raycastTarget = false;
     auto& js = stick.addComponent<Joystick>();
     js.knob = &knobRect;
+    // W runs, Down backs off, A and D turn: keys the player's own keyboard reading leaves free
+    // (S is the slow-motion key).
+    js.keys = Joystick::Keys{Key::W, Key::Down, Key::A, Key::D};
     p.js = &js;
     g.joystick_container = &stick;
 

@@ -1,8 +1,19 @@
 #pragma once
-// The input state game code reads during a frame: keys held, pressed and released this frame,
-// touches with their phases, and the on-screen joystick's axes. Devices (the window's events,
-// a gamepad) and the automation console feed it through the queue* calls; the scene applies the
-// queue at the start of each frame, so a press and a release always land in separate frames.
+// The input state game code reads: keys held, pressed and released, touches with their phases,
+// and the on-screen joystick's axes. Devices (the window's events, a gamepad) and the automation
+// console feed it through the queue* calls; the scene applies the queue at the start of each
+// frame, so a press and a release always land in separate frames.
+//
+// Two views of the same input, chosen by the clock (Time::inFixedStep):
+// - in a frame's updates (update, lateUpdate, UI), key edges and touch phases are this frame's;
+// - inside a physics step (fixedUpdate, contact and trigger callbacks, routines waiting for a
+//   step), they are everything that happened since the previous physics step. Frames without a
+//   step (above 50 fps) keep their edges for the next step, and a frame with several steps
+//   gives its edges to the first one, so a tap that begins and ends between two steps is seen
+//   by every step reader exactly once, at any frame rate.
+// While the time scale is 0 no step runs; edges of paused frames are dropped, not saved for the
+// first step after the pause.
+// Main thread only.
 #include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -13,8 +24,10 @@
 namespace tp {
 
 enum class Key : uint8_t {
-    Left, Right, Up, Down, Space, X, Z, C, R, S, Escape, Enter, F11, Alt, Count
+    Left, Right, Up, Down, Space, Return, X, Z, C, R, S, W, A, D, Escape, F11, Alt, Count
 };
+// The console's key names (Left Right Up Down Space Return X Z C R S W A D Escape); nothing for
+// any other name.
 std::optional<Key> keyFromName(std::string_view name);
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended, Canceled };
@@ -23,7 +36,10 @@ struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
     glm::vec2 position{0.0f};      // screen pixels, origin bottom-left
-    glm::vec2 deltaPosition{0.0f}; // since the previous frame
+    glm::vec2 deltaPosition{0.0f}; // since the previous frame (in a physics step: previous step)
+    // Began in this frame (in a physics step: since the previous step). Read it rather than
+    // phase == Began: a quick tap seen by a step has both this and the phase Ended.
+    bool began = true;
 };
 
 class Input {
@@ -31,14 +47,14 @@ public:
     static Input& instance();
 
     bool getKey(Key k) const { return held_[size_t(k)]; }
-    bool getKeyDown(Key k) const { return down_[size_t(k)]; }
-    bool getKeyUp(Key k) const { return up_[size_t(k)]; }
+    bool getKeyDown(Key k) const { return (stepView() ? stepDown_ : down_)[size_t(k)]; }
+    bool getKeyUp(Key k) const { return (stepView() ? stepUp_ : up_)[size_t(k)]; }
     bool anyKey() const;
     bool anyKeyDown() const;
 
-    int touchCount() const { return int(touches_.size()); }
-    const Touch& touch(int i) const { return touches_[size_t(i)]; }
-    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return int(touches().size()); }
+    const Touch& touch(int i) const { return touches()[size_t(i)]; }
+    const std::vector<Touch>& touches() const { return stepView() ? stepTouches_ : touches_; }
 
     // On-screen joystick (or gamepad left stick) axes in [-1, 1].
     float joystickHorizontal() const { return stick_.x; }
@@ -55,8 +71,10 @@ public:
     void queueTouch(int id, TouchPhase phase, glm::vec2 position);
     void releaseAll();
 
-    // Scene side: turn the queue into this frame's state.
+    // Scene side: turn the queue into this frame's state (and add it to the step view) at the
+    // start of a frame; forget the step view's edges at the end of each physics step.
     void beginFrame();
+    void endPhysicsStep();
     void reset();
 
 private:
@@ -69,12 +87,20 @@ private:
         TouchPhase phase;
         glm::vec2 position;
     };
-    std::array<bool, size_t(Key::Count)> held_{};
-    std::array<bool, size_t(Key::Count)> down_{};
-    std::array<bool, size_t(Key::Count)> up_{};
+    using KeyFlags = std::array<bool, size_t(Key::Count)>;
+    static bool stepView();
+    void applyKeyQueue();
+    void applyTouchQueue();
+    void addFrameToStepView();
+    KeyFlags held_{};
+    KeyFlags down_{};
+    KeyFlags up_{};
+    KeyFlags stepDown_{};
+    KeyFlags stepUp_{};
     std::vector<KeyEvent> keyQueue_;
     std::vector<TouchEvent> touchQueue_;
     std::vector<Touch> touches_;
+    std::vector<Touch> stepTouches_;
     glm::vec2 stick_{0.0f};
     glm::ivec2 screen_{1080, 1920};
 };

@@ -35,11 +35,17 @@ std::optional<Key> mapKey(SDL_Keycode k) {
         return Key::R;
     case SDLK_s:
         return Key::S;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_d:
+        return Key::D;
     case SDLK_ESCAPE:
         return Key::Escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return Key::Enter;
+        return Key::Return;
     case SDLK_F11:
         return Key::F11;
     case SDLK_LALT:

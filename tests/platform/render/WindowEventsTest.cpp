@@ -84,6 +84,25 @@ TEST_F(WindowEvents, MouseIsTheFirstTouchInBottomLeftPixels) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+// Every key the game reads, by the keyboard key a desktop player presses.
+TEST_F(WindowEvents, EveryGameKeyHasItsKeyboardKey) {
+    Input& in = Input::instance();
+    const std::pair<SDL_Keycode, Key> table[] = {
+        {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
+        {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return}, {SDLK_x, Key::X},
+        {SDLK_z, Key::Z},       {SDLK_c, Key::C},         {SDLK_r, Key::R},           {SDLK_s, Key::S},
+        {SDLK_w, Key::W},       {SDLK_a, Key::A},         {SDLK_d, Key::D},           {SDLK_ESCAPE, Key::Escape},
+    };
+    for (auto [sdl, k] : table) {
+        key(sdl, true);
+        frame();
+        EXPECT_TRUE(in.getKeyDown(k)) << SDL_GetKeyName(sdl);
+        key(sdl, false);
+        frame();
+        EXPECT_TRUE(in.getKeyUp(k)) << SDL_GetKeyName(sdl);
+    }
+}
+
 TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     Input& in = Input::instance();
     key(SDLK_x, true);
