@@ -7,6 +7,9 @@
 namespace tp {
 namespace {
 bool isEnd(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool hasFinger(const std::vector<Touch>& list, int id) {
+    return std::any_of(list.begin(), list.end(), [id](const Touch& t) { return t.id == id; });
+}
 } // namespace
 
 std::optional<Key> keyFromName(std::string_view name) {
@@ -33,8 +36,8 @@ bool Input::anyKey() const {
 }
 
 bool Input::anyKeyDown() const {
-    const KeyFlags& down = stepView() ? stepDown_ : down_;
-    if (std::any_of(down.begin(), down.end(), [](bool b) { return b; })) return true;
+    for (size_t k = 0; k < held_.size(); ++k)
+        if (getKeyDown(Key(k))) return true;
     const std::vector<Touch>& list = touches();
     return std::any_of(list.begin(), list.end(), [](const Touch& t) { return t.began; });
 }
@@ -57,7 +60,12 @@ void Input::releaseAll() {
 
 void Input::beginFrame() {
     // Paused frames run no step: what happens in them belongs to no step reader.
-    if (Time::timeScale() == 0.0f) endPhysicsStep();
+    if (Time::timeScale() == 0.0f) {
+        stepDown_.fill(0);
+        stepUp_.fill(0);
+        // Each pass brings every finger's next waiting touch forward.
+        for (size_t n = laterTouches_.size() + 1; n > 0; --n) endPhysicsStep();
+    }
     applyKeyQueue();
     applyTouchQueue();
     addFrameToStepView();
@@ -119,33 +127,41 @@ void Input::applyTouchQueue() {
     touchQueue_.resize(keep);
 }
 
+Touch* Input::liveStepTouch(std::vector<Touch>& list, int id) {
+    for (Touch& t : list)
+        if (t.id == id && !isEnd(t.phase)) return &t;
+    return nullptr;
+}
+
 void Input::addFrameToStepView() {
     for (size_t k = 0; k < held_.size(); ++k) {
-        stepDown_[k] = stepDown_[k] || down_[k];
-        stepUp_[k] = stepUp_[k] || up_[k];
+        stepDown_[k] = uint8_t(std::min(255, stepDown_[k] + int(down_[k])));
+        stepUp_[k] = uint8_t(std::min(255, stepUp_[k] + int(up_[k])));
     }
     for (const Touch& t : touches_) {
-        // The step view's live entry of this touch; an ended one stays until a step has seen it,
-        // and a touch with its id that begins meanwhile gets an entry of its own.
-        auto it = std::find_if(stepTouches_.begin(), stepTouches_.end(),
-                               [&](const Touch& s) { return s.id == t.id && !isEnd(s.phase); });
-        if (t.began || it == stepTouches_.end()) {
-            stepTouches_.push_back(t);
+        // The newest entry of this finger, whether the step sees it yet or not.
+        Touch* s = liveStepTouch(laterTouches_, t.id);
+        if (!s) s = liveStepTouch(stepTouches_, t.id);
+        if (t.began || !s) {
+            // A finger's new touch waits while the step has its earlier tap still to see.
+            const bool busy = hasFinger(stepTouches_, t.id) || hasFinger(laterTouches_, t.id);
+            (busy ? laterTouches_ : stepTouches_).push_back(t);
             continue;
         }
-        Touch& s = *it;
-        s.deltaPosition += t.deltaPosition;
-        s.position = t.position;
+        s->deltaPosition += t.deltaPosition;
+        s->position = t.position;
         if (isEnd(t.phase))
-            s.phase = t.phase;
-        else if (t.phase == TouchPhase::Moved && !s.began)
-            s.phase = TouchPhase::Moved;
+            s->phase = t.phase;
+        else if (t.phase == TouchPhase::Moved && !s->began)
+            s->phase = TouchPhase::Moved;
     }
 }
 
 void Input::endPhysicsStep() {
-    stepDown_.fill(false);
-    stepUp_.fill(false);
+    for (size_t k = 0; k < held_.size(); ++k) {
+        if (stepDown_[k]) --stepDown_[k];
+        if (stepUp_[k]) --stepUp_[k];
+    }
     stepTouches_.erase(
         std::remove_if(stepTouches_.begin(), stepTouches_.end(), [](const Touch& t) { return isEnd(t.phase); }),
         stepTouches_.end());
@@ -154,6 +170,16 @@ void Input::endPhysicsStep() {
         t.deltaPosition = {0.0f, 0.0f};
         t.began = false;
     }
+    // Each finger's next waiting touch comes forward once its earlier one is gone.
+    size_t keep = 0;
+    for (size_t i = 0; i < laterTouches_.size(); ++i) {
+        const Touch t = laterTouches_[i];
+        if (hasFinger(stepTouches_, t.id))
+            laterTouches_[keep++] = t;
+        else
+            stepTouches_.push_back(t);
+    }
+    laterTouches_.resize(keep);
 }
 
 void Input::reset() { *this = Input(); }

@@ -10,7 +10,8 @@
 //   step), they are everything that happened since the previous physics step. Frames without a
 //   step (above 50 fps) keep their edges for the next step, and a frame with several steps
 //   gives its edges to the first one, so a tap that begins and ends between two steps is seen
-//   by every step reader exactly once, at any frame rate.
+//   by every step reader exactly once, at any frame rate. Faster than the steps, a second
+//   release of a key, or a second tap of the same finger, waits for the step after.
 // While the time scale is 0 no step runs; edges of paused frames are dropped, not saved for the
 // first step after the pause.
 // Main thread only.
@@ -47,8 +48,8 @@ public:
     static Input& instance();
 
     bool getKey(Key k) const { return held_[size_t(k)]; }
-    bool getKeyDown(Key k) const { return (stepView() ? stepDown_ : down_)[size_t(k)]; }
-    bool getKeyUp(Key k) const { return (stepView() ? stepUp_ : up_)[size_t(k)]; }
+    bool getKeyDown(Key k) const { return stepView() ? stepDown_[size_t(k)] > 0 : down_[size_t(k)]; }
+    bool getKeyUp(Key k) const { return stepView() ? stepUp_[size_t(k)] > 0 : up_[size_t(k)]; }
     bool anyKey() const;
     bool anyKeyDown() const;
 
@@ -88,19 +89,22 @@ private:
         glm::vec2 position;
     };
     using KeyFlags = std::array<bool, size_t(Key::Count)>;
+    using KeyCounts = std::array<uint8_t, size_t(Key::Count)>; // edges still to give to steps
     static bool stepView();
     void applyKeyQueue();
     void applyTouchQueue();
     void addFrameToStepView();
+    Touch* liveStepTouch(std::vector<Touch>& list, int id);
     KeyFlags held_{};
     KeyFlags down_{};
     KeyFlags up_{};
-    KeyFlags stepDown_{};
-    KeyFlags stepUp_{};
+    KeyCounts stepDown_{};
+    KeyCounts stepUp_{};
     std::vector<KeyEvent> keyQueue_;
     std::vector<TouchEvent> touchQueue_;
     std::vector<Touch> touches_;
-    std::vector<Touch> stepTouches_;
+    std::vector<Touch> stepTouches_; // what this step sees
+    std::vector<Touch> laterTouches_; // touches of a finger whose earlier tap the step has not seen yet
     glm::vec2 stick_{0.0f};
     glm::ivec2 screen_{1080, 1920};
 };

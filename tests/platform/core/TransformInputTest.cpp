@@ -175,6 +175,28 @@ TEST(StepInput, QuickTapBetweenStepsShowsBothEndsAndTheWholeMove) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+// Taps and key presses faster than the steps (a script, or a frantic player at 200 fps) are not
+// merged into one: each comes to the step after the one that saw the last.
+TEST(StepInput, TapsFasterThanTheStepsComeOneStepEach) {
+    Scene scene;
+    auto& reader = scene.createObject("reader").addComponent<StepReader>();
+    Input& in = Input::instance();
+    const float dt = 1.0f / 200.0f;
+    for (int tap = 0; tap < 3; ++tap) {
+        in.queueTouch(0, TouchPhase::Began, {10, 10});
+        in.queueKey(Key::C, true);
+        scene.runFrame(dt);
+        in.queueTouch(0, TouchPhase::Ended, {10, 10});
+        in.queueKey(Key::C, false);
+        scene.runFrame(dt);
+    }
+    EXPECT_LT(reader.steps, 3) << "the taps came faster than the steps";
+    for (int i = 0; i < 16; ++i) scene.runFrame(dt);
+    EXPECT_EQ(reader.began, 3);
+    EXPECT_EQ(reader.ended, 3);
+    EXPECT_EQ(reader.releases, 3);
+}
+
 // A paused game runs no step; what is pressed and tapped meanwhile does not wait for the first
 // step after the pause.
 TEST(StepInput, PausedFramesKeepNothingForTheNextStep) {
