@@ -141,6 +141,7 @@ void hud(ScreenContext& ctx, SceneObject& screen) {
     powerupButton(ctx, group);
     Button& pause = button(s, group, {{"pause_btn", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {130, 130}}, "II", colour::blue, 60, true});
     onClick(pause, ctx.actions.pauseGame);
+    onKeys(pause, {Key::Escape});
 }
 
 void controls(ScreenContext& ctx, SceneObject& screen) {
@@ -286,6 +287,7 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
     timer.fillMethod = FillMethod::Radial360;
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
     onClick(b, ctx.actions.escapePolice);
+    onKeys(b, {Key::Return});
     ctx.ggc.escape_btn = &o;
     o.setActive(false);
 }
@@ -320,6 +322,7 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     Button& again = button(s, btns, {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 390}, {640, 210}}, "TRY AGAIN",
                                      colour::green, 92, false, true});
     onClick(again, ctx.actions.tryAgain);
+    onKeys(again, {Key::Return, Key::Space});
     goScreen.setActive(false);
 }
 
