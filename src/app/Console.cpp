@@ -128,8 +128,10 @@ std::string Console::cmdKey(std::string_view args) {
     if ((action != "down" && action != "up" && action != "tap") || name.empty() || !args.empty())
         return fail("key takes down|up|tap and a key name");
     auto key = keyFromName(name);
-    if (!key)
-        return fail("unknown key " + std::string(name) + " (keys: Left Right Up Down Space Return X Z C R S W A D Escape)");
+    if (!key) {
+        return fail("unknown key " + std::string(name) +
+                    " (keys: Left Right Up Down Space Return X Z C R S W A D Escape)");
+    }
     Input& in = Input::instance();
     if (action == "down") {
         in.queueKey(*key, true);

@@ -2,9 +2,9 @@
 // What every part of the screen builder works with: the scene, the two controllers whose scene
 // references it sets, the button bindings and the pictures made once for all screens.
 #include "park/screens/ScreenActions.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Input.h"
 
 #include <vector>
 

@@ -15,12 +15,6 @@ namespace tp {
 class KeyShortcut : public Component {
   public:
     std::vector<Key> keys;
-
-    bool bound(Key k) const {
-        for (Key key : keys)
-            if (key == k) return true;
-        return false;
-    }
 };
 
 } // namespace tp
