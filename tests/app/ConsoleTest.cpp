@@ -168,9 +168,10 @@ TEST_F(ConsoleTest, MalformedLinesGiveErrorsNotCrashes) {
 // refused by name and leaves no key held.
 TEST_F(ConsoleTest, EveryKeyNameHoldsAndReleasesItsKey) {
     const std::pair<const char*, Key> names[] = {
-        {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down}, {"Space", Key::Space},
-        {"Return", Key::Return}, {"X", Key::X},   {"Z", Key::Z},   {"C", Key::C},       {"R", Key::R},
-        {"S", Key::S},       {"W", Key::W},       {"A", Key::A},   {"D", Key::D},       {"Escape", Key::Escape},
+        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down},
+        {"Space", Key::Space}, {"Return", Key::Return}, {"X", Key::X},           {"Z", Key::Z},
+        {"C", Key::C},         {"R", Key::R},           {"S", Key::S},           {"W", Key::W},
+        {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
     };
     Input& in = Input::instance();
     for (auto [name, k] : names) {

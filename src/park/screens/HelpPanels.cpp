@@ -91,19 +91,21 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
         } else {
             root = &helpPanel(ctx, canvas, i, withButton ? 500.0f : 400.0f);
         }
-        Button* ok = nullptr;
-        if (i == 5) onClick(*(ok = &panelButton(ctx, *root, "stand_up_btn", "GOT IT!", colour::green)), a.hideGetUp);
+        // Each card's one button goes on with Return as well.
+        auto cardButton = [&](const char* name, const char* text) -> Button& {
+            Button& b = panelButton(ctx, *root, name, text, colour::green);
+            onKeys(b, {Key::Return});
+            return b;
+        };
+        if (i == 5) onClick(cardButton("stand_up_btn", "GOT IT!"), a.hideGetUp);
         if (i == 6 && a.callSession)
-            (ok = &panelButton(ctx, *root, "retry_btn", "TRY AGAIN", colour::green))->addOnClick([cb = a.callSession] {
+            cardButton("retry_btn", "TRY AGAIN").addOnClick([cb = a.callSession] {
                 cb("resetTutorial_water");
             });
         if (i == 7 && a.callSession)
-            (ok = &panelButton(ctx, *root, "ok_btn", "OK!", colour::green))->addOnClick([cb = a.callSession] {
-                cb("hideCustomizeTut");
-            });
+            cardButton("ok_btn", "OK!").addOnClick([cb = a.callSession] { cb("hideCustomizeTut"); });
         if ((i == 8 || i == 9 || i >= 11) && a.hideHelpPopup)
-            (ok = &panelButton(ctx, *root, "ok_btn", "OK!", colour::green))->addOnClick([cb = a.hideHelpPopup, i] { cb(i); });
-        if (ok) onKeys(*ok, {Key::Return});
+            cardButton("ok_btn", "OK!").addOnClick([cb = a.hideHelpPopup, i] { cb(i); });
         root->setActive(false);
         g.tutorial_steps.push_back(root);
     }

@@ -3,7 +3,6 @@
 #include "park/screens/CanvasFit.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
-#include "platform/ui/Image.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
 #include "platform/core/Input.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
@@ -150,4 +150,6 @@ SceneObject& canvas(Scene& scene, const std::string& name, int sortOrder) {
 
 } // namespace screens
 
-void onKeys(Button& b, std::vector<Key> keys) { b.gameObject().addComponent<KeyShortcut>().keys = std::move(keys); }
+void onKeys(Button& b, std::vector<Key> keys) {
+    b.gameObject().addComponent<KeyShortcut>().keys = std::move(keys);
+}

@@ -6,7 +6,9 @@
 
 namespace tp {
 namespace {
-bool isEnd(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+bool isEnd(TouchPhase p) {
+    return p == TouchPhase::Ended || p == TouchPhase::Canceled;
+}
 bool hasFinger(const std::vector<Touch>& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const Touch& t) { return t.id == id; });
 }
@@ -14,9 +16,9 @@ bool hasFinger(const std::vector<Touch>& list, int id) {
 
 std::optional<Key> keyFromName(std::string_view name) {
     static constexpr std::pair<std::string_view, Key> names[] = {
-        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up}, {"Down", Key::Down},
-        {"Space", Key::Space}, {"Return", Key::Return}, {"X", Key::X},   {"Z", Key::Z},
-        {"C", Key::C},         {"R", Key::R},           {"S", Key::S},   {"W", Key::W},
+        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down},
+        {"Space", Key::Space}, {"Return", Key::Return}, {"X", Key::X},           {"Z", Key::Z},
+        {"C", Key::C},         {"R", Key::R},           {"S", Key::S},           {"W", Key::W},
         {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
     };
     for (auto& [n, k] : names)
@@ -29,7 +31,9 @@ Input& Input::instance() {
     return input;
 }
 
-bool Input::stepView() { return Time::inFixedStep(); }
+bool Input::stepView() {
+    return Time::inFixedStep();
+}
 
 bool Input::anyKey() const {
     return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; }) || !touches().empty();
@@ -95,8 +99,9 @@ void Input::applyKeyQueue() {
 
 void Input::applyTouchQueue() {
     // Touches that ended or were cancelled last frame go away; the rest become stationary.
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return isEnd(t.phase); }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(), [](const Touch& t) { return isEnd(t.phase); }),
+        touches_.end());
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.0f, 0.0f};
@@ -115,7 +120,8 @@ void Input::applyTouchQueue() {
         seen[seenCount++] = e.id;
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.id; });
         if (e.phase == TouchPhase::Began) {
-            if (it == touches_.end()) touches_.push_back({e.id, TouchPhase::Began, e.position, {0.0f, 0.0f}, true});
+            if (it == touches_.end())
+                touches_.push_back({e.id, TouchPhase::Began, e.position, {0.0f, 0.0f}, true});
             continue;
         }
         if (it == touches_.end()) continue; // moves or ends of an unknown touch are dropped
@@ -162,9 +168,9 @@ void Input::endPhysicsStep() {
         if (stepDown_[k]) --stepDown_[k];
         if (stepUp_[k]) --stepUp_[k];
     }
-    stepTouches_.erase(
-        std::remove_if(stepTouches_.begin(), stepTouches_.end(), [](const Touch& t) { return isEnd(t.phase); }),
-        stepTouches_.end());
+    stepTouches_.erase(std::remove_if(stepTouches_.begin(), stepTouches_.end(),
+                                      [](const Touch& t) { return isEnd(t.phase); }),
+                       stepTouches_.end());
     for (Touch& t : stepTouches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.0f, 0.0f};

@@ -103,7 +103,7 @@ private:
     std::vector<KeyEvent> keyQueue_;
     std::vector<TouchEvent> touchQueue_;
     std::vector<Touch> touches_;
-    std::vector<Touch> stepTouches_; // what this step sees
+    std::vector<Touch> stepTouches_;  // what this step sees
     std::vector<Touch> laterTouches_; // touches of a finger whose earlier tap the step has not seen yet
     glm::vec2 stick_{0.0f};
     glm::ivec2 screen_{1080, 1920};

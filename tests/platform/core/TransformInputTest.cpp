@@ -90,7 +90,7 @@ TEST(Input, TouchPhasesIncludingCancel) {
 // What a component reading input on physics steps sees: every touch that began and ended, and
 // every key release, counted once.
 class StepReader : public Component {
-public:
+  public:
     int began = 0, ended = 0, quickTaps = 0, releases = 0, steps = 0;
     void fixedUpdate() override {
         ++steps;
@@ -110,7 +110,9 @@ struct TapCase {
     double seconds; // how long the finger stays down; 0 = two frames, as `touch tap` does
 };
 
-void PrintTo(const TapCase& c, std::ostream* os) { *os << c.fps << " fps, " << c.seconds << " s"; }
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.fps << " fps, " << c.seconds << " s";
+}
 
 class StepInput : public ::testing::TestWithParam<TapCase> {};
 

@@ -89,10 +89,22 @@ TEST_F(WindowEvents, MouseIsTheFirstTouchInBottomLeftPixels) {
 TEST_F(WindowEvents, EveryGameKeyHasItsKeyboardKey) {
     Input& in = Input::instance();
     const std::pair<SDL_Keycode, Key> table[] = {
-        {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right}, {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
-        {SDLK_SPACE, Key::Space}, {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return}, {SDLK_x, Key::X},
-        {SDLK_z, Key::Z},       {SDLK_c, Key::C},         {SDLK_r, Key::R},           {SDLK_s, Key::S},
-        {SDLK_w, Key::W},       {SDLK_a, Key::A},         {SDLK_d, Key::D},           {SDLK_ESCAPE, Key::Escape},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_x, Key::X},
+        {SDLK_z, Key::Z},
+        {SDLK_c, Key::C},
+        {SDLK_r, Key::R},
+        {SDLK_s, Key::S},
+        {SDLK_w, Key::W},
+        {SDLK_a, Key::A},
+        {SDLK_d, Key::D},
+        {SDLK_ESCAPE, Key::Escape},
     };
     for (auto [sdl, k] : table) {
         key(sdl, true);

@@ -53,7 +53,8 @@ TEST_F(Keys, AShortcutPressesTheButtonOnlyWhereATapWould) {
         {"not interactable", [&] { play.interactable = false; }, [&] { play.interactable = true; }},
         {"faded out", [&] { group.alpha = 0.0f; }, [&] { group.alpha = 1.0f; }},
         {"group ignores touches", [&] { group.interactable = false; }, [&] { group.interactable = true; }},
-        {"covered by a popup", [&] { cover.gameObject().setActive(true); }, [&] { cover.gameObject().setActive(false); }},
+        {"covered by a popup", [&] { cover.gameObject().setActive(true); },
+         [&] { cover.gameObject().setActive(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +92,8 @@ TEST_F(Keys, KeysPushTheJoystickUntilATouchTakesIt) {
     auto& base = element("Joystick", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 180}, {200, 200});
     base.gameObject().addComponent<VectorImage>();
     auto& stick = base.gameObject().addComponent<Joystick>();
-    auto& knob = element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto& knob =
+        element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
     stick.knob = &knob;
     stick.keys = Joystick::Keys{Key::W, Key::Down, Key::A, Key::D};
     frame();
@@ -102,8 +104,9 @@ TEST_F(Keys, KeysPushTheJoystickUntilATouchTakesIt) {
         glm::vec2 axes;
     };
     const Held table[] = {
-        {{Key::W}, {0, 1}},           {{Key::W, Key::D}, {1, 1}}, {{Key::A}, {-1, 0}},
-        {{Key::Down, Key::A}, {-1, -1}}, {{Key::A, Key::D}, {0, 0}},
+        {{Key::W}, {0, 1}},         {{Key::W, Key::D}, {1, 1}},
+        {{Key::A}, {-1, 0}},        {{Key::Down, Key::A}, {-1, -1}},
+        {{Key::A, Key::D}, {0, 0}},
     };
     for (const Held& h : table) {
         for (Key k : h.keys) in.queueKey(k, true);
