@@ -55,8 +55,11 @@ void Input::queueKey(Key k, bool down) { keyQueue_.push_back({k, down}); }
 void Input::queueTouch(int id, TouchPhase phase, glm::vec2 position) { touchQueue_.push_back({id, phase, position}); }
 
 void Input::releaseAll() {
-    for (size_t i = 0; i < held_.size(); ++i)
-        if (held_[i]) queueKey(Key(i), false);
+    KeyFlags pressed = held_;
+    for (const KeyEvent& e : keyQueue_)
+        if (e.down) pressed[size_t(e.key)] = true;
+    for (size_t i = 0; i < pressed.size(); ++i)
+        if (pressed[i]) keyQueue_.push_back({Key(i), false, true});
     for (const Touch& t : touches_)
         if (!isEnd(t.phase)) queueTouch(t.id, TouchPhase::Canceled, t.position);
     stick_ = {0.0f, 0.0f};
@@ -91,7 +94,7 @@ void Input::applyKeyQueue() {
         }
         changed[k] = true;
         if (e.down && !held_[k]) down_[k] = true;
-        if (!e.down && held_[k]) up_[k] = true;
+        if (!e.down && held_[k] && !e.quiet) up_[k] = true;
         held_[k] = e.down;
     }
     keyQueue_.resize(keep);

@@ -70,6 +70,9 @@ public:
     void queueKey(Key k, bool down);
     // phase Began / Moved / Ended / Canceled for touch id at position (pixels, origin bottom-left).
     void queueTouch(int id, TouchPhase phase, glm::vec2 position);
+    // Lets go of every key and cancels every touch, e.g. when the window loses focus. The keys
+    // go up without a release: an action on release (R restarts, X charges) is not done by
+    // switching windows.
     void releaseAll();
 
     // Scene side: turn the queue into this frame's state (and add it to the step view) at the
@@ -82,6 +85,7 @@ private:
     struct KeyEvent {
         Key key;
         bool down;
+        bool quiet = false; // up without a release edge
     };
     struct TouchEvent {
         int id;

@@ -199,6 +199,28 @@ TEST(StepInput, TapsFasterThanTheStepsComeOneStepEach) {
     EXPECT_EQ(reader.releases, 3);
 }
 
+// Losing the window's focus lets go of the keys, also of one pressed in the same poll, without a
+// release that would act (R restarts a run on release) in a frame or a step.
+TEST(StepInput, LettingGoOfEverythingReleasesNothing) {
+    Scene scene;
+    auto& reader = scene.createObject("reader").addComponent<StepReader>();
+    Input& in = Input::instance();
+    in.queueKey(Key::C, true);
+    scene.runFrame(0.02f);
+    in.queueKey(Key::R, true);
+    in.releaseAll();
+    scene.runFrame(0.02f);
+    EXPECT_FALSE(in.getKey(Key::C));
+    EXPECT_FALSE(in.getKeyUp(Key::C));
+    EXPECT_TRUE(in.getKeyDown(Key::R)) << "a press queued before the focus went still happened";
+    scene.runFrame(0.02f);
+    EXPECT_FALSE(in.getKey(Key::R));
+    EXPECT_FALSE(in.getKeyUp(Key::R));
+    for (int i = 0; i < 3; ++i) scene.runFrame(0.02f);
+    EXPECT_EQ(reader.releases, 0);
+    EXPECT_FALSE(in.anyKey());
+}
+
 // A paused game runs no step; what is pressed and tapped meanwhile does not wait for the first
 // step after the pause.
 TEST(StepInput, PausedFramesKeepNothingForTheNextStep) {
