@@ -25,7 +25,24 @@
 namespace tp {
 
 enum class Key : uint8_t {
-    Left, Right, Up, Down, Space, Return, X, Z, C, R, S, W, A, D, Escape, F11, Alt, Count
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Return,
+    X,
+    Z,
+    C,
+    R,
+    S,
+    W,
+    A,
+    D,
+    Escape,
+    F11,
+    Alt,
+    Count
 };
 // The console's key names (Left Right Up Down Space Return X Z C R S W A D Escape); nothing for
 // any other name.

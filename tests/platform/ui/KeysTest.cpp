@@ -89,14 +89,9 @@ TEST_F(Keys, TheTopmostButtonTakesTheKeyAndWhatItShowsWaits) {
 }
 
 TEST_F(Keys, KeysPushTheJoystickUntilATouchTakesIt) {
-    auto& base = element("Joystick", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 180}, {200, 200});
-    base.gameObject().addComponent<VectorImage>();
-    auto& stick = base.gameObject().addComponent<Joystick>();
-    auto& knob =
-        element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    stick.knob = &knob;
+    Joystick& stick = joystick();
+    RectTransform& knob = *stick.knob;
     stick.keys = Joystick::Keys{Key::W, Key::Down, Key::A, Key::D};
-    frame();
     Input& in = Input::instance();
     auto axes = [&] { return glm::vec2(in.joystickHorizontal(), in.joystickVertical()); };
     struct Held {
@@ -144,7 +139,7 @@ TEST_F(Keys, KeysPushTheJoystickUntilATouchTakesIt) {
     in.queueKey(Key::W, true);
     frame();
     frame();
-    base.gameObject().setActive(false);
+    stick.gameObject().setActive(false);
     EXPECT_EQ(axes(), glm::vec2(0.0f));
     in.queueKey(Key::W, false);
 }
