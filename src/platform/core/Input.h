@@ -24,26 +24,11 @@
 
 namespace tp {
 
+// clang-format off
 enum class Key : uint8_t {
-    Left,
-    Right,
-    Up,
-    Down,
-    Space,
-    Return,
-    X,
-    Z,
-    C,
-    R,
-    S,
-    W,
-    A,
-    D,
-    Escape,
-    F11,
-    Alt,
-    Count
+    Left, Right, Up, Down, Space, Return, X, Z, C, R, S, W, A, D, Escape, F11, Alt, Count
 };
+// clang-format on
 // The console's key names (Left Right Up Down Space Return X Z C R S W A D Escape); nothing for
 // any other name.
 std::optional<Key> keyFromName(std::string_view name);
