@@ -12,7 +12,6 @@
 #include <vector>
 
 namespace tp {
-enum class Key : uint8_t;
 class Animator;
 class Image;
 class Joystick;
@@ -174,9 +173,6 @@ private:
     void steer();
     void moveForward(float step);
     void setPressBtn(int index, bool pressed);
-    // Key releases land on frames, steering runs on physics steps: a release in a frame without
-    // a step is kept for the next step.
-    bool released(tp::Key key) const;
     // Power-up moves, jumps and the props reached by their named operations
     // (playerController_moves.cpp, playerController_props.cpp).
     tp::Routine easeSpeed(float target, float rate, float seconds);
@@ -190,6 +186,4 @@ private:
     bool propTrigger(tp::SceneObject& o);
     // Where the last knockout threw the character from (read as "knockback").
     glm::vec3 knockoutFrom_{0.0f};
-    uint32_t pendingReleases_ = 0;
-    uint64_t stepFrame_ = 0;
 };

@@ -157,6 +157,7 @@ void gameOverScreen(ScreenContext& ctx, SceneObject& screen) {
                             false,
                             true});
     onClick(again, ctx.actions.tryAgain);
+    onKeys(again, {Key::Return, Key::Space});
     if (ctx.pgc) ctx.pgc->try_again_btn = &again.gameObject();
     again.gameObject().setActive(false);
     goScreen.setActive(false);
@@ -211,6 +212,7 @@ void unlockScreen(ScreenContext& ctx, SceneObject& screen) {
                          false,
                          true});
     onClick(ok, ctx.actions.hideUnlockScreen);
+    onKeys(ok, {Key::Return, Key::Space});
     if (progressController* p = ctx.pgc) {
         p->unlock_screen = &layerObj;
         p->lvl_label_unlock = &level;

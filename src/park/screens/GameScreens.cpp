@@ -133,6 +133,7 @@ void hud(ScreenContext& ctx, SceneObject& screen) {
     powerupButton(ctx, group);
     Button& pause = button(s, group, {{"pause_btn", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {130, 130}}, "II", colour::blue, 60, true});
     onClick(pause, ctx.actions.pauseGame);
+    onKeys(pause, {Key::Escape});
 }
 
 void controls(ScreenContext& ctx, SceneObject& screen) {
@@ -159,6 +160,9 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
     knob.raycastTarget = false;
     auto& js = stick.addComponent<Joystick>();
     js.knob = &knobRect;
+    // W runs, Down backs off, A and D turn: keys the player's own keyboard reading leaves free
+    // (S is the slow-motion key).
+    js.keys = Joystick::Keys{Key::W, Key::Down, Key::A, Key::D};
     p.js = &js;
     g.joystick_container = &stick;
 
@@ -275,6 +279,7 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
     timer.fillMethod = FillMethod::Radial360;
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
     onClick(b, ctx.actions.ShowEscapeVideo);
+    onKeys(b, {Key::Return});
     ctx.ggc.escape_btn = &o;
     o.setActive(false);
 }

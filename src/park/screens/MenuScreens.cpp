@@ -65,6 +65,7 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     Button& play = button(s, home, {{"play_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 380}, {640, 230}}, "PLAY",
                                     colour::green, 120, false, true});
     onClick(play, ctx.actions.uiPlayGame);
+    onKeys(play, {Key::Return, Key::Space});
     g.play_btn = &play.gameObject();
 
     struct MenuButton {

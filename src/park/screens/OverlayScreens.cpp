@@ -210,6 +210,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     Button& back = button(s, canvas, {{"popup_back_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 180}, {440, 150}}, "BACK",
                                       colour::red, 72, false, true});
     onClick(back, ctx.actions.hidePopup);
+    onKeys(back, {Key::Escape});
     g.popup_back_btn = &back.gameObject();
     back.gameObject().setActive(false);
 }
@@ -223,6 +224,7 @@ void buildOverlay(ScreenContext& ctx, SceneObject& canvas) {
     Button& quit = button(s, canvas, {{"quit_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 200}, {440, 150}}, "HOME",
                                       colour::red, 72, false, true});
     onClick(quit, ctx.actions.quitGame);
+    onKeys(quit, {Key::Escape});
     g.quit_btn = &quit.gameObject();
     quit.gameObject().setActive(false);
 

@@ -2,6 +2,7 @@
 // What every part of the screen builder works with: the scene, the two controllers whose scene
 // references it sets, the button bindings and the pictures made once for all screens.
 #include "park/screens/ScreenActions.h"
+#include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -38,6 +39,8 @@ inline void onPress(tp::Button& b, const ScreenActions::Action& a) {
 inline void onRelease(tp::Button& b, const ScreenActions::Action& a) {
     if (a) b.addOnRelease(a);
 }
+// Keys that press the button as a tap on it would: Return (and Space) go forward, Escape back.
+void onKeys(tp::Button& b, std::vector<tp::Key> keys);
 
 // The parts, each on its own canvas (see Screens.h).
 void buildMenuScreens(ScreenContext& ctx, tp::SceneObject& canvas);

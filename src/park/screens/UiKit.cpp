@@ -1,8 +1,8 @@
 #include "park/screens/UiKit.h"
 
 #include "park/screens/CanvasFit.h"
+#include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
-#include "platform/ui/Image.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
 #include "platform/core/Input.h"
@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
 
@@ -155,3 +157,7 @@ SceneObject& canvas(Scene& scene, const std::string& name, int sortOrder) {
 }
 
 } // namespace screens
+
+void onKeys(Button& b, std::vector<Key> keys) {
+    b.gameObject().addComponent<KeyShortcut>().keys = std::move(keys);
+}
