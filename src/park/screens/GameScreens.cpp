@@ -281,6 +281,7 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
                         colour::yellow);
     timer.thickness = 18.0f;
     timer.fillMethod = FillMethod::Radial360;
+    dismissable(*o.getComponent<Animator>());
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
     onClick(b, ctx.actions.escapePolice);
     ctx.ggc.escape_btn = &o;
@@ -291,7 +292,7 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;
     SceneObject& title = rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
-    animated(title);
+    dismissable(animated(title));
     SceneObject& head = screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                                        "GAME OVER!", 150, colour::red);
     head.transform().setLocalEulerAngles({0, 0, -3.0f});

@@ -28,6 +28,7 @@ void popupStates(Animator& a) {
     auto hide = std::make_shared<AnimationClip>("hide");
     hide->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.2f, 0.0f}});
     hide->scale("window", {{0.0f, V(1.0f)}, {0.2f, V(0.8f)}}, Interpolation::Smooth);
+    hide->active("", {{0.0f, true}, {0.2f, false}}); // closed popups take no taps and come back afresh
     a.addState({"show", show});
     a.addState({"hide", hide});
 }
@@ -197,6 +198,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     Button& back = button(s, canvas, {{"popup_back_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 180}, {440, 150}}, "BACK",
                                       colour::red, 72, false, true});
     onClick(back, ctx.actions.hidePopup);
+    dismissable(*back.gameObject().getComponent<Animator>());
     g.popup_back_btn = &back.gameObject();
     back.gameObject().setActive(false);
 }
@@ -210,12 +212,14 @@ void buildOverlay(ScreenContext& ctx, SceneObject& canvas) {
     Button& quit = button(s, canvas, {{"quit_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 200}, {440, 150}}, "HOME",
                                       colour::red, 72, false, true});
     onClick(quit, ctx.actions.quitGame);
+    dismissable(*quit.gameObject().getComponent<Animator>());
     g.quit_btn = &quit.gameObject();
     quit.gameObject().setActive(false);
 
     Button& icon = button(s, canvas, {{"settings_icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -430}, {420, 130}},
                                       "SETTINGS", colour::blue, 60, false, true});
     onClick(icon, ctx.actions.showSettings);
+    dismissable(*icon.gameObject().getComponent<Animator>());
     g.settings_icon = &icon.gameObject();
     icon.gameObject().setActive(false);
 }
