@@ -134,7 +134,7 @@ void gameController::hideCustomize() {
 void gameController::showPopup(int entry, const std::string& name) {
     setActive(popup_container, true);
     play(popup_container, "show");
-    setActive(popup_back_btn, true);
+    bringBack(popup_back_btn);
     for (SceneObject* p : popups) setActive(p, false);
     if (entry < int(popups.size())) setActive(popups[entry], true);
     current_popup = name;
