@@ -62,6 +62,8 @@ ScreenActions recorder(std::vector<std::string>& log) {
     a.setMusic = recArg("setMusic");
     a.setControls = recArg("setControls");
     a.setFPS = [&log](int fps) { log.push_back("setFPS(" + std::to_string(fps) + ")"); };
+    a.shareScore = rec("shareScore");
+    a.openUrl = recArg("openUrl");
     return a;
 }
 
@@ -348,6 +350,9 @@ TEST_F(ButtonBindings, EveryButtonIsPressedByItsConsolePathAndReachesItsOperatio
         {"OverlayCanvas/popup_back_btn", {"hidePopup"}},
         {"OverlayCanvas/quit_btn", {"quitGame"}},
         {"OverlayCanvas/settings_icon", {"showSettings"}},
+        {"OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_boast_btn", {"shareScore"}},
+        {"OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_link_btn",
+         {"openUrl(https://thumpalong.example)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_low", {"setResolution(low)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_medium", {"setResolution(medium)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_high", {"setResolution(high)"}},
@@ -455,6 +460,34 @@ TEST_F(ScreensFixture, NothingIsLaidOutOffScreenInPortraitOrLandscape) {
         }
         EXPECT_TRUE(off.empty()) << size.x << "x" << size.y << ": " << ::testing::PrintToString(off);
     }
+}
+
+// The high-score popup's lines and buttons each have their own place: the player count used to
+// sit under the rank view's buttons.
+TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
+    build();
+    SceneObject* scores = ggc->popups[0];
+    for (SceneObject* o = scores; o; o = o->parent()) o->setActive(true);
+    scores->findDescendant("hs_claim_button")->setActive(true);
+    frames(1);
+    ui.layout(scene, {1080, 1920});
+    const char* names[] = {"hs_score_9",   "hs_player_name", "hs_player_score", "hs_total_players", "hs_name_btn",
+                           "hs_share_btn", "hs_board_btn",   "hs_boast_btn",    "hs_link_btn",      "hs_board_txt",
+                           "hs_claim_label", "hs_claim_button"};
+    std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
+    for (const char* n : names) {
+        SceneObject* o = scores->findDescendant(n);
+        ASSERT_NE(o, nullptr) << n;
+        glm::vec2 mn, mx;
+        screenBox(*o->getComponent<tp::RectTransform>(), mn, mx);
+        boxes.emplace_back(mn, mx);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = boxes[i].second.x <= boxes[j].first.x || boxes[j].second.x <= boxes[i].first.x ||
+                               boxes[i].second.y <= boxes[j].first.y || boxes[j].second.y <= boxes[i].first.y;
+            EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+        }
 }
 
 } // namespace
