@@ -2,6 +2,7 @@
 #include "session/gameController.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
@@ -23,6 +24,7 @@ void gameController::awake() {
 
 void gameController::start() {
     ggc = this;
+    focusLossesSeen_ = AppFocus::lossCount();
     loadSettings();
     onStartAnalytics();
     score = 0.0f;
@@ -46,8 +48,18 @@ void gameController::start() {
 void gameController::update() {
     // The sound service registers on its own first frame, after this component's start.
     if (!musicApplied_) applyMusicSetting();
+    pauseOnFocusLoss();
     // The tutorial set waits for the player: the first tap or key starts the tutorial.
     if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
+}
+
+// Sent to the background (the window lost focus): a run in play stops behind the pause panel
+// and stays paused when the player comes back, until they resume. A game already stopped (paused,
+// a help panel up) or not in play is left as it is.
+void gameController::pauseOnFocusLoss() {
+    if (AppFocus::lossCount() == focusLossesSeen_) return;
+    focusLossesSeen_ = AppFocus::lossCount();
+    if (current_menu == "game" && gameActive && Time::timeScale() > 0.0f) pauseGame();
 }
 
 void gameController::setCameras(bool menu) {

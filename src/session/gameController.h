@@ -270,6 +270,9 @@ private:
     // Both music tracks play all the time while music is on; the fades decide which is heard.
     void applyMusicSetting();
     bool musicApplied_ = false;
+    // Losses of the app's focus already answered (a run in play pauses on each new one).
+    uint64_t focusLossesSeen_ = 0;
+    void pauseOnFocusLoss();
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.
     void onStartAnalytics();
