@@ -292,7 +292,10 @@ void gameOver(ScreenContext& ctx, SceneObject& screen) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;
     SceneObject& title = rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
-    dismissable(animated(title));
+    // The run's HUD fades out first ("hide", 0.2 s; the controls slide away in 0.25 s).
+    Animator& titleAnim = animated(title);
+    dismissable(titleAnim);
+    titleAnim.addState({"show", ScreenClips::showAfter(0.25f)});
     SceneObject& head = screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                                        "GAME OVER!", 150, colour::red);
     head.transform().setLocalEulerAngles({0, 0, -3.0f});

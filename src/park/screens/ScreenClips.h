@@ -30,6 +30,9 @@ public:
     // position, fading with it.
     static Clip slideShow(glm::vec2 rest, glm::vec2 offset);
     static Clip slideHide(glm::vec2 rest, glm::vec2 offset);
+    // The stock "show" held back by delay seconds (invisible meanwhile), for a title that must
+    // not appear over what is still fading out under it.
+    static Clip showAfter(float delay);
     // A whole-screen group fading in and out without changing size.
     static Clip fadeShow();
     static Clip fadeHide();

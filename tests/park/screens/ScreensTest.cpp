@@ -9,6 +9,7 @@
 #include "platform/core/FieldTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -285,6 +286,29 @@ TEST_F(PlayedStates, ThePowerupTimerLastsLongerForASmallerDuration) {
     EXPECT_EQ(rec.count("disablePowerup"), 0);
     seconds(ScreenClips::kPowerupTimerSeconds * 1.5f);
     EXPECT_EQ(rec.count("disablePowerup"), 1);
+}
+
+// Game over: the HUD (score, stars, sugar, pause) is gone before "GAME OVER!" comes in, so the
+// title never shows over the running HUD.
+TEST_F(PlayedStates, TheGameOverTitleComesInOnlyOnceTheHudIsGone) {
+    SceneObject& hud = ggc->game_ui->gameObject();
+    activateChain(&hud);
+    activateChain(ggc->go_title);
+    frames(1);
+    auto alpha = [](SceneObject& o) { return o.getComponent<tp::CanvasGroup>()->alpha; };
+    ggc->game_ui->play("hide");
+    ggc->go_title->getComponent<tp::Animator>()->play("show");
+    float shownAt = -1.0f;
+    for (int i = 1; i <= 40; ++i) {
+        frames(1);
+        if (alpha(*ggc->go_title) > 0.0f) {
+            EXPECT_EQ(alpha(hud), 0.0f) << "frame " << i;
+            if (shownAt < 0.0f) shownAt = float(i) / 60.0f;
+        }
+    }
+    EXPECT_GT(shownAt, 0.0f);
+    EXPECT_LT(shownAt, 0.5f) << "and it does not keep the player waiting";
+    EXPECT_FLOAT_EQ(alpha(*ggc->go_title), 1.0f);
 }
 
 TEST_F(PlayedStates, ArrowButtonsFollowPressBtn) {
