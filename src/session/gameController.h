@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -273,6 +274,10 @@ private:
     // Losses of the app's focus already answered (a run in play pauses on each new one).
     uint64_t focusLossesSeen_ = 0;
     void pauseOnFocusLoss();
+    // Settings buttons: the chosen one of its row "enable", the others "disable" (none chosen:
+    // all "disable"); only while the settings popup is open.
+    void highlightSetting(std::initializer_list<tp::SceneObject*> row, tp::SceneObject* chosen);
+    void highlightCurrentSettings();
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.
     void onStartAnalytics();
