@@ -199,7 +199,7 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
                                        colour::orange, 50, true, true});
     onClick(charge, ctx.actions.chargePlayerInput);
     Animator& chargeAnim = *charge.gameObject().getComponent<Animator>();
-    ScreenClips::addChargeStates(chargeAnim);
+    ScreenClips::addChargeStates(chargeAnim, colour::orange, colour::grey);
     p.charge_btn = &chargeAnim;
     g.charge_btn = &charge.gameObject();
 
