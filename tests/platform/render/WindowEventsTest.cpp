@@ -3,6 +3,7 @@
 // the gamepad's left stick drives the joystick axes. Uses an offscreen window and synthetic
 // events, so no display is needed.
 #include "DriverInitScope.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
@@ -86,6 +87,7 @@ TEST_F(WindowEvents, MouseIsTheFirstTouchInBottomLeftPixels) {
 
 TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     Input& in = Input::instance();
+    AppFocus::reset();
     key(SDLK_x, true);
     key(SDLK_LEFT, true);
     key(SDLK_q, true); // not a game key: ignored
@@ -99,6 +101,8 @@ TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     push(e);
     frame();
     EXPECT_FALSE(window.focused());
+    EXPECT_FALSE(AppFocus::focused()); // what the game reads to pause a run
+    EXPECT_EQ(AppFocus::lossCount(), 1u);
     EXPECT_FALSE(in.getKey(Key::X));
     EXPECT_FALSE(in.getKey(Key::Left));
     ASSERT_EQ(in.touchCount(), 1);
@@ -107,6 +111,9 @@ TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     push(e);
     frame();
     EXPECT_TRUE(window.focused());
+    EXPECT_TRUE(AppFocus::focused());
+    EXPECT_EQ(AppFocus::lossCount(), 1u);
+    AppFocus::reset();
 }
 
 TEST_F(WindowEvents, StickAxesWithDeadZoneAndQuit) {
