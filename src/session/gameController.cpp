@@ -170,25 +170,28 @@ void gameController::highlightSetting(std::initializer_list<SceneObject*> row, S
 
 // Every row at once, from the values in use: what the popup shows as it opens.
 void gameController::highlightCurrentSettings() {
-    auto pick = [](const std::string& v, std::initializer_list<std::pair<const char*, SceneObject*>> choices) {
+    auto pick = [](const std::string& v,
+                   std::initializer_list<std::pair<const char*, SceneObject*>> choices) {
         for (const auto& [value, button] : choices)
             if (v == value) return button;
         return static_cast<SceneObject*>(nullptr);
     };
-    highlightSetting({resolution_low_btn, resolutionmedium_btn, resolution_high_btn},
-                     pick(current_resolution_setting,
-                          {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}}));
-    highlightSetting({quality_low_btn, quality_medium_btn, quality_high_btn},
-                     pick(current_quality_setting,
-                          {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}}));
+    highlightSetting(
+        {resolution_low_btn, resolutionmedium_btn, resolution_high_btn},
+        pick(current_resolution_setting,
+             {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}}));
+    highlightSetting(
+        {quality_low_btn, quality_medium_btn, quality_high_btn},
+        pick(current_quality_setting,
+             {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}}));
     if (current_fps_setting == 30 || current_fps_setting == 60)
         highlightSetting({fps_30_btn, fps_60_btn}, current_fps_setting == 30 ? fps_30_btn : fps_60_btn);
     if (SceneObject* b = pick(current_audio_setting, {{"on", audio_on_btn}, {"off", audio_off_btn}}))
         highlightSetting({audio_on_btn, audio_off_btn}, b);
     if (SceneObject* b = pick(current_music_setting, {{"on", music_on_btn}, {"off", music_off_btn}}))
         highlightSetting({music_on_btn, music_off_btn}, b);
-    if (SceneObject* b =
-            pick(current_control_setting, {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}}))
+    if (SceneObject* b = pick(current_control_setting,
+                              {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}}))
         highlightSetting({controls_one_finger, controls_two_finger}, b);
 }
 

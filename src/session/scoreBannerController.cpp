@@ -64,10 +64,12 @@ void scoreBannerController::standClearOfOthers() {
         const glm::vec2 at = *spot + glm::vec2(0.0f, line * float(slot));
         bool taken = false;
         for (SceneObject* o : g->score_banners) {
-            auto* other = o && o != &gameObject() && o->activeInHierarchy() ? o->getComponent<scoreBannerController>()
-                                                                           : nullptr;
+            auto* other = o && o != &gameObject() && o->activeInHierarchy()
+                              ? o->getComponent<scoreBannerController>()
+                              : nullptr;
             const std::optional<glm::vec2> p = other ? other->labelPoint() : std::nullopt;
-            if (p && std::abs(p->x - at.x) < 2.0f * halfWidth && std::abs(p->y - at.y) < line * 0.9f) taken = true;
+            if (p && std::abs(p->x - at.x) < 2.0f * halfWidth && std::abs(p->y - at.y) < line * 0.9f)
+                taken = true;
         }
         if (!taken) {
             lift_ = line * float(slot);

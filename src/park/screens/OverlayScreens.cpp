@@ -144,29 +144,39 @@ void highScoreRows(ScreenContext& ctx, SceneObject& p) {
           {"TOTAL PLAYERS: -", 40, colour::ink, false});
     label(s, p, {"hs_claim_label", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kClaimLabelY}, {860, 80}},
           {"ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!", 34, colour::ink, false});
-    Button& claim = button(s, p, {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kClaimButtonY}, {360, 90}},
-                                  "0", colour::green, 52});
+    Button& claim =
+        button(s, p,
+               {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kClaimButtonY}, {360, 90}},
+                "0",
+                colour::green,
+                52});
     claim.gameObject().setActive(false);
 
     // The rank view: change the name, share the character, the platform leaderboard; then boast
     // about the rank and the link to the maker's page.
     SceneObject& banner =
-        rect(s, p, {"hs_rank_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 200}}).gameObject();
+        rect(s, p, {"hs_rank_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 200}})
+            .gameObject();
     button(s, banner, {{"hs_name_btn", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {270, 90}}, "NAME", colour::blue, 44});
-    button(s, banner, {{"hs_share_btn", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {270, 90}}, "SHARE", colour::pink, 44});
-    button(s, banner, {{"hs_board_btn", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {270, 90}}, "DEVICE", colour::purple, 44});
-    Button& boast = button(s, banner, {{"hs_boast_btn", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {415, 90}}, "BRAG MY RANK",
-                                       colour::orange, 40});
+    button(s, banner,
+           {{"hs_share_btn", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {270, 90}}, "SHARE", colour::pink, 44});
+    button(s, banner,
+           {{"hs_board_btn", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {270, 90}}, "DEVICE", colour::purple, 44});
+    Button& boast = button(
+        s, banner,
+        {{"hs_boast_btn", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {415, 90}}, "BRAG MY RANK", colour::orange, 40});
     onClick(boast, a.shareScore);
-    Button& link = button(s, banner, {{"hs_link_btn", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {415, 90}}, "MORE GAMES",
-                                      colour::teal, 40});
+    Button& link =
+        button(s, banner,
+               {{"hs_link_btn", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {415, 90}}, "MORE GAMES", colour::teal, 40});
     if (a.openUrl) link.addOnClick([open = a.openUrl] { open(kMakerPage); });
     label(s, p, {"hs_board_txt", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kBoardLineY}, {860, 50}},
           {"", 34, colour::ink, false});
 
     // The name editor, shown in the banner's place while the player types.
     SceneObject& editor =
-        rect(s, p, {"hs_name_change_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 100}}).gameObject();
+        rect(s, p, {"hs_name_change_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 100}})
+            .gameObject();
     SceneObject& field = rect(s, editor, {"hs_name_field", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {600, 90}}).gameObject();
     auto& fieldBg = field.addComponent<VectorImage>();
     fieldBg.color = colour::white;

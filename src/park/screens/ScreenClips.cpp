@@ -47,7 +47,8 @@ ScreenClips::Clip ScreenClips::slideHide(glm::vec2 rest, glm::vec2 offset) {
 ScreenClips::Clip ScreenClips::showAfter(float delay) {
     auto c = clip("show");
     c->floatProperty("", "alpha", {{0.0f, 0.0f}, {delay, 0.0f}, {delay + 0.15f, 1.0f}, {delay + 0.3f, 1.0f}});
-    c->scale("", {{0.0f, V(0.6f)}, {delay, V(0.6f)}, {delay + 0.2f, V(1.08f)}, {delay + 0.3f, V(1.0f)}}, kSmooth);
+    c->scale("", {{0.0f, V(0.6f)}, {delay, V(0.6f)}, {delay + 0.2f, V(1.08f)}, {delay + 0.3f, V(1.0f)}},
+             kSmooth);
     return c;
 }
 

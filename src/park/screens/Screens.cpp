@@ -1,12 +1,12 @@
 #include "park/screens/Screens.h"
 
+#include "highscores/highScoreController.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
 #include "park/screens/UiKit.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Value.h"
-#include "highscores/highScoreController.h"
 #include "player/playerController.h"
 #include "session/gameController.h"
 

@@ -33,7 +33,8 @@ void BoundDefaults::capture(const ClipBinding& binding, const SceneObject& anima
             colors_.push_back({t.object, t.value, *t.value});
     for (const ClipBinding::ActiveTarget& t : binding.actives_)
         if (t.target != &animated && alive(t.object) &&
-            std::none_of(actives_.begin(), actives_.end(), [&](const ActiveValue& v) { return v.target == t.target; }))
+            std::none_of(actives_.begin(), actives_.end(),
+                         [&](const ActiveValue& v) { return v.target == t.target; }))
             actives_.push_back({t.object, t.target, t.target->activeSelf()});
 }
 

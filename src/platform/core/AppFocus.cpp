@@ -30,20 +30,26 @@ class AppNode : public Node {
 
 } // namespace
 
-bool AppFocus::focused() { return g_focused; }
+bool AppFocus::focused() {
+    return g_focused;
+}
 
 void AppFocus::report(bool focused) {
     if (g_focused && !focused) ++g_losses;
     g_focused = focused;
 }
 
-uint64_t AppFocus::lossCount() { return g_losses; }
+uint64_t AppFocus::lossCount() {
+    return g_losses;
+}
 
 void AppFocus::reset() {
     g_focused = true;
     g_losses = 0;
 }
 
-void AppFocus::registerAutomationRoot() { Automation::registerRoot("app", std::make_shared<AppNode>()); }
+void AppFocus::registerAutomationRoot() {
+    Automation::registerRoot("app", std::make_shared<AppNode>());
+}
 
 } // namespace tp

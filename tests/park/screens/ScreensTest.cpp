@@ -495,9 +495,9 @@ TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
     scores->findDescendant("hs_claim_button")->setActive(true);
     frames(1);
     ui.layout(scene, {1080, 1920});
-    const char* names[] = {"hs_score_9",   "hs_player_name", "hs_player_score", "hs_total_players", "hs_name_btn",
-                           "hs_share_btn", "hs_board_btn",   "hs_boast_btn",    "hs_link_btn",      "hs_board_txt",
-                           "hs_claim_label", "hs_claim_button"};
+    const char* names[] = {"hs_score_9",  "hs_player_name", "hs_player_score", "hs_total_players",
+                           "hs_name_btn", "hs_share_btn",   "hs_board_btn",    "hs_boast_btn",
+                           "hs_link_btn", "hs_board_txt",   "hs_claim_label",  "hs_claim_button"};
     std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
     for (const char* n : names) {
         SceneObject* o = scores->findDescendant(n);
@@ -508,7 +508,8 @@ TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
     }
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const bool apart = boxes[i].second.x <= boxes[j].first.x || boxes[j].second.x <= boxes[i].first.x ||
+            const bool apart = boxes[i].second.x <= boxes[j].first.x ||
+                               boxes[j].second.x <= boxes[i].first.x ||
                                boxes[i].second.y <= boxes[j].first.y || boxes[j].second.y <= boxes[i].first.y;
             EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
         }
