@@ -139,6 +139,8 @@ void gameController::hideCustomize() {
     setActive(ui_cam, true);
     play(quit_btn, "hide");
     play(customize_screen, "hide");
+    // The wardrobe's help belongs to the wardrobe: left up, it would sit over the home screen.
+    if (SceneObject* help = helpPanel(7); help && help->activeSelf()) play(help, "hide");
     setActive(home_screen, true);
     play(home_screen, "show");
 }
