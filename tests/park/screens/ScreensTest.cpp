@@ -3,10 +3,12 @@
 // bound to its operation, and nothing laid out off the screen.
 #include "ScreensFixture.h"
 
+#include "highscores/highScoreController.h"
 #include "park/screens/ScreenClips.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Automation.h"
 #include "platform/core/FieldTable.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -349,16 +351,6 @@ protected:
         for (; o; o = o->parent()) set(o, true);
     }
     std::vector<std::pair<SceneObject*, bool>> changed;
-    // What the console's `press PATH` does.
-    bool press(const std::string& path) {
-        float x = 0, y = 0;
-        if (!ui.buttonCentre(scene, path, x, y).empty()) return false;
-        tp::Input::instance().queueTouch(0, tp::TouchPhase::Began, {x, y});
-        frames(1);
-        tp::Input::instance().queueTouch(0, tp::TouchPhase::Ended, {x, y});
-        frames(1);
-        return true;
-    }
     std::vector<std::string> log;
 };
 
@@ -513,6 +505,29 @@ TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
                                boxes[i].second.y <= boxes[j].first.y || boxes[j].second.y <= boxes[i].first.y;
             EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
         }
+}
+
+// The popup's boast and link buttons as the game binds them: through the high-score component
+// (which joins the session after the screens are built) to the share sheet and the browser.
+TEST_F(ScreensFixture, RankBoastAndLinkButtonsReachTheShareSheetAndTheBrowser) {
+    std::vector<std::string> lines;
+    tp::Log::setQuiet(true);
+    tp::Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+                     &lines);
+    build();
+    ggc->hs = &session->addComponent<highScoreController>(); // the session object stays off: no network
+    for (SceneObject* o = ggc->popups[0]; o; o = o->parent()) o->setActive(true);
+    frames(1);
+    ASSERT_TRUE(press("OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_boast_btn"));
+    ASSERT_TRUE(press("OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_link_btn"));
+    tp::Log::setSink(nullptr, nullptr);
+    tp::Log::setQuiet(false);
+    std::vector<std::string> requests; // what reached the stand-ins, in order
+    for (const std::string& l : lines)
+        if (l.rfind("Share: ", 0) == 0 || l.rfind("Open link: ", 0) == 0) requests.push_back(l);
+    ASSERT_EQ(requests.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(requests[0].rfind("Share: Thumpalong | I'm ranked:", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1], "Open link: https://thumpalong.example");
 }
 
 } // namespace
