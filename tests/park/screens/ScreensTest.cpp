@@ -512,8 +512,9 @@ TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
 TEST_F(ScreensFixture, RankBoastAndLinkButtonsReachTheShareSheetAndTheBrowser) {
     std::vector<std::string> lines;
     tp::Log::setQuiet(true);
-    tp::Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
-                     &lines);
+    tp::Log::setSink(
+        [](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+        &lines);
     build();
     ggc->hs = &session->addComponent<highScoreController>(); // the session object stays off: no network
     for (SceneObject* o = ggc->popups[0]; o; o = o->parent()) o->setActive(true);
