@@ -165,36 +165,35 @@ void gameController::showSettings() {
     highlightCurrentSettings();
 }
 
-void gameController::highlightSetting(std::initializer_list<SceneObject*> row, SceneObject* chosen) {
+std::vector<gameController::SettingChoice> gameController::settingRow(std::string_view row) const {
+    if (row == "resolution")
+        return {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}};
+    if (row == "quality") return {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}};
+    if (row == "fps") return {{"30", fps_30_btn}, {"60", fps_60_btn}};
+    if (row == "audio") return {{"on", audio_on_btn}, {"off", audio_off_btn}};
+    if (row == "music") return {{"on", music_on_btn}, {"off", music_off_btn}};
+    if (row == "controls") return {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}};
+    return {};
+}
+
+void gameController::highlightSetting(std::string_view row, const std::string& value) {
     if (current_popup != "settings") return;
-    for (SceneObject* b : row) play(b, b == chosen ? "enable" : "disable");
+    const std::vector<SettingChoice> choices = settingRow(row);
+    SceneObject* chosen = nullptr;
+    for (const SettingChoice& c : choices)
+        if (value == c.value) chosen = c.button;
+    if (!chosen && row != "resolution" && row != "quality") return;
+    for (const SettingChoice& c : choices) play(c.button, c.button == chosen ? "enable" : "disable");
 }
 
 // Every row at once, from the values in use: what the popup shows as it opens.
 void gameController::highlightCurrentSettings() {
-    auto pick = [](const std::string& v,
-                   std::initializer_list<std::pair<const char*, SceneObject*>> choices) {
-        for (const auto& [value, button] : choices)
-            if (v == value) return button;
-        return static_cast<SceneObject*>(nullptr);
-    };
-    highlightSetting(
-        {resolution_low_btn, resolutionmedium_btn, resolution_high_btn},
-        pick(current_resolution_setting,
-             {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}}));
-    highlightSetting(
-        {quality_low_btn, quality_medium_btn, quality_high_btn},
-        pick(current_quality_setting,
-             {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}}));
-    if (current_fps_setting == 30 || current_fps_setting == 60)
-        highlightSetting({fps_30_btn, fps_60_btn}, current_fps_setting == 30 ? fps_30_btn : fps_60_btn);
-    if (SceneObject* b = pick(current_audio_setting, {{"on", audio_on_btn}, {"off", audio_off_btn}}))
-        highlightSetting({audio_on_btn, audio_off_btn}, b);
-    if (SceneObject* b = pick(current_music_setting, {{"on", music_on_btn}, {"off", music_off_btn}}))
-        highlightSetting({music_on_btn, music_off_btn}, b);
-    if (SceneObject* b = pick(current_control_setting,
-                              {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}}))
-        highlightSetting({controls_one_finger, controls_two_finger}, b);
+    highlightSetting("resolution", current_resolution_setting);
+    highlightSetting("quality", current_quality_setting);
+    highlightSetting("fps", std::to_string(current_fps_setting));
+    highlightSetting("audio", current_audio_setting);
+    highlightSetting("music", current_music_setting);
+    highlightSetting("controls", current_control_setting);
 }
 
 void gameController::showShop() { showPopup(2, "shop"); }

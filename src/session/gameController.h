@@ -11,7 +11,6 @@
 #include <array>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -274,9 +273,16 @@ private:
     // Losses of the app's focus already answered (a run in play pauses on each new one).
     uint64_t focusLossesSeen_ = 0;
     void pauseOnFocusLoss();
-    // Settings buttons: the chosen one of its row "enable", the others "disable" (none chosen:
-    // all "disable"); only while the settings popup is open.
-    void highlightSetting(std::initializer_list<tp::SceneObject*> row, tp::SceneObject* chosen);
+    // Settings buttons: in a row ("resolution", "quality", "fps", "audio", "music",
+    // "controls"), the one standing for value plays "enable" and the others "disable"; only while
+    // the settings popup is open. A value no button stands for dims the resolution and quality
+    // rows and leaves the others as they are.
+    struct SettingChoice {
+        const char* value;
+        tp::SceneObject* button;
+    };
+    std::vector<SettingChoice> settingRow(std::string_view row) const;
+    void highlightSetting(std::string_view row, const std::string& value);
     void highlightCurrentSettings();
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.

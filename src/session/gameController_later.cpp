@@ -18,21 +18,13 @@ using namespace session;
 void gameController::setResolution(const std::string& value) {
     current_resolution_setting = value;
     Prefs::instance().setString(prefKeys::settings_resolution, value);
-    highlightSetting({resolution_low_btn, resolutionmedium_btn, resolution_high_btn},
-                     value == "low"      ? resolution_low_btn
-                     : value == "medium" ? resolutionmedium_btn
-                     : value == "high"   ? resolution_high_btn
-                                         : nullptr);
+    highlightSetting("resolution", value);
 }
 
 void gameController::setQuality(const std::string& value) {
     current_quality_setting = value;
     Prefs::instance().setString(prefKeys::settings_quality, value);
-    highlightSetting({quality_low_btn, quality_medium_btn, quality_high_btn},
-                     value == "low"      ? quality_low_btn
-                     : value == "medium" ? quality_medium_btn
-                     : value == "high"   ? quality_high_btn
-                                         : nullptr);
+    highlightSetting("quality", value);
     RenderPipelineAsset::setCurrent(value == "low" ? RenderPipelineAsset::low()
                                     : value == "medium" ? RenderPipelineAsset::medium()
                                                         : RenderPipelineAsset::high());
@@ -41,24 +33,20 @@ void gameController::setQuality(const std::string& value) {
 void gameController::setAudio(const std::string& value) {
     current_audio_setting = value;
     Prefs::instance().setString(prefKeys::settings_audio, value);
-    if (value == "on" || value == "off")
-        highlightSetting({audio_on_btn, audio_off_btn}, value == "on" ? audio_on_btn : audio_off_btn);
+    highlightSetting("audio", value);
 }
 
 void gameController::setMusic(const std::string& value) {
     current_music_setting = value;
     Prefs::instance().setString(prefKeys::settings_music, value);
-    if (value == "on" || value == "off")
-        highlightSetting({music_on_btn, music_off_btn}, value == "on" ? music_on_btn : music_off_btn);
+    highlightSetting("music", value);
     applyMusicSetting();
 }
 
 void gameController::setControls(const std::string& value) {
     current_control_setting = value;
     Prefs::instance().setString(prefKeys::settings_controls, value);
-    if (value == "arrows" || value == "joystick")
-        highlightSetting({controls_one_finger, controls_two_finger},
-                         value == "arrows" ? controls_one_finger : controls_two_finger);
+    highlightSetting("controls", value);
     setActive(joystick_container, value == "joystick");
     setActive(arrow_container, value != "joystick");
 }
@@ -66,8 +54,7 @@ void gameController::setControls(const std::string& value) {
 void gameController::setFPS(int fps) {
     current_fps_setting = fps;
     Prefs::instance().setInt(prefKeys::settings_fps, fps);
-    if (fps == 30 || fps == 60)
-        highlightSetting({fps_30_btn, fps_60_btn}, fps == 30 ? fps_30_btn : fps_60_btn);
+    highlightSetting("fps", std::to_string(fps));
     FrameRate::setTarget(fps);
 }
 

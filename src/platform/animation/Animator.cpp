@@ -135,10 +135,6 @@ const std::string& Animator::currentStateName() const {
     return current_ >= 0 ? states_[size_t(current_)].def.name : kNoState;
 }
 
-const std::string& Animator::defaultStateName() const {
-    return default_ >= 0 ? states_[size_t(default_)].def.name : kNoState;
-}
-
 const std::string& Animator::nextStateName() const {
     return next_ >= 0 ? states_[size_t(next_)].def.name : kNoState;
 }

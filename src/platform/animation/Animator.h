@@ -88,7 +88,6 @@ class Animator : public AnimationPlayer {
     // The entry state from its start, with the parameters and the bound properties at their
     // defaults: what switching the object off and on again gives (see above).
     void returnToEntry();
-    const std::string& defaultStateName() const;
 
     // Playback speed of the whole machine.
     float speed = 1.0f;

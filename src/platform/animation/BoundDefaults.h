@@ -18,7 +18,6 @@ class BoundDefaults {
     // animated object's own active flag is left out: switching it off is what restores.
     void capture(const ClipBinding& binding, const SceneObject& animated);
     void restore() const;
-    size_t size() const { return transforms_.size() + floats_.size() + colors_.size() + actives_.size(); }
 
   private:
     struct TransformValue {
