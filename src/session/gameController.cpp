@@ -168,7 +168,8 @@ void gameController::showSettings() {
 std::vector<gameController::SettingChoice> gameController::settingRow(std::string_view row) const {
     if (row == "resolution")
         return {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}};
-    if (row == "quality") return {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}};
+    if (row == "quality")
+        return {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}};
     if (row == "fps") return {{"30", fps_30_btn}, {"60", fps_60_btn}};
     if (row == "audio") return {{"on", audio_on_btn}, {"off", audio_off_btn}};
     if (row == "music") return {{"on", music_on_btn}, {"off", music_off_btn}};
