@@ -251,6 +251,8 @@ void Animator::checkTransitions() {
 void Animator::expose(FieldTable& t) {
     t.computed("state", [this] { return Value(currentStateName()); });
     t.computed("normalizedTime", [this] { return Value(normalizedTime()); });
+    t.field("keepStateOnDisable", &keepStateOnDisable);
+    t.op("returnToEntry", [this] { returnToEntry(); });
     t.op("playState", [this](std::string state) { play(state); });
     t.op("crossFadeState", [this](std::string state, float seconds) { crossFade(state, seconds); });
     t.op("setBool", [this](std::string name, bool value) { setBool(name, value); });
