@@ -22,8 +22,8 @@
 #include "session/gameController.h"
 #include "session/prefKeys.h"
 
-#include <atomic>
 #include "CountingAllocator.h"
+#include <atomic>
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -32,15 +32,14 @@
 #include <filesystem>
 #include <new>
 
-
-
 using namespace tp;
 
 namespace {
 
 // The app's set-up, without the executable around it.
 struct GameRig {
-    std::unique_ptr<AudioSystem> audio = std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
+    std::unique_ptr<AudioSystem> audio =
+        std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
     AnimationSystem animation;
     ParticleSystems particles;
     SoundBank sounds = SoundBank::synthesise();

@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include "actors/AIController.h"
 #include "platform/core/Input.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
@@ -9,7 +10,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
-#include "actors/AIController.h"
 #include "player/playerController.h"
 #include "session/gameController.h"
 
@@ -160,8 +160,9 @@ void AutoplayBot::steer() {
 void AutoplayBot::report(const std::string& cause) {
     gameController* g = gameController::ggc;
     char line[160];
-    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d", (long long)(g ? g->score : 0.0f),
-                  cause.c_str(), runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
+    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d",
+                  (long long)(g ? g->score : 0.0f), cause.c_str(),
+                  runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
     if (report_) report_(line);
     ++runs_;
 }

@@ -3,7 +3,8 @@
 // on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
 // tries again. Officers close by are charged when it has a charge or a power, and run from
-// otherwise; knocked out, it taps to get up. Each run ends with one summary line "run: score=S cause=C seconds=T".
+// otherwise; knocked out, it taps to get up. Each run ends with one summary line "run: score=S cause=C
+// seconds=T".
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ public:
     void finish();
     int runsCompleted() const { return runs_; }
 
-private:
+  private:
     void steer();
     SceneObject* pickTarget();
     SceneObject* nearestOfficer(float reach);

@@ -48,7 +48,9 @@ Routine progressController::showGO() {
     }
 }
 
-Routine progressController::showGO_escape() { co_await showGO(); }
+Routine progressController::showGO_escape() {
+    co_await showGO();
+}
 
 void progressController::loadObjectives() {}
 void progressController::checkMission(const std::string&) {}

@@ -151,6 +151,9 @@ void gameController::escapePolice() {
 }
 
 void gameController::hideEscapeBtn() {
+    // The countdown may have been held (its animator switched off while a video played): the
+    // offer goes away all the same instead of staying frozen over the game-over screen.
+    if (auto* a = escape_btn ? escape_btn->getComponent<Animator>() : nullptr) a->setEnabled(true);
     play(escape_btn, "hide");
     if (auto* pgc = progressController::pgc) pgc->startRoutine(pgc->showGO_escape());
 }

@@ -32,8 +32,8 @@ TEST(AppOptions, ParsesEveryFlag) {
 
 TEST(AppOptions, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "-1"}, {"--frames", "-3"},
-        {"--seconds", "nan"}, {"--console", "--script", "a"},
+        {"--bogus"},    {"--seed"},         {"--seed", "x"},      {"--dt", "0"},
+        {"--dt", "-1"}, {"--frames", "-3"}, {"--seconds", "nan"}, {"--console", "--script", "a"},
     };
     for (const auto& args : bad) {
         AppOptions o;

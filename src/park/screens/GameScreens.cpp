@@ -291,35 +291,50 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
 void gameOver(ScreenContext& ctx, SceneObject& screen) {
     Scene& s = ctx.scene;
     gameController& g = ctx.ggc;
-    SceneObject& title = rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
+    SceneObject& title =
+        rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
     // The run's HUD fades out first ("hide", 0.2 s; the controls slide away in 0.25 s).
     Animator& titleAnim = animated(title);
     dismissable(titleAnim);
     titleAnim.addState({"show", ScreenClips::showAfter(0.25f)});
-    SceneObject& head = screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                       "GAME OVER!", 150, colour::red);
+    SceneObject& head =
+        screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "GAME OVER!",
+                       150, colour::red);
     head.transform().setLocalEulerAngles({0, 0, -3.0f});
-    g.final_score_label = &label(s, title, {"final_score_label", {0, 0.4f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                 {"SCORE:", 64, colour::yellow});
-    g.final_score = &label(s, title, {"final_score", {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"0", 150});
+    g.final_score_label =
+        &label(s, title, {"final_score_label", {0, 0.4f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+               {"SCORE:", 64, colour::yellow});
+    g.final_score =
+        &label(s, title, {"final_score", {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"0", 150});
     // The world rank under the score; the high-score component fills it after the submission.
-    label(s, title, {"rank_go_txt", {0, -0.16f}, {1, 0.02f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"", 56, colour::yellow});
+    label(s, title, {"rank_go_txt", {0, -0.16f}, {1, 0.02f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+          {"", 56, colour::yellow});
     g.go_title = &title;
     title.setActive(false);
 
     SceneObject& goScreen = layer(s, screen, "go_screen");
     animated(goScreen);
     g.go_screen = &goScreen;
-    SceneObject& tally = panel(s, goScreen, {{"tally", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {880, 480}},
-                                             colour::cream, 56.0f, true, false});
-    label(s, tally, {"heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 100}}, {"THIS RUN", 70, colour::orange});
+    SceneObject& tally = panel(s, goScreen,
+                               {{"tally", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {880, 480}},
+                                colour::cream,
+                                56.0f,
+                                true,
+                                false});
+    label(s, tally, {"heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 100}},
+          {"THIS RUN", 70, colour::orange});
     label(s, tally, {"lines", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -200}},
           {"OBJECTS SMASHED   0\nCANDY EATEN   0\nSTUNTS   0", 48, colour::ink, false});
     SceneObject& btns = layer(s, goScreen, "go_btns");
     animated(btns);
     g.go_btns = &btns;
-    Button& again = button(s, btns, {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 390}, {640, 210}}, "TRY AGAIN",
-                                     colour::green, 92, false, true});
+    Button& again = button(s, btns,
+                           {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 390}, {640, 210}},
+                            "TRY AGAIN",
+                            colour::green,
+                            92,
+                            false,
+                            true});
     onClick(again, ctx.actions.tryAgain);
     goScreen.setActive(false);
 }

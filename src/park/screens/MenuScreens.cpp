@@ -38,7 +38,8 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     slideStates(animated(home), {0, 0}, {0, -500});
     g.home_screen = &home;
 
-    badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt", "LEVEL 1");
+    badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt",
+          "LEVEL 1");
     Text& candy = badge(s, home, {"candy_badge", {1, 1}, {1, 1}, {1, 1}, {-40, -50}, {320, 110}}, colour::pink, "candy_txt", "0");
     auto& sweet = rect(s, *candy.gameObject().parent(), {"candy_icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {10, 0}, {120, 120}})
                       .gameObject()

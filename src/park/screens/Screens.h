@@ -24,4 +24,5 @@ class playerController;
 
 void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player);
 // The same with the buttons bound to the given actions.
-void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player, const ScreenActions& actions);
+void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player,
+                  const ScreenActions& actions);

@@ -79,8 +79,7 @@ void paintText(Paint& p, Font& f, std::string_view text, int pixelSize, glm::vec
 }
 
 // Supersampled coverage of a shape given by an inside test, painted over the picture.
-template <class Inside>
-void fillShape(Paint& p, glm::vec4 colour, Inside inside) {
+template <class Inside> void fillShape(Paint& p, glm::vec4 colour, Inside inside) {
     constexpr int n = 4;
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {

@@ -40,7 +40,9 @@ void Log::openFile(const std::string& path) {
     g_file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-void Log::setQuiet(bool quiet) { g_quiet = quiet; }
+void Log::setQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 void Log::setSink(Sink sink, void* user) {
     g_sink = sink;

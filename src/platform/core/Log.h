@@ -7,7 +7,7 @@
 namespace tp {
 
 class Log {
-public:
+  public:
     // Writes one line. Fixed texts are used as given; no level prefix is added.
     static void line(std::string_view text);
     // Same, but reported once per distinct text for the life of the process (set-up faults).

@@ -274,6 +274,27 @@ TEST_F(PlayedStates, TheEscapeOfferWithdrawsItselfAfterItsCountdownOnlyOnce) {
     EXPECT_EQ(rec.count("hideEscape"), 1);
 }
 
+// Withdrawn after a video that failed (its countdown held meanwhile), the offer goes away and
+// comes back whole at the next baton death.
+TEST_F(PlayedStates, TheEscapeOfferGoesAwayAfterAHeldCountdownAndComesBackWhole) {
+    SceneObject& btn = *ggc->escape_btn;
+    recorderOn(btn);
+    activateChain(btn.parent());
+    ggc->showEscapeBtn();
+    seconds(1.0f);
+    tp::Animator& a = *btn.getComponent<tp::Animator>();
+    a.setEnabled(false); // the video plays
+    seconds(1.0f);
+    ggc->hideEscapeBtn(); // it failed
+    seconds(0.5f);
+    EXPECT_FALSE(btn.activeSelf());
+    ggc->showEscapeBtn();
+    seconds(0.5f);
+    EXPECT_TRUE(a.isPlaying("showEscape"));
+    EXPECT_FLOAT_EQ(btn.getComponent<tp::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(btn.transform().localScale().x, 1.0f);
+}
+
 TEST_F(PlayedStates, ThePowerupTimerLastsLongerForASmallerDuration) {
     SceneObject& btn = ggc->powerup_ui_anim->gameObject();
     EventRecorder& rec = recorderOn(btn);
