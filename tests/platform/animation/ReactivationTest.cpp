@@ -1,6 +1,6 @@
 // An element switched off and on again comes back as the scene set it up: entry state from its
-// start, bound properties and parameters at their defaults. The pause panel and the popups'
-// back button were left invisible the second time before this.
+// start, bound properties and parameters at their defaults (a pause panel or a popup's back
+// button shown a second time must not keep the invisible pose its last "hide" left).
 #include "AnimationFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
