@@ -1,4 +1,6 @@
-// 200 animated UI elements and characters advanced and their events dispatched, one frame.
+// 200 animated UI elements and characters advanced and their events dispatched, one frame;
+// and the same 200 switched off and on again under one parent (a return home and the next
+// run), which sends each animator back to its entry with its bound properties at their defaults.
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
@@ -56,5 +58,28 @@ void animators200(benchmark::State& state) {
     state.counters["events/frame"] = double(events) / double(frame);
 }
 BENCHMARK(animators200)->Unit(benchmark::kMicrosecond);
+
+void switchOffAndOn200(benchmark::State& state) {
+    Log::setQuiet(true);
+    Scene scene;
+    AnimationSystem system;
+    scene.addSystem(&system);
+    SceneObject& screen = scene.createObject("screen");
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& o = scene.createObject("e" + std::to_string(i), &screen);
+        o.addComponent<Element>();
+        auto& a = o.addComponent<Animator>();
+        UiClips::addStandardStates(a);
+        a.keepStateOnDisable = state.range(0) == 0;
+    }
+    scene.runFrame(1.0f / 60.0f); // starts: every state bound, defaults recorded
+    for (auto _ : state) {
+        screen.setActive(false);
+        screen.setActive(true);
+        system.animate(scene, 1.0f / 60.0f); // the frame after: all 200 play their entry state
+    }
+    state.SetLabel(state.range(0) ? "back to entry" : "keepStateOnDisable");
+}
+BENCHMARK(switchOffAndOn200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

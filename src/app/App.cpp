@@ -6,6 +6,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -148,6 +149,7 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
+    AppFocus::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;
     Advertising::install(&AdvertisingStandIn::create(*scene_, ads));
@@ -177,14 +179,19 @@ void App::frame(float dt) {
 void App::runWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    bool hadFocus = true;
     while (!timeIsUp() && !render_->quitRequested()) {
         if (!render_->focused()) {
-            // Paused: keep reading events (focus, quit) but run no game frames.
+            // Away: one more frame lets the game put up its pause panel (what shows when the
+            // player comes back); then keep reading events (focus, quit) but run no game frames.
+            if (hadFocus) frame(1e-4f);
+            hadFocus = false;
             render_->window()->pollEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             last = Clock::now();
             continue;
         }
+        hadFocus = true;
         const auto now = Clock::now();
         // Real frame time, capped so a stall (a dragged window) is not one giant step.
         const float real = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);

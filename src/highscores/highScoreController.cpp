@@ -313,7 +313,10 @@ void highScoreController::startShare() {
 
 Routine highScoreController::takeScreenShot(std::string) {
     if (!screenshot_cam) co_return;
+    // The picture camera may be one that is on anyway (the menu camera): leave it as it was, or
+    // the home screen behind the popup goes blank after a share.
     SceneObject& camera = screenshot_cam->gameObject();
+    const bool wasOn = camera.activeSelf();
     camera.setActive(true);
     co_await endOfFrame();
     std::vector<uint8_t> rgba;
@@ -328,7 +331,7 @@ Routine highScoreController::takeScreenShot(std::string) {
         shareScreensShot(path);
     else
         Log::line("Character picture not made: " + error);
-    camera.setActive(false);
+    camera.setActive(wasOn);
 }
 
 void highScoreController::shareScreensShot(const std::string& filePath) {

@@ -2,6 +2,7 @@
 #include "session/gameController.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
@@ -23,6 +24,7 @@ void gameController::awake() {
 
 void gameController::start() {
     ggc = this;
+    focusLossesSeen_ = AppFocus::lossCount();
     loadSettings();
     onStartAnalytics();
     score = 0.0f;
@@ -46,8 +48,18 @@ void gameController::start() {
 void gameController::update() {
     // The sound service registers on its own first frame, after this component's start.
     if (!musicApplied_) applyMusicSetting();
+    pauseOnFocusLoss();
     // The tutorial set waits for the player: the first tap or key starts the tutorial.
     if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
+}
+
+// Sent to the background (the window lost focus): a run in play stops behind the pause panel
+// and stays paused when the player comes back, until they resume. A game already stopped (paused,
+// a help panel up) or not in play is left as it is.
+void gameController::pauseOnFocusLoss() {
+    if (AppFocus::lossCount() == focusLossesSeen_) return;
+    focusLossesSeen_ = AppFocus::lossCount();
+    if (current_menu == "game" && gameActive && Time::timeScale() > 0.0f) pauseGame();
 }
 
 void gameController::setCameras(bool menu) {
@@ -127,6 +139,8 @@ void gameController::hideCustomize() {
     setActive(ui_cam, true);
     play(quit_btn, "hide");
     play(customize_screen, "hide");
+    // The wardrobe's help belongs to the wardrobe: left up, it would sit over the home screen.
+    if (SceneObject* help = helpPanel(7); help && help->activeSelf()) play(help, "hide");
     setActive(home_screen, true);
     play(home_screen, "show");
 }
@@ -134,7 +148,7 @@ void gameController::hideCustomize() {
 void gameController::showPopup(int entry, const std::string& name) {
     setActive(popup_container, true);
     play(popup_container, "show");
-    setActive(popup_back_btn, true);
+    bringBack(popup_back_btn);
     for (SceneObject* p : popups) setActive(p, false);
     if (entry < int(popups.size())) setActive(popups[entry], true);
     current_popup = name;
@@ -148,6 +162,39 @@ void gameController::showHighScores() {
 void gameController::showSettings() {
     showPopup(1, "settings");
     loadSettings();
+    highlightCurrentSettings();
+}
+
+std::vector<gameController::SettingChoice> gameController::settingRow(std::string_view row) const {
+    if (row == "resolution")
+        return {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}};
+    if (row == "quality")
+        return {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}};
+    if (row == "fps") return {{"30", fps_30_btn}, {"60", fps_60_btn}};
+    if (row == "audio") return {{"on", audio_on_btn}, {"off", audio_off_btn}};
+    if (row == "music") return {{"on", music_on_btn}, {"off", music_off_btn}};
+    if (row == "controls") return {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}};
+    return {};
+}
+
+void gameController::highlightSetting(std::string_view row, const std::string& value) {
+    if (current_popup != "settings") return;
+    const std::vector<SettingChoice> choices = settingRow(row);
+    SceneObject* chosen = nullptr;
+    for (const SettingChoice& c : choices)
+        if (value == c.value) chosen = c.button;
+    if (!chosen && row != "resolution" && row != "quality") return;
+    for (const SettingChoice& c : choices) play(c.button, c.button == chosen ? "enable" : "disable");
+}
+
+// Every row at once, from the values in use: what the popup shows as it opens.
+void gameController::highlightCurrentSettings() {
+    highlightSetting("resolution", current_resolution_setting);
+    highlightSetting("quality", current_quality_setting);
+    highlightSetting("fps", std::to_string(current_fps_setting));
+    highlightSetting("audio", current_audio_setting);
+    highlightSetting("music", current_music_setting);
+    highlightSetting("controls", current_control_setting);
 }
 
 void gameController::showShop() { showPopup(2, "shop"); }

@@ -274,6 +274,20 @@ private:
     // Both music tracks play all the time while music is on; the fades decide which is heard.
     void applyMusicSetting();
     bool musicApplied_ = false;
+    // Losses of the app's focus already answered (a run in play pauses on each new one).
+    uint64_t focusLossesSeen_ = 0;
+    void pauseOnFocusLoss();
+    // Settings buttons: in a row ("resolution", "quality", "fps", "audio", "music",
+    // "controls"), the one standing for value plays "enable" and the others "disable"; only while
+    // the settings popup is open. A value no button stands for dims the resolution and quality
+    // rows and leaves the others as they are.
+    struct SettingChoice {
+        const char* value;
+        tp::SceneObject* button;
+    };
+    std::vector<SettingChoice> settingRow(std::string_view row) const;
+    void highlightSetting(std::string_view row, const std::string& value);
+    void highlightCurrentSettings();
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.
     void onStartAnalytics();

@@ -12,6 +12,15 @@ namespace session {
 inline void setActive(tp::SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
+// Switches the object on. One switched on again while still playing its "hide" (which would
+// end with it switched off) turns back to its entry state instead: a pause tapped right after
+// resume, a popup opened while the last one closes.
+inline void bringBack(tp::SceneObject* o) {
+    if (!o) return;
+    if (o->activeInHierarchy())
+        if (auto* a = o->getComponent<tp::Animator>(); a && a->isPlaying("hide")) a->returnToEntry();
+    o->setActive(true);
+}
 inline void play(tp::Animator* a, std::string_view state) {
     if (a) a->play(state);
 }

@@ -18,11 +18,13 @@ using namespace session;
 void gameController::setResolution(const std::string& value) {
     current_resolution_setting = value;
     Prefs::instance().setString(prefKeys::settings_resolution, value);
+    highlightSetting("resolution", value);
 }
 
 void gameController::setQuality(const std::string& value) {
     current_quality_setting = value;
     Prefs::instance().setString(prefKeys::settings_quality, value);
+    highlightSetting("quality", value);
     RenderPipelineAsset::setCurrent(value == "low" ? RenderPipelineAsset::low()
                                     : value == "medium" ? RenderPipelineAsset::medium()
                                                         : RenderPipelineAsset::high());
@@ -31,17 +33,20 @@ void gameController::setQuality(const std::string& value) {
 void gameController::setAudio(const std::string& value) {
     current_audio_setting = value;
     Prefs::instance().setString(prefKeys::settings_audio, value);
+    highlightSetting("audio", value);
 }
 
 void gameController::setMusic(const std::string& value) {
     current_music_setting = value;
     Prefs::instance().setString(prefKeys::settings_music, value);
+    highlightSetting("music", value);
     applyMusicSetting();
 }
 
 void gameController::setControls(const std::string& value) {
     current_control_setting = value;
     Prefs::instance().setString(prefKeys::settings_controls, value);
+    highlightSetting("controls", value);
     setActive(joystick_container, value == "joystick");
     setActive(arrow_container, value != "joystick");
 }
@@ -49,6 +54,7 @@ void gameController::setControls(const std::string& value) {
 void gameController::setFPS(int fps) {
     current_fps_setting = fps;
     Prefs::instance().setInt(prefKeys::settings_fps, fps);
+    highlightSetting("fps", std::to_string(fps));
     FrameRate::setTarget(fps);
 }
 

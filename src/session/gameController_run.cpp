@@ -195,8 +195,8 @@ void gameController::quitGame() {
 
 void gameController::pauseGame() {
     Time::setTimeScale(0.0f);
-    setActive(helpPanel(10), true);
-    setActive(settings_icon, true);
+    bringBack(helpPanel(10));
+    bringBack(settings_icon);
     play(game_ui, "hide");
     if (getup_message_shown && char_obj) play(char_obj->game_controls, "hide");
     play(settings_icon, "show");

@@ -10,6 +10,7 @@
 #include "session/gameController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 
 using namespace tp;
@@ -39,10 +40,47 @@ float popScale(float age) {
 void scoreBannerController::setScoreText(const std::string& message) {
     if (score_text) score_text->setText(message);
     faceCamera();
+    standClearOfOthers();
+    followOnScreen();
+}
+
+std::optional<glm::vec2> scoreBannerController::labelPoint() const {
+    Camera* cam = Camera::main();
+    if (!cam) return std::nullopt;
+    const glm::vec3 s = cam->worldToScreenPoint(transform().position());
+    if (s.z <= 0.0f) return std::nullopt;
+    return glm::vec2(s.x, s.y + lift_);
+}
+
+// Lines of labels: one slot up for every banner still showing where this one's label would go.
+void scoreBannerController::standClearOfOthers() {
+    lift_ = 0.0f;
+    gameController* g = gameController::ggc;
+    const std::optional<glm::vec2> spot = labelPoint();
+    if (!g || !spot) return;
+    const glm::vec2 screen = glm::vec2(Input::instance().screenSize());
+    const float line = screen.y * kLabelLine, halfWidth = screen.x * kLabelHalfWidth;
+    for (size_t slot = 0; slot <= g->score_banners.size(); ++slot) {
+        const glm::vec2 at = *spot + glm::vec2(0.0f, line * float(slot));
+        bool taken = false;
+        for (SceneObject* o : g->score_banners) {
+            auto* other = o && o != &gameObject() && o->activeInHierarchy()
+                              ? o->getComponent<scoreBannerController>()
+                              : nullptr;
+            const std::optional<glm::vec2> p = other ? other->labelPoint() : std::nullopt;
+            if (p && std::abs(p->x - at.x) < 2.0f * halfWidth && std::abs(p->y - at.y) < line * 0.9f)
+                taken = true;
+        }
+        if (!taken) {
+            lift_ = line * float(slot);
+            return;
+        }
+    }
 }
 
 void scoreBannerController::onEnable() {
     age_ = 0.0f;
+    lift_ = 0.0f;
     if (!score_text) return;
     score_text->gameObject().setActive(true);
     score_text->color.w = 1.0f;
@@ -104,7 +142,7 @@ void scoreBannerController::followOnScreen() {
         score_text->color.w = 0.0f;
         return;
     }
-    r->setScreenPosition({s.x, s.y});
+    r->setScreenPosition({s.x, s.y + lift_});
 }
 
 void scoreBannerController::expose(FieldTable& t) {

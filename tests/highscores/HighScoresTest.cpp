@@ -619,6 +619,12 @@ TEST_F(FakeServerTest, CharacterPictureIsASquarePngInTheSavedDataFolder) {
         for (int i = 0; i < 3; ++i) scene.runFrame(1.0f / 60.0f);
     }
     EXPECT_FALSE(cam.activeSelf()); // switched off again afterwards
+    // A camera that was on anyway (the menu camera frames the character) stays on.
+    cam.setActive(true);
+    hs->startShare();
+    for (int i = 0; i < 3; ++i) scene.runFrame(1.0f / 60.0f);
+    EXPECT_TRUE(cam.activeSelf());
+    cam.setActive(false);
     const std::string path = highScoreController::screenshotPath();
     EXPECT_EQ(path, dir.path() + "/thumpalong_character_screenshot/thumpalong_character_screenshot.png");
     std::string png;

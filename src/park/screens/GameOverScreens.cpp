@@ -1,6 +1,7 @@
 // The game-over part of the game canvas: the title with the run's score, the statistics card
 // (the XP bar with its level, the two title boxes that take turns, the next unlock's preview),
 // the try-again button, and the level-up screen with its unlocked item.
+#include "park/screens/ScreenClips.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/UiKit.h"
 #include "platform/animation/Animator.h"
@@ -22,7 +23,10 @@ void gameOverTitle(ScreenContext& ctx, SceneObject& screen) {
     gameController& g = ctx.ggc;
     SceneObject& title =
         rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
-    animated(title);
+    // The run's HUD fades out first ("hide", 0.2 s; the controls slide away in 0.25 s).
+    Animator& titleAnim = animated(title);
+    dismissable(titleAnim);
+    titleAnim.addState({"show", ScreenClips::showAfter(0.25f)});
     SceneObject& head =
         screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "GAME OVER!",
                        150, colour::red);

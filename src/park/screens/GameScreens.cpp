@@ -195,7 +195,7 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
                                        colour::orange, 50, true, true});
     onClick(charge, ctx.actions.chargePlayerInput);
     Animator& chargeAnim = *charge.gameObject().getComponent<Animator>();
-    ScreenClips::addChargeStates(chargeAnim);
+    ScreenClips::addChargeStates(chargeAnim, colour::orange, colour::grey);
     p.charge_btn = &chargeAnim;
     g.charge_btn = &charge.gameObject();
 
@@ -277,6 +277,7 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
                         colour::yellow);
     timer.thickness = 18.0f;
     timer.fillMethod = FillMethod::Radial360;
+    dismissable(*o.getComponent<Animator>());
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
     onClick(b, ctx.actions.ShowEscapeVideo);
     onKeys(b, {Key::Return});

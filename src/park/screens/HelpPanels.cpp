@@ -43,7 +43,7 @@ SceneObject& helpPanel(ScreenContext& ctx, SceneObject& canvas, int index, float
     Scene& s = ctx.scene;
     const HelpText& h = kHelp[size_t(index)];
     SceneObject& root = layer(s, canvas, "help_" + std::to_string(index));
-    animated(root);
+    dismissable(animated(root));
     SceneObject& card = panel(s, root, {{"card", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 260}, {920, height}},
                                         colour::cream, 56.0f, true, false});
     SceneObject& ribbon = panel(s, card, {{"ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {620, 120}},
@@ -72,7 +72,7 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
         if (i == 10) {
             // The pause panel dims the game behind it.
             root = &layer(ctx.scene, canvas, "help_10");
-            animated(*root);
+            dismissable(animated(*root));
             auto& dim = root->addComponent<VectorImage>();
             dim.color = {0.16f, 0.11f, 0.27f, 0.55f};
             dim.cornerRadius = 0.0f;

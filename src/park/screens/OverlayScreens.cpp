@@ -28,6 +28,7 @@ void popupStates(Animator& a) {
     auto hide = std::make_shared<AnimationClip>("hide");
     hide->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.2f, 0.0f}});
     hide->scale("window", {{0.0f, V(1.0f)}, {0.2f, V(0.8f)}}, Interpolation::Smooth);
+    hide->active("", {{0.0f, true}, {0.2f, false}}); // closed popups take no taps and come back afresh
     a.addState({"show", show});
     a.addState({"hide", hide});
 }
@@ -124,49 +125,71 @@ void shopPopup(ScreenContext& ctx, SceneObject& p) {
 }
 
 // The world table's ten rows (name and score, named by row), the player's own line, the player
-// count and the daily claim; the high-score component finds them by name and fills them.
+// count and the daily claim; the high-score component finds them by name and fills them. From
+// the top of the window down, nothing overlaps: rows, own line, player count, the player's
+// tools (two rows), the platform board's line, the claim.
+constexpr float kRowsTop = -180.0f, kRowHeight = 62.0f;
+constexpr float kOwnLineY = 552.0f, kPlayersY = 496.0f; // from the window's bottom edge
+constexpr float kToolsY = 362.0f, kBoardLineY = 226.0f, kClaimLabelY = 150.0f, kClaimButtonY = 56.0f;
+// The link button's own address: the maker's page.
+constexpr const char* kMakerPage = "https://thumpalong.example";
+
 void highScoreRows(ScreenContext& ctx, SceneObject& p) {
     Scene& s = ctx.scene;
-    constexpr float top = -190.0f, row = 68.0f;
+    const ScreenActions& a = ctx.actions;
     for (int i = 0; i < 10; ++i) {
-        const float y = top - row * float(i);
+        const float y = kRowsTop - kRowHeight * float(i);
         const std::string n = std::to_string(i);
-        label(s, p, {"hs_place_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {50, y}, {110, row}},
-              {std::to_string(i + 1) + ".", 48, colour::ink, false, Text::Align::Left});
-        label(s, p, {"hs_name_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {160, y}, {500, row}},
-              {"---", 48, colour::ink, false, Text::Align::Left});
-        label(s, p, {"hs_score_" + n, {1, 1}, {1, 1}, {1, 0.5f}, {-50, y}, {250, row}},
-              {"0", 48, colour::ink, false, Text::Align::Right});
+        label(s, p, {"hs_place_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {50, y}, {110, kRowHeight}},
+              {std::to_string(i + 1) + ".", 46, colour::ink, false, Text::Align::Left});
+        label(s, p, {"hs_name_" + n, {0, 1}, {0, 1}, {0, 0.5f}, {160, y}, {500, kRowHeight}},
+              {"---", 46, colour::ink, false, Text::Align::Left});
+        label(s, p, {"hs_score_" + n, {1, 1}, {1, 1}, {1, 0.5f}, {-50, y}, {250, kRowHeight}},
+              {"0", 46, colour::ink, false, Text::Align::Right});
     }
-    const float own = top - row * 10.0f - 20.0f;
-    label(s, p, {"hs_player_name", {0, 1}, {0, 1}, {0, 0.5f}, {50, own}, {420, row}},
+    label(s, p, {"hs_player_name", {0, 0}, {0, 0}, {0, 0.5f}, {50, kOwnLineY}, {420, kRowHeight}},
           {"UNRANKED", 48, colour::ink, false, Text::Align::Left});
-    label(s, p, {"hs_player_rank", {0, 1}, {0, 1}, {0, 0.5f}, {470, own}, {200, row}},
+    label(s, p, {"hs_player_rank", {0, 0}, {0, 0}, {0, 0.5f}, {470, kOwnLineY}, {200, kRowHeight}},
           {"", 48, colour::ink, false, Text::Align::Left});
-    label(s, p, {"hs_player_score", {1, 1}, {1, 1}, {1, 0.5f}, {-50, own}, {250, row}},
+    label(s, p, {"hs_player_score", {1, 0}, {1, 0}, {1, 0.5f}, {-50, kOwnLineY}, {250, kRowHeight}},
           {"", 48, colour::ink, false, Text::Align::Right});
-    label(s, p, {"hs_total_players", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, own - row}, {860, row}},
+    label(s, p, {"hs_total_players", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kPlayersY}, {860, 50}},
           {"TOTAL PLAYERS: -", 40, colour::ink, false});
-    label(s, p, {"hs_claim_label", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 230}, {860, 220}},
-          {"ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!", 36, colour::ink, false});
-    Button& claim = button(s, p, {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 80}, {360, 110}}, "0",
-                                  colour::green, 56});
+    label(s, p, {"hs_claim_label", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kClaimLabelY}, {860, 80}},
+          {"ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!", 34, colour::ink, false});
+    Button& claim =
+        button(s, p,
+               {{"hs_claim_button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kClaimButtonY}, {360, 90}},
+                "0",
+                colour::green,
+                52});
     claim.gameObject().setActive(false);
 
-    // The player's own tools: change the name, share the character, the platform leaderboard.
+    // The rank view: change the name, share the character, the platform leaderboard; then boast
+    // about the rank and the link to the maker's page.
     SceneObject& banner =
-        rect(s, p, {"hs_rank_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 380}, {860, 100}}).gameObject();
-    button(s, banner, {{"hs_name_btn", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {270, 90}}, "NAME", colour::blue, 44});
-    button(s, banner, {{"hs_share_btn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {270, 90}}, "SHARE",
-                       colour::pink, 44});
-    button(s, banner, {{"hs_board_btn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {270, 90}}, "DEVICE", colour::purple,
-                       44});
-    label(s, p, {"hs_board_txt", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 310}, {860, 50}},
+        rect(s, p, {"hs_rank_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 200}})
+            .gameObject();
+    button(s, banner, {{"hs_name_btn", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {270, 90}}, "NAME", colour::blue, 44});
+    button(s, banner,
+           {{"hs_share_btn", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {270, 90}}, "SHARE", colour::pink, 44});
+    button(s, banner,
+           {{"hs_board_btn", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {270, 90}}, "DEVICE", colour::purple, 44});
+    Button& boast = button(
+        s, banner,
+        {{"hs_boast_btn", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {415, 90}}, "BRAG MY RANK", colour::orange, 40});
+    onClick(boast, a.shareScore);
+    Button& link =
+        button(s, banner,
+               {{"hs_link_btn", {1, 0}, {1, 0}, {1, 0}, {0, 0}, {415, 90}}, "MORE GAMES", colour::teal, 40});
+    if (a.openUrl) link.addOnClick([open = a.openUrl] { open(kMakerPage); });
+    label(s, p, {"hs_board_txt", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kBoardLineY}, {860, 50}},
           {"", 34, colour::ink, false});
 
     // The name editor, shown in the banner's place while the player types.
     SceneObject& editor =
-        rect(s, p, {"hs_name_change_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 380}, {860, 100}}).gameObject();
+        rect(s, p, {"hs_name_change_banner", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, kToolsY}, {860, 100}})
+            .gameObject();
     SceneObject& field = rect(s, editor, {"hs_name_field", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {600, 90}}).gameObject();
     auto& fieldBg = field.addComponent<VectorImage>();
     fieldBg.color = colour::white;
@@ -211,6 +234,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
                                       colour::red, 72, false, true});
     onClick(back, ctx.actions.hidePopup);
     onKeys(back, {Key::Escape});
+    dismissable(*back.gameObject().getComponent<Animator>());
     g.popup_back_btn = &back.gameObject();
     back.gameObject().setActive(false);
 }
@@ -225,12 +249,14 @@ void buildOverlay(ScreenContext& ctx, SceneObject& canvas) {
                                       colour::red, 72, false, true});
     onClick(quit, ctx.actions.quitGame);
     onKeys(quit, {Key::Escape});
+    dismissable(*quit.gameObject().getComponent<Animator>());
     g.quit_btn = &quit.gameObject();
     quit.gameObject().setActive(false);
 
     Button& icon = button(s, canvas, {{"settings_icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -430}, {420, 130}},
                                       "SETTINGS", colour::blue, 60, false, true});
     onClick(icon, ctx.actions.showSettings);
+    dismissable(*icon.gameObject().getComponent<Animator>());
     g.settings_icon = &icon.gameObject();
     icon.gameObject().setActive(false);
 }

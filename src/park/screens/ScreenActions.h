@@ -22,6 +22,9 @@ struct ScreenActions {
     // Named operations of the session controller that its header does not declare yet (the
     // tutorial's water reset, the wardrobe help): called through its exposed table.
     Choice callSession;
+    // High-score popup: the rank boast, and a link button's own address opened in the browser.
+    Action shareScore;
+    Choice openUrl;
     // Settings: "low"/"medium"/"high", "on"/"off", "arrows"/"joystick"; the frame rate.
     Choice setResolution, setQuality, setAudio, setMusic, setControls;
     std::function<void(int)> setFPS;

@@ -44,6 +44,14 @@ ScreenClips::Clip ScreenClips::slideHide(glm::vec2 rest, glm::vec2 offset) {
     return c;
 }
 
+ScreenClips::Clip ScreenClips::showAfter(float delay) {
+    auto c = clip("show");
+    c->floatProperty("", "alpha", {{0.0f, 0.0f}, {delay, 0.0f}, {delay + 0.15f, 1.0f}, {delay + 0.3f, 1.0f}});
+    c->scale("", {{0.0f, V(0.6f)}, {delay, V(0.6f)}, {delay + 0.2f, V(1.08f)}, {delay + 0.3f, V(1.0f)}},
+             kSmooth);
+    return c;
+}
+
 ScreenClips::Clip ScreenClips::fadeShow() {
     auto c = clip("show");
     c->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.25f, 1.0f}});
@@ -105,19 +113,30 @@ void ScreenClips::addPowerupStates(Animator& a) {
     a.setFloat("duration", 1.0f);
 }
 
-void ScreenClips::addChargeStates(Animator& a) {
+void ScreenClips::addChargeStates(Animator& a, glm::vec4 ready, glm::vec4 empty) {
+    // The face and its darker lip (the button's own graphic) change colour together.
+    auto lip = [](glm::vec4 c) { return glm::vec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w); };
     auto rest = clip("default");
-    rest->floatProperty("", "alpha", {{0.0f, 0.55f}});
+    rest->floatProperty("", "alpha", {{0.0f, 0.7f}});
     rest->scale("", {{0.0f, V(1.0f)}});
+    rest->color("face", "color", {{0.0f, empty}});
+    rest->color("", "color", {{0.0f, lip(empty)}});
     auto enable = clip("enable");
-    enable->floatProperty("", "alpha", {{0.0f, 0.55f}, {0.1f, 1.0f}});
+    enable->floatProperty("", "alpha", {{0.0f, 0.7f}, {0.1f, 1.0f}});
     enable->scale("", {{0.0f, V(1.0f)}, {0.1f, V(1.2f)}, {0.25f, V(1.0f)}}, kSmooth);
+    enable->color("face", "color", {{0.0f, empty}, {0.1f, ready}});
+    enable->color("", "color", {{0.0f, lip(empty)}, {0.1f, lip(ready)}});
     auto use = clip("use");
     use->floatProperty("", "alpha", {{0.0f, 1.0f}});
     use->scale("", {{0.0f, V(1.0f)}, {0.06f, V(0.85f)}, {0.18f, V(1.08f)}, {0.25f, V(1.0f)}}, kSmooth);
+    use->color("face", "color", {{0.0f, ready}});
+    use->color("", "color", {{0.0f, lip(ready)}});
+    // The last charge the sugar paid for: the button squashes and goes grey, empty.
     auto last = clip("use_last");
-    last->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.25f, 0.55f}});
+    last->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.25f, 0.7f}});
     last->scale("", {{0.0f, V(1.0f)}, {0.06f, V(0.85f)}, {0.25f, V(1.0f)}}, kSmooth);
+    last->color("face", "color", {{0.0f, ready}, {0.25f, empty}});
+    last->color("", "color", {{0.0f, lip(ready)}, {0.25f, lip(empty)}});
     a.addState({"default", rest});
     a.addState({"enable", enable});
     a.addState({"use", use});

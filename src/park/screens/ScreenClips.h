@@ -5,6 +5,7 @@
 #include "platform/animation/AnimationClip.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     // position, fading with it.
     static Clip slideShow(glm::vec2 rest, glm::vec2 offset);
     static Clip slideHide(glm::vec2 rest, glm::vec2 offset);
+    // The stock "show" held back by delay seconds (invisible meanwhile), for a title that must
+    // not appear over what is still fading out under it.
+    static Clip showAfter(float delay);
     // A whole-screen group fading in and out without changing size.
     static Clip fadeShow();
     static Clip fadeHide();
@@ -39,8 +43,9 @@ public:
     // The power-up button: "spawn", "activate" (event enablePowerup), "enable" (timer ring on
     // child "timer", event disablePowerup), "hide" (event hideObject).
     static void addPowerupStates(tp::Animator& a);
-    // The charge button: "default" (resting dim), "enable" (lights up), "use", "use_last".
-    static void addChargeStates(tp::Animator& a);
+    // The charge button: "default" (resting, empty: grey and dim), "enable" (lights up in the
+    // ready colour), "use" (a squash, still ready), "use_last" (a squash, then grey: empty).
+    static void addChargeStates(tp::Animator& a, glm::vec4 ready, glm::vec4 empty);
     // An arrow button: "normal" and "pressed", following the bool "press_btn".
     static void addArrowStates(tp::Animator& a);
     // A settings choice: "enable" (highlighted) and "disable" (dimmed) on its face colour.

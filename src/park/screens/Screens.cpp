@@ -1,5 +1,6 @@
 #include "park/screens/Screens.h"
 
+#include "highscores/highScoreController.h"
 #include "park/screens/ItemIcons.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
@@ -53,6 +54,13 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.useActivePowerup = [g] { g->useActivePowerup(); };
     a.hideHelpPopup = [g](int i) { g->hideHelpPopup(i); };
     a.callSession = [g](const std::string& op) { callExposed(*g, op); };
+    // The high-score component joins the session after the screens are built: reached at tap time.
+    a.shareScore = [g] {
+        if (g->hs) g->hs->shareScore();
+    };
+    a.openUrl = [g](const std::string& address) {
+        if (g->hs) g->hs->openUrl(address);
+    };
     a.setResolution = [g](const std::string& v) { callExposed(*g, "setResolution", {Value(v)}); };
     a.setQuality = [g](const std::string& v) { callExposed(*g, "setQuality", {Value(v)}); };
     a.setAudio = [g](const std::string& v) { callExposed(*g, "setAudio", {Value(v)}); };

@@ -80,6 +80,11 @@ Animator& animated(SceneObject& object, bool unscaled) {
     return *a;
 }
 
+void dismissable(Animator& a) {
+    a.addState({"hide", UiClips::hideSwitchingOff()});
+    a.setDefaultState("show");
+}
+
 SceneObject& title(Scene& scene, SceneObject& parent, const RectDef& at, const std::string& text, int pixelSize,
                    glm::vec4 fill) {
     SceneObject& o = rect(scene, parent, at).gameObject();

@@ -89,6 +89,10 @@ tp::Button& button(tp::Scene& scene, tp::SceneObject& parent, const ButtonDef& d
 // so the stock "alpha" tracks fade the whole subtree) and an animator with the stock states.
 // UI animates on the real clock so that it still moves while the game is paused.
 tp::Animator& animated(tp::SceneObject& object, bool unscaled = true);
+// For an element the game brings in by switching it on and takes away with "hide" (panels,
+// popups, their buttons): it scales in ("show") each time it is switched on, and its "hide"
+// ends with it switched off, so the next time it comes back as it did the first time.
+void dismissable(tp::Animator& animator);
 // A full-screen stretch container without a graphic.
 tp::SceneObject& layer(tp::Scene& scene, tp::SceneObject& parent, const std::string& name);
 // A canvas root at the 1080 x 1920 reference that keeps the whole reference area on screen.

@@ -35,8 +35,11 @@ void Animator::setDefaultState(std::string_view name) {
 }
 
 void Animator::rebind() {
-    for (State& s : states_)
-        if (s.binding.bound()) s.binding.bind(s.def.clip, gameObject());
+    for (State& s : states_) {
+        if (!s.binding.bound()) continue;
+        s.binding.bind(s.def.clip, gameObject());
+        defaults_.capture(s.binding, gameObject());
+    }
 }
 
 int Animator::findState(std::string_view name) const {
@@ -53,7 +56,10 @@ int Animator::resolveForPlay(std::string_view name) {
 
 Animator::State& Animator::prepared(int index) {
     State& s = states_[size_t(index)];
-    if (!s.binding.bound() && s.def.clip) s.binding.bind(s.def.clip, gameObject());
+    if (!s.binding.bound() && s.def.clip) {
+        s.binding.bind(s.def.clip, gameObject());
+        defaults_.capture(s.binding, gameObject());
+    }
     return s;
 }
 
@@ -86,7 +92,7 @@ void Animator::crossFade(std::string_view state, float seconds) {
 }
 
 void Animator::declareParameter(std::string_view name) {
-    if (!findParameter(name)) parameters_.push_back(Parameter{std::string(name), 0.0f});
+    if (!findParameter(name)) parameters_.push_back(Parameter{std::string(name), 0.0f, 0.0f});
 }
 
 Animator::Parameter* Animator::findParameter(std::string_view name) {
@@ -105,7 +111,7 @@ void Animator::setParameter(std::string_view name, float value) {
         return;
     }
     Log::once("Animator on '" + gameObject().name() + "': no parameter '" + std::string(name) + "'");
-    parameters_.push_back(Parameter{std::string(name), value});
+    parameters_.push_back(Parameter{std::string(name), value, 0.0f});
 }
 
 void Animator::setBool(std::string_view name, bool value) {
@@ -145,10 +151,36 @@ float Animator::stateSpeed(const State& s) const {
 }
 
 // Every state is bound up front: binding allocates, and a first play (a pickup, a swing) comes
-// in the middle of a run.
+// in the middle of a run. Binding also records the defaults before any pose is written.
 void Animator::start() {
     for (size_t i = 0; i < states_.size(); ++i) prepared(int(i));
+    for (Parameter& p : parameters_) p.initial = p.value;
+    begun_ = true;
     if (current_ < 0 && default_ >= 0) play(states_[size_t(default_)].def.name);
+}
+
+void Animator::onDisable() {
+    AnimationPlayer::onDisable();
+    // The component alone switched off freezes where it is (a countdown held while a video
+    // plays); the object switched off goes back to its entry. Before its first frame there is
+    // nothing to go back from: what the scene set up is still there.
+    const SceneObject& o = gameObject();
+    if (!begun_ || keepStateOnDisable || o.activeInHierarchy() || o.destroyed()) return;
+    returnToEntry();
+}
+
+void Animator::returnToEntry() {
+    defaults_.restore();
+    if (begun_)
+        for (Parameter& p : parameters_) p.value = p.initial;
+    current_ = -1;
+    next_ = -1;
+    currentHead_ = Playhead{};
+    nextHead_ = Playhead{};
+    fadeElapsed_ = 0.0f;
+    fadeDuration_ = 0.0f;
+    ++playSerial_;
+    if (default_ >= 0) play(states_[size_t(default_)].def.name);
 }
 
 void Animator::advance(float dt) {
@@ -158,9 +190,11 @@ void Animator::advance(float dt) {
     }
     State& cur = prepared(current_); // a state replaced by addState binds again here
     const Span curSpan = move(currentHead_, cur.binding.length(), dt * stateSpeed(cur), cur.def.loop);
+    // A clip may switch its own object off (a "hide" that ends inactive): that sent this machine
+    // back to its entry, so nothing more of the old state runs.
     if (next_ < 0) {
         cur.binding.apply(poseTime(currentHead_, cur.binding.length(), cur.def.loop), 1.0f);
-        if (!fireSpan(cur.binding, curSpan, cur.def.loop)) return;
+        if (!isActiveAndEnabled() || !fireSpan(cur.binding, curSpan, cur.def.loop)) return;
         checkTransitions();
         return;
     }
@@ -169,7 +203,9 @@ void Animator::advance(float dt) {
     fadeElapsed_ += dt * speed;
     const float weight = std::min(fadeElapsed_ / fadeDuration_, 1.0f);
     cur.binding.apply(poseTime(currentHead_, cur.binding.length(), cur.def.loop), 1.0f);
+    if (!isActiveAndEnabled()) return;
     nxt.binding.apply(poseTime(nextHead_, nxt.binding.length(), nxt.def.loop), weight);
+    if (!isActiveAndEnabled()) return;
     if (weight >= 1.0f) {
         current_ = next_;
         currentHead_ = nextHead_;
@@ -215,6 +251,8 @@ void Animator::checkTransitions() {
 void Animator::expose(FieldTable& t) {
     t.computed("state", [this] { return Value(currentStateName()); });
     t.computed("normalizedTime", [this] { return Value(normalizedTime()); });
+    t.field("keepStateOnDisable", &keepStateOnDisable);
+    t.op("returnToEntry", [this] { returnToEntry(); });
     t.op("playState", [this](std::string state) { play(state); });
     t.op("crossFadeState", [this](std::string state, float seconds) { crossFade(state, seconds); });
     t.op("setBool", [this](std::string name, bool value) { setBool(name, value); });

@@ -2,6 +2,10 @@
 // Animation state machine on a scene object: named states, each a clip with loop and speed;
 // bool and float parameters that drive transitions; playing a state from its start; cross-fades.
 // Disabling the component freezes it where it is; enabling it again goes on from there.
+// Switching its object off (itself or an ancestor) sends it back: the properties its clips bind
+// return to the values they had before it first wrote them, the parameters to their values at
+// its first frame, and it plays its entry state from the start when the object is on again, so
+// a screen shown a second time looks as it did the first time. keepStateOnDisable opts out.
 // Lifetime: a component of its object. Main thread only.
 //
 //   auto& a = obj.addComponent<Animator>();
@@ -11,6 +15,7 @@
 //   a.setBool("Charge", true);       // next frame: 0.1 s cross-fade to "charge"
 //   a.play("charge");                 // from its start, at once
 #include "platform/animation/AnimationPlayer.h"
+#include "platform/animation/BoundDefaults.h"
 
 #include <memory>
 #include <string>
@@ -80,10 +85,17 @@ class Animator : public AnimationPlayer {
     float normalizedTime() const;
     bool isPlaying(std::string_view state) const { return currentStateName() == state; }
 
+    // The entry state from its start, with the parameters and the bound properties at their
+    // defaults: what switching the object off and on again gives (see above).
+    void returnToEntry();
+
     // Playback speed of the whole machine.
     float speed = 1.0f;
+    // For the few that must pick up where they left off when their object is switched on again.
+    bool keepStateOnDisable = false;
 
     void start() override;
+    void onDisable() override;
     void advance(float dt) override;
     void expose(FieldTable& t) override;
 
@@ -95,6 +107,7 @@ class Animator : public AnimationPlayer {
     struct Parameter {
         std::string name;
         float value = 0.0f;
+        float initial = 0.0f; // what returnToEntry puts back
     };
     int findState(std::string_view name) const;
     int resolveForPlay(std::string_view name);
@@ -111,6 +124,8 @@ class Animator : public AnimationPlayer {
     std::vector<State> states_;
     std::vector<AnimatorTransitionDef> transitions_;
     std::vector<Parameter> parameters_;
+    BoundDefaults defaults_;
+    bool begun_ = false;
     int default_ = -1;
     int current_ = -1;
     int next_ = -1;

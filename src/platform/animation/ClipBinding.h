@@ -24,6 +24,7 @@ class ClipBinding {
     void apply(float t, float weight) const;
 
   private:
+    friend class BoundDefaults;
     struct TransformTarget {
         ObjectHandle object;
         Transform* transform;

@@ -41,6 +41,14 @@ std::shared_ptr<const AnimationClip> makeHide() {
     return c;
 }
 
+std::shared_ptr<const AnimationClip> makeHideSwitchingOff() {
+    auto c = clip("hide");
+    c->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.2f, 0.0f}});
+    c->scale("", {{0.0f, V(1.0f)}, {0.2f, V(0.6f)}}, kSmooth);
+    c->active("", {{0.0f, true}, {0.2f, false}});
+    return c;
+}
+
 std::shared_ptr<const AnimationClip> makePop() {
     auto c = clip("pop");
     c->floatProperty("", "alpha", {{0.0f, 1.0f}});
@@ -77,6 +85,11 @@ std::shared_ptr<const AnimationClip> UiClips::get(std::string_view name) {
     for (const Stock& s : stock())
         if (name == s.name) return s.clip;
     return nullptr;
+}
+
+std::shared_ptr<const AnimationClip> UiClips::hideSwitchingOff() {
+    static const std::shared_ptr<const AnimationClip> clip = makeHideSwitchingOff();
+    return clip;
 }
 
 void UiClips::addStandardStates(Animator& animator) {

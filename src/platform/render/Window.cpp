@@ -1,5 +1,6 @@
 #include "platform/render/Window.h"
 
+#include "platform/core/AppFocus.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/FrameRate.h"
@@ -220,12 +221,14 @@ void Window::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             focused_ = false;
+            AppFocus::report(false);
             if (mouseDown_)
                 in.queueTouch(0, TouchPhase::Canceled, in.touchCount() ? in.touch(0).position : glm::vec2(0));
             mouseDown_ = false;
             in.releaseAll();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             focused_ = true;
+            AppFocus::report(true);
         }
         break;
     case SDL_KEYDOWN:

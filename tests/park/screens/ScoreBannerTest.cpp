@@ -110,5 +110,38 @@ TEST_F(Banner, ItsLabelFollowsItOnScreenThenFadesAndTheBannerSwitchesOff) {
     EXPECT_FLOAT_EQ(controller->score_text->color.w, 1.0f);
 }
 
+// Hits in a row on one spot (a bench and its pieces) each get their own line instead of one
+// unreadable pile; a hit elsewhere keeps its label on its spot.
+TEST_F(Banner, LabelsOfHitsOnOneSpotStackALineApart) {
+    const glm::vec3 spot{-1.0f, 1.0f, 3.0f};
+    std::vector<scoreBannerController*> shown;
+    for (int i = 0; i < 3; ++i) {
+        tp::SceneObject* b = ggc->score_banners[size_t(i)];
+        b->setActive(true);
+        b->transform().setPosition(spot);
+        auto* c = b->getComponent<scoreBannerController>();
+        c->setScoreText("+" + std::to_string(100 * (i + 1)));
+        shown.push_back(c);
+    }
+    tp::SceneObject* far = ggc->score_banners[3];
+    far->setActive(true);
+    far->transform().setPosition({6.0f, 1.0f, 12.0f});
+    far->getComponent<scoreBannerController>()->setScoreText("+50");
+    frames(1);
+    ui.layout(scene, {1080, 1920});
+    auto centre = [](scoreBannerController* c) {
+        return c->score_text->gameObject().getComponent<tp::RectTransform>()->screenCentre();
+    };
+    const float line = 1920.0f * scoreBannerController::kLabelLine;
+    const glm::vec3 at = tp::Camera::main()->worldToScreenPoint(spot);
+    EXPECT_NEAR(centre(shown[0]).y, at.y, 3.0f);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NEAR(centre(shown[size_t(i)]).x, centre(shown[0]).x, 3.0f) << i;
+        EXPECT_NEAR(centre(shown[size_t(i)]).y - centre(shown[size_t(i - 1)]).y, line, 3.0f) << i;
+    }
+    const glm::vec3 farAt = tp::Camera::main()->worldToScreenPoint(far->transform().position());
+    EXPECT_NEAR(centre(far->getComponent<scoreBannerController>()).y, farAt.y, 3.0f);
+}
+
 } // namespace
 } // namespace screens_test

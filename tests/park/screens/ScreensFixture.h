@@ -38,6 +38,16 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) scene.runFrame(1.0f / 60.0f);
     }
+    // What the console's `press PATH` does: a tap on the button's centre.
+    bool press(const std::string& path) {
+        float x = 0, y = 0;
+        if (!ui.buttonCentre(scene, path, x, y).empty()) return false;
+        tp::Input::instance().queueTouch(0, tp::TouchPhase::Began, {x, y});
+        frames(1);
+        tp::Input::instance().queueTouch(0, tp::TouchPhase::Ended, {x, y});
+        frames(1);
+        return true;
+    }
 
     tp::Scene scene;
     tp::AnimationSystem anim;

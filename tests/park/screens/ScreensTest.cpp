@@ -3,12 +3,15 @@
 // bound to its operation, and nothing laid out off the screen.
 #include "ScreensFixture.h"
 
+#include "highscores/highScoreController.h"
 #include "park/screens/ScreenClips.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Automation.h"
 #include "platform/core/FieldTable.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -65,6 +68,8 @@ ScreenActions recorder(std::vector<std::string>& log) {
     a.setMusic = recArg("setMusic");
     a.setControls = recArg("setControls");
     a.setFPS = [&log](int fps) { log.push_back("setFPS(" + std::to_string(fps) + ")"); };
+    a.shareScore = rec("shareScore");
+    a.openUrl = recArg("openUrl");
     return a;
 }
 
@@ -291,6 +296,27 @@ TEST_F(PlayedStates, TheEscapeOfferWithdrawsItselfAfterItsCountdownOnlyOnce) {
     EXPECT_EQ(rec.count("hideEscape"), 1);
 }
 
+// Withdrawn after a video that failed (its countdown held meanwhile), the offer goes away and
+// comes back whole at the next baton death.
+TEST_F(PlayedStates, TheEscapeOfferGoesAwayAfterAHeldCountdownAndComesBackWhole) {
+    SceneObject& btn = *ggc->escape_btn;
+    recorderOn(btn);
+    activateChain(btn.parent());
+    ggc->showEscapeBtn();
+    seconds(1.0f);
+    tp::Animator& a = *btn.getComponent<tp::Animator>();
+    a.setEnabled(false); // the video plays
+    seconds(1.0f);
+    ggc->hideEscapeBtn(); // it failed
+    seconds(0.5f);
+    EXPECT_FALSE(btn.activeSelf());
+    ggc->showEscapeBtn();
+    seconds(0.5f);
+    EXPECT_TRUE(a.isPlaying("showEscape"));
+    EXPECT_FLOAT_EQ(btn.getComponent<tp::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(btn.transform().localScale().x, 1.0f);
+}
+
 TEST_F(PlayedStates, ThePowerupTimerLastsLongerForASmallerDuration) {
     SceneObject& btn = ggc->powerup_ui_anim->gameObject();
     EventRecorder& rec = recorderOn(btn);
@@ -305,6 +331,29 @@ TEST_F(PlayedStates, ThePowerupTimerLastsLongerForASmallerDuration) {
     EXPECT_EQ(rec.count("disablePowerup"), 0);
     seconds(ScreenClips::kPowerupTimerSeconds * 1.5f);
     EXPECT_EQ(rec.count("disablePowerup"), 1);
+}
+
+// Game over: the HUD (score, stars, sugar, pause) is gone before "GAME OVER!" comes in, so the
+// title never shows over the running HUD.
+TEST_F(PlayedStates, TheGameOverTitleComesInOnlyOnceTheHudIsGone) {
+    SceneObject& hud = ggc->game_ui->gameObject();
+    activateChain(&hud);
+    activateChain(ggc->go_title);
+    frames(1);
+    auto alpha = [](SceneObject& o) { return o.getComponent<tp::CanvasGroup>()->alpha; };
+    ggc->game_ui->play("hide");
+    ggc->go_title->getComponent<tp::Animator>()->play("show");
+    float shownAt = -1.0f;
+    for (int i = 1; i <= 40; ++i) {
+        frames(1);
+        if (alpha(*ggc->go_title) > 0.0f) {
+            EXPECT_EQ(alpha(hud), 0.0f) << "frame " << i;
+            if (shownAt < 0.0f) shownAt = float(i) / 60.0f;
+        }
+    }
+    EXPECT_GT(shownAt, 0.0f);
+    EXPECT_LT(shownAt, 0.5f) << "and it does not keep the player waiting";
+    EXPECT_FLOAT_EQ(alpha(*ggc->go_title), 1.0f);
 }
 
 TEST_F(PlayedStates, ArrowButtonsFollowPressBtn) {
@@ -345,16 +394,6 @@ protected:
         for (; o; o = o->parent()) set(o, true);
     }
     std::vector<std::pair<SceneObject*, bool>> changed;
-    // What the console's `press PATH` does.
-    bool press(const std::string& path) {
-        float x = 0, y = 0;
-        if (!ui.buttonCentre(scene, path, x, y).empty()) return false;
-        tp::Input::instance().queueTouch(0, tp::TouchPhase::Began, {x, y});
-        frames(1);
-        tp::Input::instance().queueTouch(0, tp::TouchPhase::Ended, {x, y});
-        frames(1);
-        return true;
-    }
     std::vector<std::string> log;
 };
 
@@ -370,6 +409,9 @@ TEST_F(ButtonBindings, EveryButtonIsPressedByItsConsolePathAndReachesItsOperatio
         {"OverlayCanvas/popup_back_btn", {"hidePopup"}},
         {"OverlayCanvas/quit_btn", {"quitGame"}},
         {"OverlayCanvas/settings_icon", {"showSettings"}},
+        {"OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_boast_btn", {"shareScore"}},
+        {"OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_link_btn",
+         {"openUrl(https://thumpalong.example)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_low", {"setResolution(low)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_medium", {"setResolution(medium)"}},
         {"OverlayCanvas/popup_container/window/settings/resolution_high", {"setResolution(high)"}},
@@ -479,6 +521,59 @@ TEST_F(ScreensFixture, NothingIsLaidOutOffScreenInPortraitOrLandscape) {
         }
         EXPECT_TRUE(off.empty()) << size.x << "x" << size.y << ": " << ::testing::PrintToString(off);
     }
+}
+
+// The high-score popup's lines and buttons each have their own place: the player count used to
+// sit under the rank view's buttons.
+TEST_F(ScreensFixture, HighScorePopupLinesAndButtonsDoNotOverlap) {
+    build();
+    SceneObject* scores = ggc->popups[0];
+    for (SceneObject* o = scores; o; o = o->parent()) o->setActive(true);
+    scores->findDescendant("hs_claim_button")->setActive(true);
+    frames(1);
+    ui.layout(scene, {1080, 1920});
+    const char* names[] = {"hs_score_9",  "hs_player_name", "hs_player_score", "hs_total_players",
+                           "hs_name_btn", "hs_share_btn",   "hs_board_btn",    "hs_boast_btn",
+                           "hs_link_btn", "hs_board_txt",   "hs_claim_label",  "hs_claim_button"};
+    std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
+    for (const char* n : names) {
+        SceneObject* o = scores->findDescendant(n);
+        ASSERT_NE(o, nullptr) << n;
+        glm::vec2 mn, mx;
+        screenBox(*o->getComponent<tp::RectTransform>(), mn, mx);
+        boxes.emplace_back(mn, mx);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const bool apart = boxes[i].second.x <= boxes[j].first.x ||
+                               boxes[j].second.x <= boxes[i].first.x ||
+                               boxes[i].second.y <= boxes[j].first.y || boxes[j].second.y <= boxes[i].first.y;
+            EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+        }
+}
+
+// The popup's boast and link buttons as the game binds them: through the high-score component
+// (which joins the session after the screens are built) to the share sheet and the browser.
+TEST_F(ScreensFixture, RankBoastAndLinkButtonsReachTheShareSheetAndTheBrowser) {
+    std::vector<std::string> lines;
+    tp::Log::setQuiet(true);
+    tp::Log::setSink(
+        [](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+        &lines);
+    build();
+    ggc->hs = &session->addComponent<highScoreController>(); // the session object stays off: no network
+    for (SceneObject* o = ggc->popups[0]; o; o = o->parent()) o->setActive(true);
+    frames(1);
+    ASSERT_TRUE(press("OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_boast_btn"));
+    ASSERT_TRUE(press("OverlayCanvas/popup_container/window/highscores/hs_rank_banner/hs_link_btn"));
+    tp::Log::setSink(nullptr, nullptr);
+    tp::Log::setQuiet(false);
+    std::vector<std::string> requests; // what reached the stand-ins, in order
+    for (const std::string& l : lines)
+        if (l.rfind("Share: ", 0) == 0 || l.rfind("Open link: ", 0) == 0) requests.push_back(l);
+    ASSERT_EQ(requests.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(requests[0].rfind("Share: Thumpalong | I'm ranked:", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1], "Open link: https://thumpalong.example");
 }
 
 } // namespace

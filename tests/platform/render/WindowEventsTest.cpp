@@ -3,6 +3,7 @@
 // the gamepad's left stick drives the joystick axes. Uses an offscreen window and synthetic
 // events, so no display is needed.
 #include "DriverInitScope.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/TypedText.h"
@@ -145,6 +146,7 @@ TEST_F(WindowEvents, TypingAndTheFullscreenKeyPressNoGameKey) {
 
 TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     Input& in = Input::instance();
+    AppFocus::reset();
     key(SDLK_x, true);
     key(SDLK_LEFT, true);
     key(SDLK_q, true); // not a game key: ignored
@@ -158,6 +160,8 @@ TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     push(e);
     frame();
     EXPECT_FALSE(window.focused());
+    EXPECT_FALSE(AppFocus::focused()); // what the game reads to pause a run
+    EXPECT_EQ(AppFocus::lossCount(), 1u);
     EXPECT_FALSE(in.getKey(Key::X));
     EXPECT_FALSE(in.getKey(Key::Left));
     ASSERT_EQ(in.touchCount(), 1);
@@ -166,6 +170,9 @@ TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {
     push(e);
     frame();
     EXPECT_TRUE(window.focused());
+    EXPECT_TRUE(AppFocus::focused());
+    EXPECT_EQ(AppFocus::lossCount(), 1u);
+    AppFocus::reset();
 }
 
 TEST_F(WindowEvents, StickAxesWithDeadZoneAndQuit) {
