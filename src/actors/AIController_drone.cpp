@@ -70,9 +70,8 @@ void AIController_drone::resetAI(Transform* pos) {
 void AIController_drone::resetAI(glm::vec3 pos) {
     stopAllRoutines();
     makeReady();
-    max_bullets = maxBulletsFor(gameController::ggc ? gameController::ggc->wanted_level : 0);
-    if (ai && ai->isOnNavMesh()) ai->setStopped(false);
     const gameController* g = gameController::ggc;
+    max_bullets = maxBulletsFor(g ? g->wanted_level : 0);
     if (audio && (!g || g->current_audio_setting == "on")) audio->play();
     if (!ai) return;
     glm::vec3 onMesh;
