@@ -84,26 +84,24 @@ int birdRoll(int level) {
 constexpr float kDroneNear = 15.0f;
 constexpr float kDroneReach = 40.0f;
 
+bool withinDroneReach(const Transform& p, glm::vec3 player) {
+    const float d = glm::distance(p.position(), player);
+    return d >= kDroneNear && d <= kDroneReach;
+}
+
 Transform* droneStart(const std::vector<Transform*>& points, glm::vec3 player) {
     int inReach = 0;
     Transform* nearest = nullptr;
-    float nearestDistance = 0.0f;
     for (Transform* p : points) {
         if (!p) continue;
-        const float d = glm::distance(p->position(), player);
-        if (d >= kDroneNear && d <= kDroneReach) ++inReach;
-        if (!nearest || d < nearestDistance) {
+        if (withinDroneReach(*p, player)) ++inReach;
+        if (!nearest || glm::distance(p->position(), player) < glm::distance(nearest->position(), player))
             nearest = p;
-            nearestDistance = d;
-        }
     }
     if (inReach == 0) return nearest;
     int pick = Random::range(0, inReach);
-    for (Transform* p : points) {
-        if (!p) continue;
-        const float d = glm::distance(p->position(), player);
-        if (d >= kDroneNear && d <= kDroneReach && pick-- == 0) return p;
-    }
+    for (Transform* p : points)
+        if (p && withinDroneReach(*p, player) && pick-- == 0) return p;
     return nearest;
 }
 
