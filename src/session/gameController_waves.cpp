@@ -77,6 +77,34 @@ int birdRoll(int level) {
     return 2;
 }
 
+// The drone switches itself off beyond 55 m of the player, so it starts from a spawn point
+// within reach of him: one at random of those between kDroneNear (it flies in, it does not
+// appear over his head) and kDroneReach (well inside 55, as he runs on); the nearest one when
+// none lies there.
+constexpr float kDroneNear = 15.0f;
+constexpr float kDroneReach = 40.0f;
+
+bool withinDroneReach(const Transform& p, glm::vec3 player) {
+    const float d = glm::distance(p.position(), player);
+    return d >= kDroneNear && d <= kDroneReach;
+}
+
+Transform* droneStart(const std::vector<Transform*>& points, glm::vec3 player) {
+    int inReach = 0;
+    Transform* nearest = nullptr;
+    for (Transform* p : points) {
+        if (!p) continue;
+        if (withinDroneReach(*p, player)) ++inReach;
+        if (!nearest || glm::distance(p->position(), player) < glm::distance(nearest->position(), player))
+            nearest = p;
+    }
+    if (inReach == 0) return nearest;
+    int pick = Random::range(0, inReach);
+    for (Transform* p : points)
+        if (p && withinDroneReach(*p, player) && pick-- == 0) return p;
+    return nearest;
+}
+
 } // namespace
 
 void gameController::updateWantedLevel() {
@@ -210,7 +238,7 @@ void gameController::rollDrone() {
     const int roll = droneRoll(wanted_level);
     if (roll == 0 || drone_active || !Drone || enemySpawnPoints.empty()) return;
     if (Random::range(0, roll) != 1) return;
-    Transform* point = enemySpawnPoints[Random::range(0, int(enemySpawnPoints.size()))];
+    Transform* point = droneStart(enemySpawnPoints, playerPosition());
     if (!point) return;
     Drone->setActive(true);
     Drone->transform().setPosition(point->position());

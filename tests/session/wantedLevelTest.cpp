@@ -2,6 +2,8 @@
 // the hazard waves.
 #include "WavesFixture.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 using namespace tp;
@@ -147,6 +149,35 @@ TEST_F(WavesFixture, PoliceOutNeverExceedTheLevelsAllowanceAndTheDroneComesFrom3
         EXPECT_EQ(g->police_active, c.allowed);
         EXPECT_EQ(activeCount(g->politie), c.allowed);
         EXPECT_EQ(droneSeen, c.drone);
+    }
+}
+
+// It switches itself off beyond 55 m of the player: it starts from a spawn point 15 to 40 m
+// from him, at random among those, or from the nearest one when none lies there.
+TEST_F(WavesFixture, TheDroneStartsFromASpawnPointWithinReachOfThePlayer) {
+    character->transform().setPosition({100.0f, 0.0f, 100.0f});
+    auto at = [&](float metres) { return &point("DroneSpawn", {100.0f + metres, 0.0f, 100.0f}); };
+    Transform *tooNear = at(5.0f), *near = at(20.0f), *middle = at(-30.0f), *far = at(60.0f);
+    struct Case {
+        const char* what;
+        std::vector<Transform*> points;
+        std::vector<Transform*> starts;
+    };
+    for (const Case& c : {Case{"two within reach", {tooNear, near, far, middle}, {near, middle}},
+                          Case{"none within reach", {far, tooNear}, {tooNear}}}) {
+        SCOPED_TRACE(c.what);
+        g->resetGame();
+        g->wanted_level = 5;
+        g->enemySpawnPoints = c.points;
+        std::vector<Transform*> seen;
+        for (int i = 0; i < 40; ++i) {
+            visit();
+            if (g->drone_active) seen.push_back(officer(g->Drone).placedAt);
+            g->disableDrone();
+        }
+        ASSERT_FALSE(seen.empty());
+        for (Transform* s : seen) EXPECT_NE(std::find(c.starts.begin(), c.starts.end(), s), c.starts.end());
+        for (Transform* s : c.starts) EXPECT_NE(std::find(seen.begin(), seen.end(), s), seen.end());
     }
 }
 

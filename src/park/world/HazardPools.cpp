@@ -1,5 +1,6 @@
 #include "park/world/HazardPools.h"
 
+#include "park/world/DronePrefab.h"
 #include "platform/core/Scene.h"
 #include "session/gameController.h"
 
@@ -46,6 +47,6 @@ SceneObject& buildHazardPools(Scene& scene, gameController& ggc, SceneObject& ga
     f.fill(ggc.berenVallen, "BerenVal", sizes.bearTraps);
     f.fill(ggc.meteorieten, "Meteoriet", sizes.meteors);
     f.fill(ggc.vogels, "Vogel", sizes.birds);
-    if (!ggc.Drone) ggc.Drone = &f.placeholder("Drone");
+    if (!ggc.Drone) ggc.Drone = &buildDrone(scene, ggc, group);
     return group;
 }

@@ -186,7 +186,7 @@ std::vector<ParkPose> poses(const DataField& list, const ParkLayout& park, bool 
 void readPoints(DataField root, ParkLayout& park) {
     park.startPoints = poses(root["start_points"], park, true, 5);
     park.policeSpawns = poses(root["police_spawns"], park, true, 1);
-    park.droneSpawns = poses(root["drone_spawns"], park, false, 1);
+    park.droneSpawns = poses(root["drone_spawns"], park, true, 1);
     park.birdSpawns = poses(root["bird_spawns"], park, false, 1);
     const DataField pools = root["pools"];
     const DataField banners = pools["score_banners"], warnings = pools["warnings"];

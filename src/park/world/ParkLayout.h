@@ -97,7 +97,7 @@ struct ParkLayout {
 
     std::vector<ParkPose> startPoints;  // the first five near the centre (level-0 players)
     std::vector<ParkPose> policeSpawns; // along the paths
-    std::vector<ParkPose> droneSpawns;
+    std::vector<ParkPose> droneSpawns;  // on open ground, around the edge; the drone hovers above
     std::vector<ParkPose> birdSpawns;
     int scoreBannerPool = 12;
     int warningPool = 6;

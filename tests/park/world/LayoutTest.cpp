@@ -33,7 +33,7 @@ TEST(ParkLayout, ShippedParkLoadsWithEveryPointItNeeds) {
         EXPECT_LT(glm::length(glm::vec2(park.startPoints[i].position.x, park.startPoints[i].position.z)), 10.0f)
             << "level-0 start point " << i << " is near the centre";
     EXPECT_EQ(park.policeSpawns.size(), 8u);
-    EXPECT_EQ(park.droneSpawns.size(), 4u);
+    EXPECT_EQ(park.droneSpawns.size(), 8u);
     EXPECT_EQ(park.birdSpawns.size(), 4u);
     EXPECT_EQ(park.scoreBannerPool, 12);
     EXPECT_EQ(park.warningPool, 6);
@@ -62,6 +62,11 @@ TEST(ParkLayout, MistakesNameFileLineAndField) {
          "{\"pos\": [32, 0.5, 30]", "start_points[0].pos", "lies in the pond"},
         {"start point in a wall", "{\"pos\": [0, 0.5, 0], \"yaw\": 0 }", "{\"pos\": [-9, 0.5, 22], \"yaw\": 0 }",
          "{\"pos\": [-9, 0.5, 22]", "start_points[0].pos", "lies inside a wall"},
+        {"drone spawn in the pond", "{\"pos\": [0, 0, 46], \"yaw\": 180 }", "{\"pos\": [32, 0, 30], \"yaw\": 180 }",
+         "{\"pos\": [32, 0, 30]", "drone_spawns[0].pos", "lies in the pond"},
+        // The drone hovers by its agent's offset; its spawn point is on the ground it stands on.
+        {"drone spawn in the air", "{\"pos\": [0, 0, 46], \"yaw\": 180 }", "{\"pos\": [0, 12, 46], \"yaw\": 180 }",
+         "{\"pos\": [0, 12, 46]", "drone_spawns[0].pos", "height must lie in 0..5"},
         {"start point outside", "{\"pos\": [0, 0.5, 0], \"yaw\": 0 }", "{\"pos\": [90, 0.5, 0], \"yaw\": 0 }",
          "{\"pos\": [90, 0.5, 0]", "start_points[0].pos", "lies outside the park"},
         {"unknown barrier", "\"kind\": \"wall\"", "\"kind\": \"moat\"", "\"kind\": \"moat\"", "barriers[0].kind",

@@ -95,7 +95,7 @@ TEST_F(WorldTest, SetsEverySessionReferenceItOwns) {
     EXPECT_NE(ggc->game_wereld, ggc->menu_wereld);
     EXPECT_EQ(ggc->spawnpoints.size(), park.startPoints.size());
     EXPECT_GE(ggc->spawnpoints.size(), 25u);
-    EXPECT_EQ(ggc->enemySpawnPoints.size(), 4u);
+    EXPECT_EQ(ggc->enemySpawnPoints.size(), 8u);
     EXPECT_EQ(ggc->vogel_spawns.size(), 4u);
     EXPECT_EQ(world.policeSpawns.size(), 8u);
     for (Transform* t : ggc->spawnpoints) ASSERT_NE(t, nullptr);
