@@ -279,7 +279,7 @@ meteorCollider& makeMeteorZone(Scene& scene, SceneObject* parent, const std::str
     bal.setTag("meteor");
     bal.transform().setLocalPosition({0.0f, kMeteorHeight, 0.0f});
     auto& col = bal.addComponent<SphereCollider>();
-    col.setRadius(1.3f);
+    col.setRadius(2.0f); // the crater's size: what the warning ring marks out
     visual(scene, bal, "Rock", MeshFactory::rock(1.3f, 11, 0.3f), mats.get("meteor", {0.45f, 0.25f, 0.18f, 1.0f}),
            glm::vec3(0.0f));
     visual(scene, bal, "Glow", parkbuild::unitSphere(), mats.get("meteor_glow", {1.0f, 0.5f, 0.1f, 1.0f}),
@@ -408,7 +408,7 @@ birdController& makeBird(Scene& scene, SceneObject* parent, const std::string& n
     auto& bird = root.addComponent<birdController>();
     bird.anim = &anim;
     bird.poepspawn = &spawn.transform();
-    SceneObject& drops = def.droppingsParent ? *def.droppingsParent : parent ? *parent : root;
+    SceneObject& drops = def.droppingsParent ? *def.droppingsParent : scene.createObject(name + "Droppings", parent);
     for (int i = 0; i < 3; ++i) poopBody(scene, drops, "vogelpoep", mats, bird, i);
     return bird;
 }
