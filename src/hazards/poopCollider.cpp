@@ -11,7 +11,6 @@
 #include "player/CameraShake.h"
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 using namespace tp;
 
@@ -45,7 +44,7 @@ void poopCollider::fixedUpdate() {
     if (glm::length(v) < 0.05f) return;
     const glm::vec3 dir = glm::normalize(v);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    transform().setRotation(glm::quatLookAt(dir, up));
+    transform().lookAt(transform().position() + dir, up);
 }
 
 void poopCollider::onCollisionEnter(const Collision& c) {

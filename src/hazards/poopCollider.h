@@ -19,6 +19,8 @@ class poopCollider : public tp::Component {
     bool splashed = false;
     tp::Rigidbody* rb = nullptr;
     float fallMultiplier = 2.5f;
+    // The physics layer of all droppings, which does not collide with itself.
+    static constexpr int kLayer = 9;
     tp::Animator* anim = nullptr;      // "default", "splash"
     tp::Collider* collider = nullptr;  // its own
     std::string fallingTag;            // the tag while it falls, restored by resetPoo

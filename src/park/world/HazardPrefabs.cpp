@@ -13,6 +13,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshFactory.h"
@@ -205,23 +206,24 @@ void fireTrail(ParticleSystem& fx) {
 void poopBody(Scene& scene, SceneObject& parent, const char* name, ParkMaterials& mats, birdController& bird, int i) {
     SceneObject& p = scene.createObject(name, &parent, false);
     p.setTag("enemyStatic");
+    p.setLayer(poopCollider::kLayer);
     auto& rb = p.addComponent<Rigidbody>();
     rb.setMass(0.3f);
     rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
     auto& col = p.addComponent<SphereCollider>();
-    col.setRadius(0.3f);
+    col.setRadius(0.4f);
     SceneObject& blob = scene.createObject("Blob", &p);
     visual(scene, blob, "Drop", parkbuild::unitSphere(), mats.get("poep", {0.97f, 0.97f, 0.92f, 1.0f}),
-           glm::vec3(0.0f), glm::vec3(0.0f), {0.5f, 0.5f, 0.7f});
+           glm::vec3(0.0f), glm::vec3(0.0f), {0.8f, 0.8f, 1.1f});
     visual(scene, blob, "Speck", parkbuild::unitSphere(), mats.get("poep_speck", {0.45f, 0.6f, 0.3f, 1.0f}),
-           {0.0f, 0.12f, -0.1f}, glm::vec3(0.0f), glm::vec3(0.22f));
+           {0.0f, 0.2f, -0.15f}, glm::vec3(0.0f), glm::vec3(0.35f));
     auto& anim = p.addComponent<Animator>();
     auto rest = clip("default", 0.1f);
     rest->scale("Blob", {{0.0f, glm::vec3(1.0f)}});
     anim.addState({"default", rest, 1.0f, true});
     auto splat = clip("splash", 0.3f);
-    splat->scale("Blob", {{0.0f, glm::vec3(1.0f)}, {0.1f, {2.6f, 0.2f, 2.6f}}, {0.3f, {2.2f, 0.15f, 2.2f}}});
-    splat->position("Blob", {{0.0f, glm::vec3(0.0f)}, {0.1f, {0.0f, -0.22f, 0.0f}}});
+    splat->scale("Blob", {{0.0f, glm::vec3(1.0f)}, {0.1f, {3.8f, 0.25f, 3.8f}}, {0.3f, {3.2f, 0.2f, 3.2f}}});
+    splat->position("Blob", {{0.0f, glm::vec3(0.0f)}, {0.1f, {0.0f, -0.32f, 0.0f}}});
     anim.addState({"splash", splat});
     auto& poo = p.addComponent<poopCollider>();
     poo.rb = &rb;
@@ -410,6 +412,8 @@ birdController& makeBird(Scene& scene, SceneObject* parent, const std::string& n
     bird.poepspawn = &spawn.transform();
     SceneObject& drops = def.droppingsParent ? *def.droppingsParent : scene.createObject(name + "Droppings", parent);
     for (int i = 0; i < 3; ++i) poopBody(scene, drops, "vogelpoep", mats, bird, i);
+    if (PhysicsWorld* world = PhysicsWorld::of(scene))
+        world->setLayerCollision(poopCollider::kLayer, poopCollider::kLayer, false);
     return bird;
 }
 
