@@ -18,7 +18,10 @@ void enemyWorm::onEnable() {
     if (trigger) trigger->setEnabled(true);
 }
 
-void enemyWorm::start() { resetWorm(); }
+// A worm woken in the very frame it came out keeps its attack.
+void enemyWorm::start() {
+    if (!alive) resetWorm();
+}
 
 void enemyWorm::enableWorm() {
     if (cooldown || alive) return;

@@ -18,7 +18,10 @@ void meteorCollider::onEnable() {
     cooldown = false;
 }
 
-void meteorCollider::start() { hideAll(); }
+// A zone entered in the very frame it came out has its meteor under way already.
+void meteorCollider::start() {
+    if (!cooldown) hideAll();
+}
 
 void meteorCollider::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Playerbody")) return;

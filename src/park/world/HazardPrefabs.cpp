@@ -233,17 +233,28 @@ void poopBody(Scene& scene, SceneObject& parent, const char* name, ParkMaterials
     bird.poep[size_t(i)] = &p;
 }
 
+// A hazard's root at its place, switched off until its wave; it carries the trigger volume.
+SceneObject& hazardRoot(Scene& scene, SceneObject* parent, const std::string& name, const ParkPose& pose) {
+    SceneObject& root = parkbuild::placed(scene, parent, name, pose.position, pose.yaw);
+    root.setActive(false);
+    return root;
+}
+
+SphereCollider& sphereVolume(SceneObject& root, float radius) {
+    auto& volume = root.addComponent<SphereCollider>();
+    volume.setTrigger(true);
+    volume.setRadius(radius);
+    volume.setCenter({0.0f, 1.0f, 0.0f});
+    return volume;
+}
+
 } // namespace
 
 enemyWorm& makeWorm(Scene& scene, SceneObject* parent, const std::string& name, const WormDef& def) {
     ParkMaterials& mats = parkbuild::palette(def.materials);
-    SceneObject& root = parkbuild::placed(scene, parent, name, def.pose.position, def.pose.yaw);
-    root.setActive(false);
+    SceneObject& root = hazardRoot(scene, parent, name, def.pose);
     root.setTag("worm");
-    auto& volume = root.addComponent<SphereCollider>();
-    volume.setTrigger(true);
-    volume.setRadius(def.arc ? 6.0f : 5.0f);
-    volume.setCenter({0.0f, 1.0f, 0.0f});
+    SphereCollider& volume = sphereVolume(root, def.arc ? 6.0f : 5.0f);
     auto& anim = root.addComponent<Animator>();
     addIdle(anim);
     auto& worm = root.addComponent<enemyWorm>();
@@ -265,12 +276,8 @@ enemyWorm& makeWorm(Scene& scene, SceneObject* parent, const std::string& name, 
 
 meteorCollider& makeMeteorZone(Scene& scene, SceneObject* parent, const std::string& name, const MeteorZoneDef& def) {
     ParkMaterials& mats = parkbuild::palette(def.materials);
-    SceneObject& root = parkbuild::placed(scene, parent, name, def.pose.position, def.pose.yaw);
-    root.setActive(false);
-    auto& volume = root.addComponent<SphereCollider>();
-    volume.setTrigger(true);
-    volume.setRadius(def.radius);
-    volume.setCenter({0.0f, 1.0f, 0.0f});
+    SceneObject& root = hazardRoot(scene, parent, name, def.pose);
+    sphereVolume(root, def.radius);
     auto& anim = root.addComponent<Animator>();
     addIdle(anim);
     auto& zone = root.addComponent<meteorCollider>();
@@ -328,8 +335,7 @@ meteorCollider& makeMeteorZone(Scene& scene, SceneObject* parent, const std::str
 
 trapController& makeBearTrap(Scene& scene, SceneObject* parent, const std::string& name, const BearTrapDef& def) {
     ParkMaterials& mats = parkbuild::palette(def.materials);
-    SceneObject& root = parkbuild::placed(scene, parent, name, def.pose.position, def.pose.yaw);
-    root.setActive(false);
+    SceneObject& root = hazardRoot(scene, parent, name, def.pose);
     auto& volume = root.addComponent<BoxCollider>();
     volume.setTrigger(true);
     volume.setSize({1.6f, 0.8f, 1.6f});

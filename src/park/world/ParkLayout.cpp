@@ -251,6 +251,7 @@ std::vector<ParkPerson> people(const DataField& list, const ParkLayout& park) {
 
 void readHazards(DataField root, ParkLayout& park) {
     const DataField h = root["hazards"];
+    if (!h.present()) return; // a park without hazards
     park.hazards.wormHoles = poses(h["worm_holes"], park, true, 0);
     park.hazards.wormArcs = poses(h["worm_arcs"], park, true, 0);
     park.hazards.meteorZones = poses(h["meteor_zones"], park, true, 0);
