@@ -83,7 +83,10 @@ inline std::string parkWithout(std::initializer_list<const char*> lists, const c
     std::ifstream in(assetsFolder() + "/park.json");
     nlohmann::json park = nlohmann::json::parse(in);
     for (const char* list : lists)
-        if (park.contains(list)) park[list] = nlohmann::json::array();
+        if (park.contains(list) && park[list].is_object())
+            park.erase(list);
+        else if (park.contains(list))
+            park[list] = nlohmann::json::array();
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream(path) << park.dump(2);
     return path;

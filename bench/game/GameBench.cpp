@@ -86,10 +86,11 @@ BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 // walking and standing, and six of them flying as ragdolls at any moment (one is knocked down
 // every 20 s / 6 and stands up 20 s later). The character circles; officers cannot strike a
 // smashing character, so the run lasts the whole measurement. The animals' placeholders are
-// left out: a bear may end the run whatever the character does.
-void BM_RunFrameWantedLevel4(benchmark::State& state) {
+// left out: a bear may end the run whatever the character does. The worms, worm arcs and bear
+// traps of level 4 are out (a smashing character is safe from them).
+void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     const std::string cache = prepareSavedData();
-    GameRig rig(cache, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
+    GameRig rig(cache, parkFile);
     rig.frames(1);
     gameController* g = gameController::ggc;
     g->uiPlayGame();
@@ -153,7 +154,16 @@ void BM_RunFrameWantedLevel4(benchmark::State& state) {
     if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
     if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
 }
+void BM_RunFrameWantedLevel4(benchmark::State& state) {
+    runWantedLevel4(state, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
+}
 BENCHMARK(BM_RunFrameWantedLevel4)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// The same run without the hazards, to tell what they cost.
+void BM_RunFrameWantedLevel4WithoutHazards(benchmark::State& state) {
+    runWantedLevel4(state, parkWithout({"animals", "hazards"}, "tp_bench_park_no_hazards.json"));
+}
+BENCHMARK(BM_RunFrameWantedLevel4WithoutHazards)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 } // namespace
 

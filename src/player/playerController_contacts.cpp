@@ -338,6 +338,10 @@ void playerController::onTriggerEnter(Collider& other) {
         if (ggc()) ggc()->increaseSugar(candy->sugar_amount);
         return;
     }
+    if (tag == "worm") {
+        callOn(&o, "enableWorm");
+        return;
+    }
     if (tag == "tut_trigger") {
         if (ggc()) ggc()->callOperation("showHeadButt", std::span<const Value>{});
         o.setActive(false);

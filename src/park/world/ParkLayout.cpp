@@ -249,6 +249,18 @@ std::vector<ParkPerson> people(const DataField& list, const ParkLayout& park) {
     return out;
 }
 
+void readHazards(DataField root, ParkLayout& park) {
+    const DataField h = root["hazards"];
+    if (!h.present()) return; // a park without hazards
+    park.hazards.wormHoles = poses(h["worm_holes"], park, true, 0);
+    park.hazards.wormArcs = poses(h["worm_arcs"], park, true, 0);
+    park.hazards.meteorZones = poses(h["meteor_zones"], park, true, 0);
+    park.hazards.bearTraps = poses(h["bear_traps"], park, true, 0);
+    const DataField birds = h["birds"];
+    park.hazards.birds = birds.integer(2);
+    if (birds.present()) birds.requireRange(park.hazards.birds, 1, 8);
+}
+
 void readViews(DataField root, ParkLayout& park) {
     const DataField menu = root["menu"];
     park.menuCameraPosition = menu["camera"].vec3();
@@ -296,6 +308,7 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     park.people = people(root["people"], park);
     park.moles = poses(root["moles"], park, true, 0);
     park.animals = placements(root["animals"]);
+    readHazards(root, park);
     readViews(root, park);
     if (!reader.ok()) {
         error = reader.error();

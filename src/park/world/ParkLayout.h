@@ -83,6 +83,17 @@ struct ParkPerson {
     int line = 0;
 };
 
+// Where the hazards lie in wait: worm holes (straight attack), worm arcs (the arc between two
+// craters along the pose's heading), meteor zones and bear traps, each on open ground; and the
+// number of birds that take turns flying over from the bird spawn points.
+struct ParkHazards {
+    std::vector<ParkPose> wormHoles;
+    std::vector<ParkPose> wormArcs;
+    std::vector<ParkPose> meteorZones;
+    std::vector<ParkPose> bearTraps;
+    int birds = 2;
+};
+
 struct ParkLayout {
     glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
     float boundaryHeight = 4.0f;   // the invisible outer wall
@@ -106,6 +117,7 @@ struct ParkLayout {
     std::vector<ParkPerson> people;
     std::vector<ParkPose> moles; // the mole pool, inactive until their wave
     std::vector<ParkPlacement> animals;
+    ParkHazards hazards;
 
     // The home screen's view: the menu camera and the display character in front of it.
     glm::vec3 menuCameraPosition{0.0f, 2.0f, -8.0f};

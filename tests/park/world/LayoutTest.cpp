@@ -42,6 +42,11 @@ TEST(ParkLayout, ShippedParkLoadsWithEveryPointItNeeds) {
     EXPECT_FALSE(park.props.empty());
     EXPECT_FALSE(park.people.empty());
     EXPECT_FALSE(park.animals.empty());
+    EXPECT_EQ(park.hazards.wormHoles.size(), 4u);
+    EXPECT_EQ(park.hazards.wormArcs.size(), 2u);
+    EXPECT_EQ(park.hazards.meteorZones.size(), 4u);
+    EXPECT_EQ(park.hazards.bearTraps.size(), 4u);
+    EXPECT_EQ(park.hazards.birds, 2);
     EXPECT_GT(park.props[0].line, 1);
 }
 
@@ -85,6 +90,11 @@ TEST(ParkLayout, MistakesNameFileLineAndField) {
         {"tutorial start outside its area", "{\"pos\": [-35, 0.5, 29], \"yaw\": 0 }",
          "{\"pos\": [-12, 0.5, 40], \"yaw\": 0 }", "{\"pos\": [-12, 0.5, 40]", "tutorial.start.pos",
          "lies outside the tutorial area"},
+        {"meteor zone in the pond", "{\"pos\": [0.5, 0, 28]}", "{\"pos\": [30, 0, 28]}", "{\"pos\": [30, 0, 28]}",
+         "hazards.meteor_zones[0].pos", "lies in the pond"},
+        {"worm hole in a wall", "{\"pos\": [-12, 0, -1.2]}", "{\"pos\": [-9, 0, 22]}", "{\"pos\": [-9, 0, 22]}",
+         "hazards.worm_holes[0].pos", "lies inside a wall"},
+        {"no birds", "\"birds\": 2", "\"birds\": 0", "\"birds\": 0", "hazards.birds", "must lie in 1..8"},
         {"nameless prop", "{\"kind\": \"bench\"", "{\"kind\": \"\"", "{\"kind\": \"\"", "props[0].kind",
          "must not be empty"},
         {"unknown movement", "{\"kind\": \"vrouw\", \"movement\": \"yoga\"",

@@ -1,0 +1,35 @@
+#pragma once
+// A bird of the pool ggc.vogels. The spawner logic places it at a bird start point and calls
+// resetBird; its fly-over ("spawn") carries it across the park, dropping its three droppings at
+// the events firePoep1..3, and hideObject at the end frees the sky for the next bird.
+// The droppings are objects of their own beside the bird, not under it: a splat on the ground
+// stays when the bird is gone. The bird itself has no collider, so its droppings never touch it.
+// Main thread only.
+#include "platform/core/Component.h"
+
+#include <array>
+
+namespace tp {
+class Animator;
+}
+
+class birdController : public tp::Component {
+  public:
+    std::array<tp::SceneObject*, 3> poep{}; // each with a poopCollider and a rigid body
+    tp::Animator* anim = nullptr;
+    tp::Transform* poepspawn = nullptr;
+
+    void resetBird();
+    void firePoep(int i);
+    void firePoep1() { firePoep(0); }
+    void firePoep2() { firePoep(1); }
+    void firePoep3() { firePoep(2); }
+    void hideObject();
+
+    void start() override;
+    void onDisable() override;
+    void expose(tp::FieldTable& t) override;
+
+  private:
+    bool flying_ = false; // resetBird ran for this activation
+};
