@@ -22,6 +22,7 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "props/StuntPrefabs.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -163,6 +164,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     rigGameCamera(scene, ggc, *character);
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player);
+    // Seesaws, jump pads, rings, stunt arches and capsules; edge markers for the marked places.
+    if (world.gameWorld) makeTargetMarkers(scene, ggc, placeStuntProps(scene, *world.gameWorld, layout.stunts));
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();

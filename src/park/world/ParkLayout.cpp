@@ -296,6 +296,7 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     park.people = people(root["people"], park);
     park.moles = poses(root["moles"], park, true, 0);
     park.animals = placements(root["animals"]);
+    readStuntLayout(root, park, park.stunts);
     readViews(root, park);
     if (!reader.ok()) {
         error = reader.error();
