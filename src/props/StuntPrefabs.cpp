@@ -237,8 +237,8 @@ void capsuleStates(Animator& a) {
 const std::shared_ptr<Mesh>& beaconMesh() {
     static const auto m = [] {
         const Shapes& s = shapes();
-        const std::vector<Part> parts = {{s.cone.get(), at({0, -0.4f, 0}, {180, 0, 0}, {0.7f, 0.8f, 0.7f}), kYellow},
-                                         {s.cone.get(), at({0, 0.3f, 0}, {}, {0.7f, 0.6f, 0.7f}), kOrange}};
+        const std::vector<Part> parts = {{s.cone.get(), at({0, -0.25f, 0}, {180, 0, 0}, {0.45f, 0.5f, 0.45f}), kYellow},
+                                         {s.cone.get(), at({0, 0.18f, 0}, {}, {0.45f, 0.36f, 0.45f}), kOrange}};
         return MeshFactory::merge(parts);
     }();
     return m;
@@ -252,8 +252,8 @@ wipController& makeSeesaw(Scene& scene, SceneObject* parent, const ParkSeesaw& d
     SceneObject& o = root(scene, parent, named("Seesaw", index), "wip", def.pose);
     SceneObject& plank = model(scene, o, "Plank", seesawPlank(), {0, kSeatHeight, 0});
     plank.transform().setLocalEulerAngles({kRestTilt, 0, 0});
-    SceneObject& stand = model(scene, o, "Stand", seesawStand());
-    box(stand, {0.7f, kSeatHeight, 0.5f}, {0, kSeatHeight * 0.5f, 0}, false);
+    // No solid parts: a character that lands on the free end runs on over the plank.
+    model(scene, o, "Stand", seesawStand());
     // The free end, where a landing sets the launch off.
     auto& trigger = box(o, {1.6f, 1.8f, 1.5f}, {0, 0.9f, -kSeesawHalf}, true);
     auto& anim = o.addComponent<Animator>();
@@ -349,7 +349,7 @@ triggerController& makeCapsule(Scene& scene, SceneObject* parent, const ParkCaps
 
 SceneObject& makeWaypoint(Scene& scene, SceneObject* parent, glm::vec3 place, int index) {
     SceneObject& o = scene.createObject(named("Waypoint", index), parent);
-    o.transform().setPosition(place + glm::vec3(0, 4.2f, 0));
+    o.transform().setPosition(place + glm::vec3(0, 6.0f, 0));
     o.addComponent<MeshRenderer>(beaconMesh(), propMaterial());
     return o;
 }

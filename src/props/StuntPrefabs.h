@@ -2,7 +2,7 @@
 // Builders for the park's stunt props, made in code (low-poly, bright):
 //
 //   "Seesaw_<i>"    tag "wip": wipController, its trigger on the free end, the "shoot" state that
-//                   tips the plank; "SeesawKid_<i>" beside it, a child of the "zitten_wip" kind
+//                   tips the plank; no solid parts, so a landing character runs on over it; "SeesawKid_<i>" beside it, a child of the "zitten_wip" kind
 //                   whose connections[0] is the seesaw
 //   "JumpPad_<i>"   tag "JumpPad": jumpPadController, trigger, the "jump" squash of its spring
 //   "Ring_<i>"      tag "ring": ringController, a standing hoop with its trigger inside
