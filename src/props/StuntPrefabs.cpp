@@ -349,7 +349,7 @@ triggerController& makeCapsule(Scene& scene, SceneObject* parent, const ParkCaps
 
 SceneObject& makeWaypoint(Scene& scene, SceneObject* parent, glm::vec3 place, int index) {
     SceneObject& o = scene.createObject(named("Waypoint", index), parent);
-    o.transform().setPosition(place + glm::vec3(0, 6.0f, 0));
+    o.transform().setPosition(place + glm::vec3(0, 3.6f, 0));
     o.addComponent<MeshRenderer>(beaconMesh(), propMaterial());
     return o;
 }

@@ -109,12 +109,14 @@ void triggerController::hitTrigger() {
                 g->callOperation("showCapsuleTut", {});
         }
     }
+    // The turn runs on the character: on the capsule it would die with the capsule's world in the
+    // middle of a quit and leave the character turning (`isTurning`) into the next run.
     playerController* p = playerController::player;
     if (!p) return;
     if (rotation_target)
-        startRoutine(p->turnTowardsTarget(rotation_target));
+        p->startRoutine(p->turnTowardsTarget(rotation_target));
     else
-        startRoutine(p->turn180_trigger());
+        p->startRoutine(p->turn180_trigger());
 }
 
 void triggerController::expose(FieldTable& t) {
