@@ -142,9 +142,9 @@ BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 // every 20 s / 6 and stands up 20 s later). The character circles; officers cannot strike a
 // smashing character, so the run lasts the whole measurement. The animals' placeholders are
 // left out: a bear may end the run whatever the character does.
-void BM_RunFrameWantedLevel4(benchmark::State& state) {
+void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     const std::string cache = prepareSavedData();
-    GameRig rig(cache, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
+    GameRig rig(cache, parkFile);
     rig.frames(1);
     gameController* g = gameController::ggc;
     g->uiPlayGame();
@@ -208,7 +208,18 @@ void BM_RunFrameWantedLevel4(benchmark::State& state) {
     if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
     if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
 }
+void BM_RunFrameWantedLevel4(benchmark::State& state) {
+    runWantedLevel4(state, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
+}
 BENCHMARK(BM_RunFrameWantedLevel4)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// The same without the stunt props (seesaw and its child, jump pads, rings, stunt arches,
+// capsules, marked places and their edge markers): the difference is what they cost a frame.
+void BM_RunFrameWantedLevel4WithoutStuntProps(benchmark::State& state) {
+    runWantedLevel4(state, parkWithout({"animals", "seesaws", "jumppads", "rings", "stunts", "capsules", "targets"},
+                                       "tp_bench_park_no_stunts.json"));
+}
+BENCHMARK(BM_RunFrameWantedLevel4WithoutStuntProps)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 } // namespace
 
