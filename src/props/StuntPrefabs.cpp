@@ -29,7 +29,7 @@ using Part = MeshFactory::Part;
 constexpr glm::vec4 kRed{0.95f, 0.25f, 0.25f, 1}, kYellow{1.0f, 0.84f, 0.15f, 1}, kBlue{0.25f, 0.55f, 1.0f, 1},
     kGreen{0.3f, 0.85f, 0.35f, 1}, kPink{1.0f, 0.42f, 0.7f, 1}, kWhite{0.97f, 0.97f, 0.95f, 1},
     kOrange{1.0f, 0.58f, 0.15f, 1}, kPurple{0.62f, 0.4f, 0.95f, 1}, kDark{0.25f, 0.24f, 0.3f, 1},
-    kWood{0.78f, 0.5f, 0.26f, 1}, kTeal{0.2f, 0.8f, 0.78f, 1};
+    kTeal{0.2f, 0.8f, 0.78f, 1};
 
 glm::mat4 at(glm::vec3 p, glm::vec3 euler = glm::vec3(0.0f), glm::vec3 s = glm::vec3(1.0f)) {
     return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(math::euler(euler)) *
