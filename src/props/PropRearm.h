@@ -1,8 +1,8 @@
 #pragma once
 // The one-second re-arm the stunt props share: a fired prop's trigger is off, and a routine
 // puts it back on. Some of these routines run on the character's component (the ring's and the
-// jump pad's), which outlives the prop's world: the routine holds the prop's handle, not a
-// pointer, and `reset` stops it wherever it runs. Main thread only.
+// jump pad's), which outlives the prop's world: the routine checks the prop's handle before it
+// touches the collider, and `reset` stops it wherever it runs. Main thread only.
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

@@ -26,8 +26,15 @@ void wipController::onEnable() {
     if (started_) resetSeesaw();
 }
 
+// A new run also seats a child still down from the last one (try again keeps the world, so the
+// child's own 20 s wait would go on into the run).
 void wipController::update() {
-    if (runs_.begun()) resetSeesaw();
+    if (!runs_.begun()) return;
+    resetSeesaw();
+    if (kid && !kid->alive) {
+        kid->stopRoutine(kid->resetCoroutine);
+        kid->resetAnimation();
+    }
 }
 
 bool wipController::landedFromJump() const {

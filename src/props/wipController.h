@@ -8,7 +8,8 @@
 // flag is never cleared. So the seesaw itself asks for a jump that lands on it: a pad must have
 // thrown the character less than `landing_window` seconds ago, otherwise walking over the free
 // end does nothing. Back to ready (trigger on, no re-arm left) whenever the seesaw becomes
-// active again and at each run start; the child seats itself again (kid_active) on its reset.
+// active again and at each run start; the child seats itself again (kid_active) on its own
+// reset, and at a run start the seesaw seats a child that is still down.
 #include "platform/core/Component.h"
 #include "props/PropRearm.h"
 #include "props/RunStarts.h"
