@@ -165,6 +165,14 @@ void BM_RunFrameWantedLevel4WithoutHazards(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameWantedLevel4WithoutHazards)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
+// The same without the stunt props (seesaw and its child, jump pads, rings, stunt arches,
+// capsules, marked places and their edge markers): the difference is what they cost a frame.
+void BM_RunFrameWantedLevel4WithoutStuntProps(benchmark::State& state) {
+    runWantedLevel4(state, parkWithout({"animals", "seesaws", "jumppads", "rings", "stunts", "capsules", "targets"},
+                                       "tp_bench_park_no_stunts.json"));
+}
+BENCHMARK(BM_RunFrameWantedLevel4WithoutStuntProps)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
 } // namespace
 
 int main(int argc, char** argv) {

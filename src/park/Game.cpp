@@ -28,6 +28,7 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "props/StuntPrefabs.h"
 #include "session/adsController.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
@@ -225,6 +226,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player, &pgc);
+    // Seesaws, jump pads, rings, stunt arches and capsules; edge markers for the marked places.
+    if (world.gameWorld) makeTargetMarkers(scene, ggc, placeStuntProps(scene, *world.gameWorld, layout.stunts));
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();

@@ -309,6 +309,7 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     park.moles = poses(root["moles"], park, true, 0);
     park.animals = placements(root["animals"]);
     readHazards(root, park);
+    readStuntLayout(root, park, park.stunts);
     readViews(root, park);
     if (!reader.ok()) {
         error = reader.error();

@@ -3,6 +3,8 @@
 // point, pool sizes and the placements later parts of the game fill in. Read from
 // assets/park.json by loadParkLayout, which validates it all and reports the first mistake as
 // "FILE:LINE: FIELD: message". Plain data; copy freely.
+#include "park/world/StuntLayout.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -118,6 +120,7 @@ struct ParkLayout {
     std::vector<ParkPose> moles; // the mole pool, inactive until their wave
     std::vector<ParkPlacement> animals;
     ParkHazards hazards;
+    StuntLayout stunts; // seesaws, jump pads, rings, stunt triggers, capsules, marked places
 
     // The home screen's view: the menu camera and the display character in front of it.
     glm::vec3 menuCameraPosition{0.0f, 2.0f, -8.0f};
