@@ -83,6 +83,17 @@ struct ParkPerson {
     int line = 0;
 };
 
+// An animal: "goose" (placed in the park), "swine" or "bear" (held back for their waves), and
+// the life it leads when calm: "idle", "walk" (along its closed path) or "wander" (on the
+// navigation mesh).
+struct ParkAnimal {
+    std::string kind;
+    std::string life = "idle";
+    ParkPose pose;
+    std::vector<glm::vec2> path; // x, z anchors of a closed loop; only for "walk"
+    int line = 0;
+};
+
 struct ParkLayout {
     glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
     float boundaryHeight = 4.0f;   // the invisible outer wall
@@ -105,7 +116,7 @@ struct ParkLayout {
     std::vector<ParkPlacement> props;
     std::vector<ParkPerson> people;
     std::vector<ParkPose> moles; // the mole pool, inactive until their wave
-    std::vector<ParkPlacement> animals;
+    std::vector<ParkAnimal> animals;
 
     // The home screen's view: the menu camera and the display character in front of it.
     glm::vec3 menuCameraPosition{0.0f, 2.0f, -8.0f};
