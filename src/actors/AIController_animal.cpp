@@ -333,6 +333,14 @@ void AIController_animal::expose(FieldTable& t) {
     t.computed("pathCreator", [this] { return Value(pathCreator != nullptr); });
     t.computed("resetCoroutine", [this] { return Value(isRoutineRunning(resetCoroutine)); });
     t.computed("position", [this] { return Value(transform().position()); });
+    // The trunk ("Joint_1") and its height above the animal's place, to see the body lie and stand.
+    t.computed("mainBone", [this] {
+        return Value(makeObjectNode(ragdolls.empty() || !ragdolls[0] ? nullptr : &ragdolls[0]->gameObject()));
+    });
+    t.computed("mainBoneHeight", [this] {
+        const Rigidbody* b = ragdolls.empty() ? nullptr : ragdolls[0];
+        return Value(b ? b->transform().position().y - transform().position().y : 0.0f);
+    });
     t.op("attackPlayer", [this] { attackPlayer(); });
     t.op("stopAnimation", [this] { stopAnimation(); });
     t.op("startMoving", [this] { startMoving(); });
