@@ -249,8 +249,7 @@ void AIController_animal::disableAttack() {
     if (audio) audio->stop();
     if (running_back && anim_type == animation_Type::wander && exit_target) exit_target->setPosition(startPos);
     move_target = exit_target;
-    stopRoutine(runback_);
-    runback_ = startRoutine(runback());
+    if (!isRoutineRunning(runback_)) runback_ = startRoutine(runback());
 }
 
 Routine AIController_animal::runback() {
@@ -264,6 +263,9 @@ void AIController_animal::stopAnimation() {
     playSound("_trigger");
     alive = false;
     running_back = false;
+    // Lying, it attacks no more: a bear knocked over on its way back must not kill whoever
+    // touches it on the ground.
+    attack = false;
     pauseMovement = true;
     enable(wander_ai, false);
     enable(ai, false);

@@ -69,13 +69,12 @@ void ai_animal_hit::knockDown(Collider& other, glm::vec3 at) {
         }
         person->stopAnimation("default");
     } else {
+        // An animal that is charging itself does not go down: it scores nothing.
         Component* animal = bone->parent_animal;
         if (!animal) return;
-        if (bone->ownerAlive()) {
-            animal->fields().set("alive", Value(false));
-            burst(at);
-        }
+        const bool wasUp = bone->ownerAlive();
         animal->callOperation("stopAnimation", {});
+        if (wasUp && !bone->ownerAlive()) burst(at);
     }
     if (Rigidbody* rb = other.attachedRigidbody()) {
         rb->addForce(transform().forward() * 1000.0f, ForceMode::Force);
