@@ -39,7 +39,11 @@ void ai_animal_hit::onTriggerEnter(Collider& other) {
     }
     if (o.compareTag("enemyRagdoll")) return knockDown(other, at);
     if (o.compareTag("Politie")) {
-        if (auto* cop = o.getComponent<AIController>()) cop->hurtPolice();
+        // His body may meet the head before his bones do: he scores whichever comes first.
+        if (auto* cop = o.getComponent<AIController>()) {
+            if (cop->alive) burst(at);
+            cop->hurtPolice();
+        }
         return;
     }
     if (o.compareTag("Stok")) {
