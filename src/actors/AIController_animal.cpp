@@ -21,14 +21,18 @@ using namespace tp;
 
 namespace {
 
-gameController* ggc() { return gameController::ggc; }
+gameController* ggc() {
+    return gameController::ggc;
+}
 
 bool playerDown() {
     const gameController* g = ggc();
     return g && g->char_obj && g->char_obj->isKnockedOut;
 }
 
-bool runActive() { return ggc() && ggc()->gameActive; }
+bool runActive() {
+    return ggc() && ggc()->gameActive;
+}
 
 void enable(Component* c, bool on) {
     if (c) c->setEnabled(on);
@@ -75,7 +79,9 @@ void AIController_animal::onEnable() {
     runWasActive_ = runActive();
 }
 
-void AIController_animal::resetAI() { resetToStart(); }
+void AIController_animal::resetAI() {
+    resetToStart();
+}
 
 void AIController_animal::resetToStart() {
     stopAllRoutines();
@@ -191,7 +197,8 @@ void AIController_animal::watchForRunStart() {
 }
 
 void AIController_animal::followPath() {
-    if (!path_anim || attack || anim_type == animation_Type::wander || !pathCreator || pathCreator->empty()) return;
+    if (!path_anim || attack || anim_type == animation_Type::wander || !pathCreator || pathCreator->empty())
+        return;
     dstTravelled += speed * Time::fixedDeltaTime();
     const EndOfPath rule = EndOfPath(end);
     transform().setPositionAndRotation(pathCreator->pointAtDistance(dstTravelled, rule),
@@ -247,7 +254,8 @@ void AIController_animal::disableAttack() {
     alive = true;
     path_anim = false;
     if (audio) audio->stop();
-    if (running_back && anim_type == animation_Type::wander && exit_target) exit_target->setPosition(startPos);
+    if (running_back && anim_type == animation_Type::wander && exit_target)
+        exit_target->setPosition(startPos);
     move_target = exit_target;
     if (!isRoutineRunning(runback_)) runback_ = startRoutine(runback());
 }
@@ -279,7 +287,9 @@ void AIController_animal::stopAnimation() {
     resetCoroutine = startRoutine(resetRagDoll());
 }
 
-void AIController_animal::knockOut() { enableRagDolls(); }
+void AIController_animal::knockOut() {
+    enableRagDolls();
+}
 
 Routine AIController_animal::resetRagDoll() {
     co_await waitSeconds(kDownSeconds);
@@ -325,7 +335,10 @@ void AIController_animal::expose(FieldTable& t) {
     t.field("max_distance", &max_distance).field("strike_distance", &strike_distance);
     t.field("pauseMovement", &pauseMovement).field("striking", &striking).field("path_anim", &path_anim);
     t.field("attack", &attack).field("animal", &animal).field("anim_type", &anim_type);
-    t.field("startPos", &startPos).field("end", &end).field("speed", &speed).field("dstTravelled", &dstTravelled);
+    t.field("startPos", &startPos)
+        .field("end", &end)
+        .field("speed", &speed)
+        .field("dstTravelled", &dstTravelled);
     t.field("alive", &alive).field("running_back", &running_back).field("isMoving", &isMoving);
     t.field("goal_scored", &goal_scored);
     t.readonly("Player", &Player).readonly("ai", &ai).readonly("ai_agent", &ai_agent).readonly("anim", &anim);

@@ -35,7 +35,7 @@ class AIController_animal : public tp::Component {
   public:
     static constexpr float kBearSpeed = 10.5f;
     static constexpr float kBearStrikeSpeed = 9.0f;
-    static constexpr float kSpeed = 9.2f;          // goose and swine
+    static constexpr float kSpeed = 9.2f;           // goose and swine
     static constexpr float kKnockedOutSpeed = 5.0f; // any kind, while the player lies
     static constexpr float kDownSeconds = 10.0f;
     static constexpr float kRunBackSeconds = 2.0f;

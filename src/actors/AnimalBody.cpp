@@ -74,8 +74,9 @@ const std::shared_ptr<Mesh>& stick(float radius, float length) {
     return m;
 }
 
-void part(Scene& scene, SceneObject& bone, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,
-          glm::vec3 at, glm::vec3 scale, glm::vec3 euler = glm::vec3(0.0f)) {
+void part(Scene& scene, SceneObject& bone, const std::shared_ptr<Mesh>& mesh,
+          const std::shared_ptr<Material>& mat, glm::vec3 at, glm::vec3 scale,
+          glm::vec3 euler = glm::vec3(0.0f)) {
     SceneObject& o = scene.createObject("Part", &bone);
     o.transform().setLocalPosition(at);
     o.transform().setLocalEulerAngles(euler);
@@ -91,8 +92,20 @@ Skeleton gooseSkeleton() {
         {"Joint_1", -1, {0.0f, 0.55f, 0.0f}, Shape::Box, {0.55f, 0.45f, 0.85f}, {0.0f, 0.05f, 0.0f}, 2.0f},
         {"Joint_2", 0, {0.0f, 0.2f, 0.32f}, Shape::Capsule, {0.08f, 0.5f, 0.0f}, {0.0f, 0.25f, 0.0f}, 0.4f},
         {"Joint_3", 1, {0.0f, 0.5f, 0.0f}, Shape::Sphere, {0.14f, 0.0f, 0.0f}, {0.0f, 0.08f, 0.04f}, 0.3f},
-        {"Joint_4", 0, {0.13f, -0.15f, 0.02f}, Shape::Capsule, {0.04f, 0.4f, 0.0f}, {0.0f, -0.2f, 0.0f}, 0.2f},
-        {"Joint_5", 0, {-0.13f, -0.15f, 0.02f}, Shape::Capsule, {0.04f, 0.4f, 0.0f}, {0.0f, -0.2f, 0.0f}, 0.2f},
+        {"Joint_4",
+         0,
+         {0.13f, -0.15f, 0.02f},
+         Shape::Capsule,
+         {0.04f, 0.4f, 0.0f},
+         {0.0f, -0.2f, 0.0f},
+         0.2f},
+        {"Joint_5",
+         0,
+         {-0.13f, -0.15f, 0.02f},
+         Shape::Capsule,
+         {0.04f, 0.4f, 0.0f},
+         {0.0f, -0.2f, 0.0f},
+         0.2f},
     };
     s.legs = {{3, 1.0f}, {4, -1.0f}};
     s.neck = 1;
@@ -105,10 +118,10 @@ Skeleton gooseSkeleton() {
 
 struct FourLegs {
     float bodyY;
-    glm::vec3 body;      // box extents
-    glm::vec3 headRest;  // in Joint_1's frame
+    glm::vec3 body;     // box extents
+    glm::vec3 headRest; // in Joint_1's frame
     float headRadius;
-    glm::vec3 hip;       // leg offset (x, y, z) from Joint_1
+    glm::vec3 hip; // leg offset (x, y, z) from Joint_1
     float legRadius, legLength;
     float mass;
 };
@@ -116,13 +129,22 @@ struct FourLegs {
 Skeleton fourLegged(const FourLegs& f) {
     Skeleton s;
     s.bones.push_back({"Joint_1", -1, {0.0f, f.bodyY, 0.0f}, Shape::Box, f.body, glm::vec3(0.0f), f.mass});
-    s.bones.push_back({"Joint_2", 0, f.headRest, Shape::Sphere, {f.headRadius, 0.0f, 0.0f},
-                       {0.0f, 0.0f, f.headRadius * 0.35f}, f.mass * 0.25f});
+    s.bones.push_back({"Joint_2",
+                       0,
+                       f.headRest,
+                       Shape::Sphere,
+                       {f.headRadius, 0.0f, 0.0f},
+                       {0.0f, 0.0f, f.headRadius * 0.35f},
+                       f.mass * 0.25f});
     int index = 2;
     for (float z : {1.0f, -1.0f})
         for (float x : {1.0f, -1.0f}) {
-            s.bones.push_back({"Joint_" + std::to_string(index + 1), 0, {x * f.hip.x, f.hip.y, z * f.hip.z},
-                               Shape::Capsule, {f.legRadius, f.legLength, 0.0f}, {0.0f, -f.legLength * 0.5f, 0.0f},
+            s.bones.push_back({"Joint_" + std::to_string(index + 1),
+                               0,
+                               {x * f.hip.x, f.hip.y, z * f.hip.z},
+                               Shape::Capsule,
+                               {f.legRadius, f.legLength, 0.0f},
+                               {0.0f, -f.legLength * 0.5f, 0.0f},
                                f.mass * 0.12f});
             // Diagonal pairs step together.
             s.legs.push_back({index, x * z});
@@ -145,11 +167,13 @@ void dressGoose(Scene& scene, std::vector<SceneObject*>& b) {
     part(scene, *b[0], ball(), white, {0.0f, 0.05f, 0.0f}, {0.6f, 0.5f, 0.95f});
     part(scene, *b[0], cone(), white, {0.0f, 0.18f, -0.5f}, {0.3f, 0.35f, 0.2f}, {-110.0f, 0.0f, 0.0f});
     for (float side : {-1.0f, 1.0f})
-        part(scene, *b[0], ball(), grey, {side * 0.27f, 0.1f, -0.05f}, {0.14f, 0.32f, 0.7f}, {10.0f, 0.0f, 0.0f});
+        part(scene, *b[0], ball(), grey, {side * 0.27f, 0.1f, -0.05f}, {0.14f, 0.32f, 0.7f},
+             {10.0f, 0.0f, 0.0f});
     part(scene, *b[1], stick(0.08f, 0.55f), white, {0.0f, 0.25f, 0.0f}, glm::vec3(1.0f));
     part(scene, *b[2], ball(), white, {0.0f, 0.08f, 0.03f}, {0.26f, 0.26f, 0.3f});
     part(scene, *b[2], cone(), orange, {0.0f, 0.05f, 0.24f}, {0.11f, 0.2f, 0.08f}, {90.0f, 0.0f, 0.0f});
-    for (float side : {-1.0f, 1.0f}) part(scene, *b[2], ball(), ink, {side * 0.1f, 0.12f, 0.1f}, glm::vec3(0.05f));
+    for (float side : {-1.0f, 1.0f})
+        part(scene, *b[2], ball(), ink, {side * 0.1f, 0.12f, 0.1f}, glm::vec3(0.05f));
     for (int leg : {3, 4}) {
         part(scene, *b[size_t(leg)], stick(0.035f, 0.4f), orange, {0.0f, -0.2f, 0.0f}, glm::vec3(1.0f));
         part(scene, *b[size_t(leg)], cube(), orange, {0.0f, -0.4f, 0.07f}, {0.14f, 0.03f, 0.18f});
@@ -170,12 +194,14 @@ void dressSwine(Scene& scene, std::vector<SceneObject*>& b, const FourLegs& f) {
     part(scene, h, MeshFactory::cylinder(0.5f, 1.0f, 10), snout, {0.0f, -0.04f, 0.38f}, {0.2f, 0.1f, 0.2f},
          {90.0f, 0.0f, 0.0f});
     for (float side : {-1.0f, 1.0f}) {
-        part(scene, h, cone(), tusk, {side * 0.1f, -0.06f, 0.36f}, {0.04f, 0.12f, 0.04f}, {-20.0f, 0.0f, 0.0f});
+        part(scene, h, cone(), tusk, {side * 0.1f, -0.06f, 0.36f}, {0.04f, 0.12f, 0.04f},
+             {-20.0f, 0.0f, 0.0f});
         part(scene, h, cone(), dark, {side * 0.15f, 0.25f, 0.0f}, {0.12f, 0.16f, 0.06f});
         part(scene, h, ball(), ink, {side * 0.11f, 0.09f, 0.3f}, glm::vec3(0.06f));
     }
     for (size_t leg = 2; leg < b.size(); ++leg) {
-        part(scene, *b[leg], stick(f.legRadius, f.legLength), fur, {0.0f, -f.legLength * 0.5f, 0.0f}, glm::vec3(1.0f));
+        part(scene, *b[leg], stick(f.legRadius, f.legLength), fur, {0.0f, -f.legLength * 0.5f, 0.0f},
+             glm::vec3(1.0f));
         part(scene, *b[leg], cube(), dark, {0.0f, -f.legLength, 0.02f}, glm::vec3(f.legRadius * 2.2f));
     }
 }
@@ -197,7 +223,8 @@ void dressBear(Scene& scene, std::vector<SceneObject*>& b, const FourLegs& f) {
         part(scene, h, ball(), ink, {side * 0.14f, 0.12f, 0.34f}, glm::vec3(0.07f));
     }
     for (size_t leg = 2; leg < b.size(); ++leg) {
-        part(scene, *b[leg], stick(f.legRadius, f.legLength), fur, {0.0f, -f.legLength * 0.5f, 0.0f}, glm::vec3(1.0f));
+        part(scene, *b[leg], stick(f.legRadius, f.legLength), fur, {0.0f, -f.legLength * 0.5f, 0.0f},
+             glm::vec3(1.0f));
         part(scene, *b[leg], ball(), paw, {0.0f, -f.legLength + 0.04f, 0.06f}, {0.3f, 0.14f, 0.36f});
     }
 }
@@ -245,7 +272,8 @@ struct Pose {
 
 using Keys = std::vector<std::pair<float, Pose>>;
 
-void track(AnimationClip& c, const std::string& path, bool rotation, const std::vector<Keyframe<glm::vec3>>& k) {
+void track(AnimationClip& c, const std::string& path, bool rotation,
+           const std::vector<Keyframe<glm::vec3>>& k) {
     auto add = [&](std::initializer_list<Keyframe<glm::vec3>> keys) {
         if (rotation)
             c.rotation(path, keys, Interpolation::Smooth);
@@ -337,8 +365,10 @@ void addStates(Animator& a, const Skeleton& s, AnimalKind kind) {
     };
     const bool goose = kind == AnimalKind::Goose;
     a.addState({"idle", shared("idle", idle(s)), 1.0f, true});
-    a.addState({"walk", shared("walk", gait(s, goose ? 0.6f : 0.9f, goose ? 28.0f : 22.0f, 0.02f, 0.0f)), 1.0f, true});
-    a.addState({"run", shared("run", gait(s, goose ? 0.3f : 0.45f, goose ? 45.0f : 40.0f, 0.06f, 4.0f)), 1.0f, true});
+    a.addState({"walk", shared("walk", gait(s, goose ? 0.6f : 0.9f, goose ? 28.0f : 22.0f, 0.02f, 0.0f)),
+                1.0f, true});
+    a.addState({"run", shared("run", gait(s, goose ? 0.3f : 0.45f, goose ? 45.0f : 40.0f, 0.06f, 4.0f)), 1.0f,
+                true});
     a.addState({"hit", shared("hit", hit(s)), 1.0f, false});
     a.setDefaultState("idle");
 }
@@ -346,8 +376,10 @@ void addStates(Animator& a, const Skeleton& s, AnimalKind kind) {
 } // namespace
 
 AnimalBody makeAnimalBody(Scene& scene, SceneObject& root, AnimalKind kind) {
-    const FourLegs swine{0.55f, {0.6f, 0.55f, 1.1f}, {0.0f, 0.08f, 0.62f}, 0.27f, {0.2f, -0.2f, 0.36f}, 0.07f, 0.35f, 3.0f};
-    const FourLegs bear{0.95f, {0.95f, 0.9f, 1.6f}, {0.0f, 0.3f, 0.92f}, 0.38f, {0.3f, -0.3f, 0.52f}, 0.14f, 0.65f, 6.0f};
+    const FourLegs swine{
+        0.55f, {0.6f, 0.55f, 1.1f}, {0.0f, 0.08f, 0.62f}, 0.27f, {0.2f, -0.2f, 0.36f}, 0.07f, 0.35f, 3.0f};
+    const FourLegs bear{
+        0.95f, {0.95f, 0.9f, 1.6f}, {0.0f, 0.3f, 0.92f}, 0.38f, {0.3f, -0.3f, 0.52f}, 0.14f, 0.65f, 6.0f};
     const Skeleton s = kind == AnimalKind::Goose  ? gooseSkeleton()
                        : kind == AnimalKind::Bear ? fourLegged(bear)
                                                   : fourLegged(swine);

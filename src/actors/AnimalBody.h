@@ -30,12 +30,12 @@ enum class AnimalKind { Goose, Bear, Swine };
 
 struct AnimalBody {
     tp::Animator* animator = nullptr;
-    std::vector<tp::Rigidbody*> bones;      // bones[0] is Joint_1
-    std::vector<ragDollParent*> parents;    // owner fields for the caller to set
-    tp::SceneObject* head = nullptr;        // the bone with the head
-    glm::vec3 headFront{0.0f};              // the snout's tip, in the root's frame, standing
-    float height = 0.0f;                    // top of the head above the root, standing
-    float length = 0.0f;                    // nose to tail
+    std::vector<tp::Rigidbody*> bones;   // bones[0] is Joint_1
+    std::vector<ragDollParent*> parents; // owner fields for the caller to set
+    tp::SceneObject* head = nullptr;     // the bone with the head
+    glm::vec3 headFront{0.0f};           // the snout's tip, in the root's frame, standing
+    float height = 0.0f;                 // top of the head above the root, standing
+    float length = 0.0f;                 // nose to tail
 };
 
 AnimalBody makeAnimalBody(tp::Scene& scene, tp::SceneObject& root, AnimalKind kind);

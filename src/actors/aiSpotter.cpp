@@ -8,9 +8,13 @@
 
 using namespace tp;
 
-void aiSpotter::onTriggerEnter(Collider& other) { look(other); }
+void aiSpotter::onTriggerEnter(Collider& other) {
+    look(other);
+}
 
-void aiSpotter::onTriggerStay(Collider& other) { look(other); }
+void aiSpotter::onTriggerStay(Collider& other) {
+    look(other);
+}
 
 void aiSpotter::look(Collider& other) {
     if (!parent || !other.gameObject().compareTag("Playerbody")) return;
@@ -20,4 +24,6 @@ void aiSpotter::look(Collider& other) {
     if (auto* animal = parent->getComponent<AIController_animal>()) animal->attackPlayer();
 }
 
-void aiSpotter::expose(FieldTable& t) { t.field("parent", &parent); }
+void aiSpotter::expose(FieldTable& t) {
+    t.field("parent", &parent);
+}

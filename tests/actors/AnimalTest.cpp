@@ -64,7 +64,8 @@ TEST_F(Animals, EveryKindStandsOnABodyWhoseBonesNameIt) {
             EXPECT_TRUE(link->ownerAlive());
             EXPECT_EQ(link->animalKind(), c.sound);
         }
-        for (const char* state : {"idle", "walk", "run", "hit"}) EXPECT_TRUE(a.anim->hasState(state)) << state;
+        for (const char* state : {"idle", "walk", "run", "hit"})
+            EXPECT_TRUE(a.anim->hasState(state)) << state;
         EXPECT_TRUE(a.fov->activeSelf());
         EXPECT_FALSE(a.head_collider->activeSelf());
         a.gameObject().setActive(false);

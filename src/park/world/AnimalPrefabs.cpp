@@ -31,7 +31,9 @@ const char* objectName(animal_Type kind) {
 }
 
 AnimalKind bodyKind(animal_Type kind) {
-    return kind == animal_Type::beer ? AnimalKind::Bear : kind == animal_Type::zwijn ? AnimalKind::Swine : AnimalKind::Goose;
+    return kind == animal_Type::beer    ? AnimalKind::Bear
+           : kind == animal_Type::zwijn ? AnimalKind::Swine
+                                        : AnimalKind::Goose;
 }
 
 // How far ahead an animal notices the player.
@@ -93,7 +95,9 @@ bool kindFromName(const std::string& name, animal_Type& out) {
 }
 
 animation_Type lifeFromName(const std::string& name) {
-    return name == "walk" ? animation_Type::walk : name == "wander" ? animation_Type::wander : animation_Type::idle;
+    return name == "walk"     ? animation_Type::walk
+           : name == "wander" ? animation_Type::wander
+                              : animation_Type::idle;
 }
 
 Transform* playerOf(const gameController& ggc) {
@@ -121,7 +125,8 @@ AIController_animal& makeAnimal(Scene& scene, SceneObject* parent, const AnimalD
     return a;
 }
 
-std::vector<int> placeParkAnimals(Scene& scene, gameController& ggc, const ParkLayout& layout, SceneObject& gameWorld) {
+std::vector<int> placeParkAnimals(Scene& scene, gameController& ggc, const ParkLayout& layout,
+                                  SceneObject& gameWorld) {
     std::vector<int> failed;
     SceneObject& group = scene.createObject("Animals", &gameWorld);
     int count[3] = {0, 0, 0};
@@ -146,8 +151,8 @@ std::vector<int> placeParkAnimals(Scene& scene, gameController& ggc, const ParkL
     return failed;
 }
 
-void fillAnimalPool(Scene& scene, SceneObject& group, std::vector<SceneObject*>& pool, animal_Type kind, int count,
-                    std::span<Transform* const> places, Transform* player) {
+void fillAnimalPool(Scene& scene, SceneObject& group, std::vector<SceneObject*>& pool, animal_Type kind,
+                    int count, std::span<Transform* const> places, Transform* player) {
     if (!pool.empty()) return;
     for (int i = 0; i < count; ++i) {
         AnimalDef def;

@@ -32,7 +32,7 @@ struct ParkLayout;
 struct AnimalDef {
     animal_Type kind = animal_Type::zwaan;
     animation_Type life = animation_Type::idle;
-    std::string name;                // unique in the scene
+    std::string name; // unique in the scene
     glm::vec3 position{0.0f};
     float yaw = 0.0f;
     std::vector<glm::vec2> path;     // closed loop of (x, z) anchors for a walker
@@ -50,4 +50,5 @@ std::vector<int> placeParkAnimals(tp::Scene& scene, gameController& ggc, const P
 // Fills an empty pool with count animals of the kind, switched off, at the places in turn (a few
 // metres apart); a pool that already holds animals is kept.
 void fillAnimalPool(tp::Scene& scene, tp::SceneObject& group, std::vector<tp::SceneObject*>& pool,
-                    animal_Type kind, int count, std::span<tp::Transform* const> places, tp::Transform* player);
+                    animal_Type kind, int count, std::span<tp::Transform* const> places,
+                    tp::Transform* player);
