@@ -8,6 +8,7 @@
 #include "highscores/highScoreController.h"
 #include "park/Wardrobe.h"
 #include "park/screens/Screens.h"
+#include "park/world/AnimalPrefabs.h"
 #include "park/world/HazardPools.h"
 #include "park/world/HazardPrefabs.h"
 #include "park/world/World.h"
@@ -210,8 +211,11 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     if (world.gameWorld)
         for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
             Log::line(options.parkFile + ":" + std::to_string(line) + ": the person could not be built");
+    if (world.gameWorld)
+        for (int line : placeParkAnimals(scene, ggc, layout, *world.gameWorld))
+            Log::line(options.parkFile + ":" + std::to_string(line) + ": the animal could not be built");
     if (world.gameWorld) buildHazardPrefabs(scene, ggc, layout, *world.gameWorld);
-    // After the people: it fills only the pools still empty (the moles come with the people).
+    // After the people and the animals: it fills only the pools still empty (the moles come with the people).
     if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;

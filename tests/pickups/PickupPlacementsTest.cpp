@@ -82,7 +82,7 @@ TEST_F(PickupPlacements, WorldBuildsThePickupsIntoTheGameWorld) {
         return buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
     };
     World world = buildWorld(scene, ggc, park, opt);
-    const int all = int(park.props.size() + park.animals.size()); // people have their own builder
+    const int all = int(park.props.size()); // people and animals have their own builders
     const int pickups = int(std::count_if(park.props.begin(), park.props.end(),
                                           [](const ParkPlacement& p) { return isPickup(p.kind); }));
     EXPECT_EQ(world.skippedPlacements, all - pickups);

@@ -1,5 +1,6 @@
 #include "park/world/HazardPools.h"
 
+#include "park/world/AnimalPrefabs.h"
 #include "park/world/DronePrefab.h"
 #include "platform/core/Scene.h"
 #include "session/gameController.h"
@@ -40,8 +41,9 @@ SceneObject& buildHazardPools(Scene& scene, gameController& ggc, SceneObject& ga
                               std::span<Transform* const> places, const HazardPoolSizes& sizes) {
     SceneObject& group = scene.createObject("Hazards", &gameWorld);
     Filler f{scene, group, places};
-    f.fill(ggc.zwijnen, "Zwijn", sizes.swine);
-    f.fill(ggc.beren, "Beer", sizes.bears);
+    Transform* player = ggc.game_character ? &ggc.game_character->transform() : nullptr;
+    fillAnimalPool(scene, group, ggc.zwijnen, animal_Type::zwijn, sizes.swine, places, player);
+    fillAnimalPool(scene, group, ggc.beren, animal_Type::beer, sizes.bears, places, player);
     f.fill(ggc.wormen, "Worm", sizes.worms);
     f.fill(ggc.wormen_boog, "WormBoog", sizes.wormArcs);
     f.fill(ggc.berenVallen, "BerenVal", sizes.bearTraps);

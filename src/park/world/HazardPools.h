@@ -1,8 +1,9 @@
 #pragma once
 // The pools the wave logic switches on and off: swine, bears, worms, worm arcs, bear traps,
-// meteors, birds and the drone. Until those have prefabs of their own, each pool holds plain
-// inactive placeholders under "GameWorld/Hazards", so waves, spawns and run resets already
-// work on real scene objects; a pool that is already filled (or a drone already set) is kept.
+// meteors, birds and the drone. Swine and bears are the real animals (AnimalPrefabs.h); until the
+// others have prefabs of their own, each of their pools holds plain inactive placeholders under
+// "GameWorld/Hazards", so waves, spawns and run resets already work on real scene objects; a
+// pool that is already filled (or a drone already set) is kept.
 // Placeholders stand at the given places in turn (the police spawn points: on the paths).
 // Main thread only.
 #include <span>

@@ -261,6 +261,30 @@ void readHazards(DataField root, ParkLayout& park) {
     if (birds.present()) birds.requireRange(park.hazards.birds, 1, 8);
 }
 
+std::vector<ParkAnimal> animals(const DataField& list, const ParkLayout& park) {
+    std::vector<ParkAnimal> out;
+    for (const DataField& f : list.list(false)) {
+        ParkAnimal a;
+        a.line = f.line();
+        const DataField kind = f["kind"];
+        a.kind = kind.string();
+        if (kind.present()) kind.requireOneOf(a.kind, {"goose", "swine", "bear"});
+        const DataField life = f["life"];
+        a.life = life.string("idle");
+        if (life.present()) life.requireOneOf(a.life, {"idle", "walk", "wander"});
+        a.pose = pose(f);
+        const DataField pos = f["pos"];
+        if (pos.present() && !park.insidePark(flat(a.pose.position), 1.0f)) pos.fail("lies outside the park");
+        if (pos.present() && park.inPond(flat(a.pose.position), 1.0f)) pos.fail("lies in the pond");
+        const DataField path = f["path"];
+        for (const DataField& q : path.list(false)) a.path.push_back(groundPoint(q, park));
+        if (path.present() && a.life != "walk") path.fail("only a walking animal (life walk) follows a path");
+        if (a.life == "walk" && a.path.size() < 3) (path.present() ? path : life).fail("a walking animal needs a path of at least three points");
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
 void readViews(DataField root, ParkLayout& park) {
     const DataField menu = root["menu"];
     park.menuCameraPosition = menu["camera"].vec3();
@@ -307,7 +331,7 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     park.props = placements(root["props"]);
     park.people = people(root["people"], park);
     park.moles = poses(root["moles"], park, true, 0);
-    park.animals = placements(root["animals"]);
+    park.animals = animals(root["animals"], park);
     readHazards(root, park);
     readStuntLayout(root, park, park.stunts);
     readViews(root, park);

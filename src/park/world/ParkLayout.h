@@ -96,6 +96,17 @@ struct ParkHazards {
     int birds = 2;
 };
 
+// An animal: "goose" (placed in the park), "swine" or "bear" (held back for their waves), and
+// the life it leads when calm: "idle", "walk" (along its closed path) or "wander" (on the
+// navigation mesh).
+struct ParkAnimal {
+    std::string kind;
+    std::string life = "idle";
+    ParkPose pose;
+    std::vector<glm::vec2> path; // x, z anchors of a closed loop; only for "walk"
+    int line = 0;
+};
+
 struct ParkLayout {
     glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
     float boundaryHeight = 4.0f;   // the invisible outer wall
@@ -118,7 +129,7 @@ struct ParkLayout {
     std::vector<ParkPlacement> props;
     std::vector<ParkPerson> people;
     std::vector<ParkPose> moles; // the mole pool, inactive until their wave
-    std::vector<ParkPlacement> animals;
+    std::vector<ParkAnimal> animals;
     ParkHazards hazards;
     StuntLayout stunts; // seesaws, jump pads, rings, stunt triggers, capsules, marked places
 

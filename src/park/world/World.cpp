@@ -193,7 +193,7 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
     ggc.enemySpawnPoints = points(scene, game, "DroneSpawns", "DroneSpawn", park.droneSpawns);
     ggc.vogel_spawns = points(scene, game, "BirdSpawns", "BirdSpawn", park.birdSpawns);
     SceneObject& props = scene.createObject("Placements", &game);
-    w.skippedPlacements = placeAll(scene, props, park.props, opt) + placeAll(scene, props, park.animals, opt);
+    w.skippedPlacements = placeAll(scene, props, park.props, opt);
 
     w.menuWorld = &buildMenuDressing(scene, park, mats);
     ggc.menu_wereld = w.menuWorld;

@@ -107,6 +107,17 @@ TEST(ParkLayout, MistakesNameFileLineAndField) {
         {"a path for someone lying down", "{\"kind\": \"man\", \"movement\": \"joggen\", \"pos\": [27.41",
          "{\"kind\": \"man\", \"movement\": \"liggen\", \"pos\": [27.41", "\"liggen\", \"pos\": [27.41", "path",
          "only walkers"},
+        {"unknown animal", "{\"kind\": \"swine\", \"pos\": [-40", "{\"kind\": \"duck\", \"pos\": [-40", "\"duck\"",
+         "animals[3].kind", "\"duck\" is not one of"},
+        {"unknown animal life", "\"life\": \"wander\", \"pos\": [38", "\"life\": \"sleep\", \"pos\": [38",
+         "\"sleep\"", "animals[1].life", "\"sleep\" is not one of"},
+        {"animal in the pond", "\"goose\", \"pos\": [22.14, 0, 25.13]", "\"goose\", \"pos\": [32, 0, 30]",
+         "[32, 0, 30]", "animals[0].pos", "lies in the pond"},
+        {"a path for an idle animal", "{\"kind\": \"goose\", \"life\": \"walk\"", "{\"kind\": \"goose\", \"life\": \"idle\"",
+         "\"life\": \"idle\"", "animals[2].path", "only a walking animal"},
+        {"a walking animal without a path", "\"yaw\": 0, \"path\": [[16, 32], [20, 40], [12, 42]] }",
+         "\"yaw\": 0, \"path\": [[16, 32], [20, 40]] }", "[[16, 32], [20, 40]]", "animals[2].path",
+         "a path of at least three points"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.what);

@@ -279,7 +279,7 @@ TEST_F(WorldTest, StaticSceneryIsBatchedIntoFewDraws) {
 }
 
 TEST_F(WorldTest, PlacementsGoToTheirBuilderAndUnknownKindsAreSkipped) {
-    const int all = int(park.props.size() + park.animals.size()); // people have their own builder
+    const int all = int(park.props.size()); // people and animals have their own builders
     EXPECT_EQ(world.skippedPlacements, all);
     Scene other;
     PhysicsWorld physics2(other);
