@@ -22,6 +22,7 @@
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "props/ToyPrefabs.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -141,9 +142,13 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     wo.navigationCache = options.navCacheDir;
     // Destructible props, spike mats and police spawners; candy, power-up boxes and hat pickups.
     wo.placementBuilder = [](Scene& s, SceneObject& parent, const ParkPlacement& p) {
-        return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
+        return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw) ||
+               placeToyProp(s, parent, p);
     };
     World world = buildWorld(scene, ggc, layout, wo);
+    // Balls, goals, baskets and bowling lanes, with what placeToyProp took from the props.
+    if (world.gameWorld)
+        if (SceneObject* placements = world.gameWorld->findChild("Placements")) placeToys(scene, *placements, layout);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
         for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
