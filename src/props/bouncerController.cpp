@@ -246,6 +246,13 @@ void bouncerController::onTriggerEnter(Collider& other) {
         const int points = g && g->pp_football_head ? 1000 : 500;
         celebrate(where, points, "football", "goal");
         transform().setLocalScale(glm::vec3(0.0f));
+        // Scaled to nothing it collides with nothing: held still it waits in the net instead
+        // of falling through the park.
+        if (rb) {
+            rb->setVelocity(glm::vec3(0.0f));
+            rb->setAngularVelocity(glm::vec3(0.0f));
+            rb->setConstraints(FreezeAll);
+        }
         stopRoutine(moving_coroutine);
         startRoutine(scoreGoal());
         return;

@@ -88,7 +88,8 @@ void goalController::onTriggerEnter(Collider& other) {
     SceneObject& o = other.gameObject();
     if (!isMainBone(o.name())) return;
     ragDollParent* bone = o.getComponent<ragDollParent>();
-    if (!bone) return;
+    // Someone walking upright through the net has not been thrown there.
+    if (!bone || bone->ownerAlive()) return;
     const glm::vec3 pos = o.transform().position();
     if (ragDollController* p = bone->parent; p && !p->goal_scored) {
         isBasket() ? scoreBasket(pos) : scoreGoal(pos);

@@ -35,6 +35,10 @@ void parkToysController::readyForRun() {
     for (goalController* g : goals) g->readyForRun();
 }
 
+void parkToysController::onEnable() {
+    readyForRun();
+}
+
 void parkToysController::update() {
     const gameController* g = gameController::ggc;
     const bool active = g && g->gameActive;
