@@ -142,19 +142,19 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     wo.navigationCache = options.navCacheDir;
     // Destructible props, spike mats and police spawners; candy, power-up boxes and hat pickups.
     wo.placementBuilder = [](Scene& s, SceneObject& parent, const ParkPlacement& p) {
-        return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw) ||
-               placeToyProp(s, parent, p);
+        return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
     };
     World world = buildWorld(scene, ggc, layout, wo);
-    // Balls, goals, baskets and bowling lanes, with what placeToyProp took from the props.
-    if (world.gameWorld)
-        if (SceneObject* placements = world.gameWorld->findChild("Placements")) placeToys(scene, *placements, layout);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
         for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
             Log::line(options.parkFile + ":" + std::to_string(line) + ": the person could not be built");
     // After the people: it fills only the pools still empty (the moles come with the people).
     if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
+    // Balls, goals, baskets and bowling lanes last, so the physics of what came before is
+    // created in the same order as without them.
+    if (SceneObject* placements = world.gameWorld ? world.gameWorld->findChild("Placements") : nullptr)
+        placeToys(scene, *placements, layout);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;

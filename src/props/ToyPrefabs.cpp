@@ -292,6 +292,7 @@ bowlingballController& makeBowlingLane(Scene& scene, SceneObject* parent, const 
 
 SceneObject& placeToys(Scene& scene, SceneObject& parent, const ParkLayout& park) {
     SceneObject& toys = toysRoot(scene, parent);
+    for (const ParkPlacement& p : park.props) placeToyProp(scene, toys, p);
     for (const ParkToy& b : park.balls) makeBall(scene, &toys, {b.kind, b.pose.position, b.pose.yaw, b.size});
     for (const ParkToy& g : park.goals) makeGoal(scene, &toys, {g.kind, g.pose.position, g.pose.yaw, g.size});
     for (const ParkToy& l : park.bowling)
@@ -302,11 +303,11 @@ SceneObject& placeToys(Scene& scene, SceneObject& parent, const ParkLayout& park
 bool placeToyProp(Scene& scene, SceneObject& parent, const ParkPlacement& pl) {
     const ParkPose& at = pl.pose;
     if (pl.kind == "goal" || pl.kind == "basket") {
-        makeGoal(scene, &toysRoot(scene, parent), {pl.kind == "goal" ? "football" : "basket", at.position, at.yaw, 0.0f});
+        makeGoal(scene, &parent, {pl.kind == "goal" ? "football" : "basket", at.position, at.yaw, 0.0f});
         return true;
     }
     if (pl.kind == "bowling_lane") {
-        makeBowlingLane(scene, &toysRoot(scene, parent), {at.position, at.yaw, 10});
+        makeBowlingLane(scene, &parent, {at.position, at.yaw, 10});
         return true;
     }
     return false;

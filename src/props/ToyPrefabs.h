@@ -51,9 +51,10 @@ bouncerController& makeBall(tp::Scene& scene, tp::SceneObject* parent, const Bal
 goalController& makeGoal(tp::Scene& scene, tp::SceneObject* parent, const GoalDef& def);
 bowlingballController& makeBowlingLane(tp::Scene& scene, tp::SceneObject* parent, const BowlingDef& def);
 
-// The layout's "balls", "goals" and "bowling" lists under one "Toys" object in parent.
+// Under one "Toys" object in parent: the layout's "balls", "goals" and "bowling" lists, and the
+// toys of its "props" list ("goal": a football goal, "basket", "bowling_lane"), which the
+// props' own builder leaves alone.
 tp::SceneObject& placeToys(tp::Scene& scene, tp::SceneObject& parent, const ParkLayout& park);
-// A placement of the layout's "props" list that is one of these toys ("goal": a football goal,
-// "basket", "bowling_lane"), built under the "Toys" object placeToys made; false for other
+// One placement of the "props" list if it is one of these toys, under parent; false for other
 // kinds.
 bool placeToyProp(tp::Scene& scene, tp::SceneObject& parent, const ParkPlacement& placement);

@@ -72,14 +72,26 @@ void bouncerController::onEnable() {
 }
 
 void bouncerController::freezeAtStart() {
+    hidden_ = false;
     isMoving = false;
     scored = false;
     transform().setPosition(start_position);
     transform().setLocalScale(rest_scale_);
+    holdStill();
+}
+
+// A resting ball is frozen. A resting boulder is kinematic instead: the character's charge
+// makes it dynamic and pushes it before kicking it, and a push on a frozen body is lost.
+void bouncerController::holdStill() {
     if (!rb) return;
     rb->setVelocity(glm::vec3(0.0f));
     rb->setAngularVelocity(glm::vec3(0.0f));
-    rb->setConstraints(FreezeAll);
+    if (ball == ball_Type::ball) {
+        rb->setConstraints(FreezeAll);
+        return;
+    }
+    rb->setConstraints(ConstraintsNone);
+    rb->setKinematic(true);
 }
 
 void bouncerController::readyForRun() {
@@ -93,7 +105,9 @@ void bouncerController::readyForRun() {
 
 void bouncerController::startMoving() {
     isMoving = true;
-    if (rb) {
+    // A ball hidden in a goal has no size to collide with: set loose it would fly off.
+    if (rb && !hidden_) {
+        rb->setKinematic(false);
         rb->setConstraints(ConstraintsNone);
         rb->addTorque(transform().forward() * 100.0f);
     }
@@ -119,11 +133,8 @@ Routine bouncerController::scoreGoal() {
 // The pop-in grows the ball from nothing to the scale it finds, so the rest scale goes back on
 // first: a ball hidden by a goal would otherwise pop in to nothing.
 void bouncerController::resetBall() {
-    if (rb) {
-        rb->setVelocity(glm::vec3(0.0f));
-        rb->setAngularVelocity(glm::vec3(0.0f));
-        rb->setConstraints(FreezeAll);
-    }
+    hidden_ = false;
+    holdStill();
     transform().setPosition(start_position);
     transform().setLocalScale(rest_scale_);
     startRoutine(gameController::scaleObject(&transform()));
@@ -246,13 +257,10 @@ void bouncerController::onTriggerEnter(Collider& other) {
         const int points = g && g->pp_football_head ? 1000 : 500;
         celebrate(where, points, "football", "goal");
         transform().setLocalScale(glm::vec3(0.0f));
+        hidden_ = true;
         // Scaled to nothing it collides with nothing: held still it waits in the net instead
         // of falling through the park.
-        if (rb) {
-            rb->setVelocity(glm::vec3(0.0f));
-            rb->setAngularVelocity(glm::vec3(0.0f));
-            rb->setConstraints(FreezeAll);
-        }
+        holdStill();
         stopRoutine(moving_coroutine);
         startRoutine(scoreGoal());
         return;

@@ -53,9 +53,11 @@ class bouncerController : public tp::Component {
 
   private:
     void freezeAtStart();
+    void holdStill();
     void hitBody(const tp::Collision& c);
     void celebrate(glm::vec3 bannerAt, int points, const char* title, const char* mission);
     bool started_ = false;
+    bool hidden_ = false; // by a goal, until its return
     glm::vec3 rest_scale_{1.0f};
     glm::vec3 first_scale_{1.0f};
 };

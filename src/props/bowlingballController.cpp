@@ -8,6 +8,8 @@
 #include "session/gameController.h"
 #include "session/soundController.h"
 
+#include <glm/geometric.hpp>
+
 using namespace tp;
 
 void bowlingballController::start() {
@@ -32,10 +34,14 @@ void bowlingballController::resetBowling() {
     for (size_t i = 0; i < pins.size(); ++i) {
         bowlingPin* pin = pins[i];
         if (!pin) continue;
+        // A pin still standing in its place has nothing to pop back from: a warning marker
+        // over each of them at every run start would only point at nothing happening.
+        const bool away = pin->knockeddown || glm::distance(pin->transform().position(), pin->startpos) > 0.01f ||
+                          pin->transform().localScale() != pin->restScale();
         pin->resetPin();
         pin->pin_id = int32_t(i);
         pins_active[i] = true;
-        startRoutine(gameController::scaleObject(&pin->transform()));
+        if (away) startRoutine(gameController::scaleObject(&pin->transform()));
     }
 }
 
