@@ -40,6 +40,13 @@ class stubAnimal : public Component {
     }
 };
 
+// A stunt trigger's points, as the ball reads them: by name.
+class stubStunt : public Component {
+  public:
+    int score = 300;
+    void expose(FieldTable& t) override { t.field("score", &score); }
+};
+
 class Toys : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -160,6 +167,45 @@ TEST_F(Toys, ABodyLyingInAGoalCountsOncePerKnockDown) {
         EXPECT_EQ(ggc->score, c.points);
         EXPECT_EQ(a.scored, c.points > 0 ? 1 : 0);
     }
+}
+
+TEST_F(Toys, AKickedBallFallsAtTwoAndAHalfGravities) {
+    bouncerController& ball = makeBall(scene, nullptr, {"football", {0, 30, 0}, 0, 0});
+    run(0.05f);
+    ball.startMoving();
+    run(0.5f);
+    // From rest, 0.5 s at 2.5 g (one physics step of slack either way).
+    EXPECT_NEAR(ball.rb->velocity().y, -2.5f * 9.81f * 0.5f, 2.5f * 9.81f * 0.03f);
+}
+
+TEST_F(Toys, AStuntTriggerPaysItsOwnScoreOncePerKick) {
+    SceneObject& stunt = scene.createObject("Stunt");
+    stunt.setTag("stunt");
+    stunt.transform().setPosition({0, 1, 0});
+    auto& box = stunt.addComponent<BoxCollider>();
+    box.setSize(glm::vec3(2.0f));
+    box.setTrigger(true);
+    stunt.addComponent<stubStunt>();
+    bouncerController& ball = makeBall(scene, nullptr, {"football", {0, 4, 0}, 0, 0});
+    run(0.05f);
+    ball.startMoving();
+    run(1.5f);
+    EXPECT_TRUE(ball.scored);
+    EXPECT_EQ(ggc->score, 300.0f);
+    ball.transform().setPosition({0, 4, 0}); // through it again on the same kick
+    run(1.5f);
+    EXPECT_EQ(ggc->score, 300.0f);
+}
+
+TEST_F(Toys, ABasketResting2sIsOnAgainWhenItsObjectComesBack) {
+    goalController& basket = makeGoal(scene, nullptr, {"basket", {0, 0, 0}, 0, 0});
+    run(0.05f);
+    basket.col->setEnabled(false);
+    basket.startRoutine(basket.resetCollider());
+    SceneObject& court = *basket.gameObject().parent();
+    court.setActive(false); // a quit to home in the middle of the rest kills its routine
+    court.setActive(true);
+    EXPECT_TRUE(basket.col->enabled());
 }
 
 // Ten pins standing in contact, as a lane built too tight would have them.
