@@ -61,10 +61,14 @@ void measure(benchmark::State& state, bool rolling) {
     state.counters["balls"] = double(rig.balls.size());
 }
 
-void BM_ToysResting(benchmark::State& state) { measure(state, false); }
+void BM_ToysResting(benchmark::State& state) {
+    measure(state, false);
+}
 BENCHMARK(BM_ToysResting)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-void BM_ToysRolling(benchmark::State& state) { measure(state, true); }
+void BM_ToysRolling(benchmark::State& state) {
+    measure(state, true);
+}
 BENCHMARK(BM_ToysRolling)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 } // namespace

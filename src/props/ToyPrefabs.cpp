@@ -1,6 +1,7 @@
 #include "props/ToyPrefabs.h"
 
 #include "park/world/ParkLayout.h"
+#include "park/world/ParkMaterials.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,7 +17,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include <array>
 #include <map>
 
 using namespace tp;
@@ -25,16 +25,15 @@ namespace {
 
 using MeshPtr = std::shared_ptr<Mesh>;
 
-std::shared_ptr<Material> paint(glm::vec4 color) {
-    static std::map<std::array<int, 4>, std::shared_ptr<Material>> cache;
-    const std::array<int, 4> key = {int(color.x * 255), int(color.y * 255), int(color.z * 255), int(color.w * 255)};
-    auto& m = cache[key];
-    if (!m) {
-        m = std::make_shared<Material>("toy_" + std::to_string(key[0]) + "_" + std::to_string(key[1]) + "_" +
-                                       std::to_string(key[2]));
-        m->setColor("_BaseColor", color);
-    }
-    return m;
+// A colour of the toys' palette; one material per name for all of them.
+struct Paint {
+    const char* name;
+    glm::vec4 color;
+};
+
+std::shared_ptr<Material> material(const Paint& p) {
+    static ParkMaterials palette;
+    return palette.get(p.name, p.color);
 }
 
 // One mesh per name, made on first use.
@@ -45,32 +44,34 @@ const MeshPtr& shared(const std::string& name, MeshPtr (*make)()) {
     return m;
 }
 
-constexpr glm::vec4 kWhite{0.97f, 0.97f, 0.97f, 1.0f};
-constexpr glm::vec4 kInk{0.12f, 0.12f, 0.16f, 1.0f};
-constexpr glm::vec4 kOrange{1.0f, 0.52f, 0.12f, 1.0f};
-constexpr glm::vec4 kStone{0.62f, 0.6f, 0.58f, 1.0f};
-constexpr glm::vec4 kRed{0.92f, 0.2f, 0.25f, 1.0f};
-constexpr glm::vec4 kBlue{0.25f, 0.45f, 0.95f, 1.0f};
-constexpr glm::vec4 kNet{0.9f, 0.95f, 1.0f, 0.55f};
-constexpr glm::vec4 kCourt{0.95f, 0.55f, 0.35f, 1.0f};
-constexpr glm::vec4 kLane{0.98f, 0.8f, 0.5f, 1.0f};
-constexpr glm::vec4 kShirt{1.0f, 0.85f, 0.15f, 1.0f};
-constexpr glm::vec4 kSkin{1.0f, 0.78f, 0.62f, 1.0f};
+constexpr Paint kWhite{"toy_white", {0.97f, 0.97f, 0.97f, 1.0f}};
+constexpr Paint kInk{"toy_ink", {0.12f, 0.12f, 0.16f, 1.0f}};
+constexpr Paint kOrange{"toy_orange", {1.0f, 0.52f, 0.12f, 1.0f}};
+constexpr Paint kStone{"toy_stone", {0.62f, 0.6f, 0.58f, 1.0f}};
+constexpr Paint kRed{"toy_red", {0.92f, 0.2f, 0.25f, 1.0f}};
+constexpr Paint kBlue{"toy_blue", {0.25f, 0.45f, 0.95f, 1.0f}};
+constexpr Paint kNet{"toy_net", {0.93f, 0.96f, 1.0f, 1.0f}};
+constexpr Paint kCourt{"toy_court", {0.95f, 0.55f, 0.35f, 1.0f}};
+constexpr Paint kLane{"toy_lane", {0.98f, 0.8f, 0.5f, 1.0f}};
+constexpr Paint kShirt{"toy_shirt", {1.0f, 0.85f, 0.15f, 1.0f}};
+constexpr Paint kSkin{"toy_skin", {1.0f, 0.78f, 0.62f, 1.0f}};
 
-SceneObject& piece(Scene& scene, SceneObject& parent, const char* name, const MeshPtr& mesh, glm::vec4 color,
-                   glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f), glm::vec3 euler = glm::vec3(0.0f)) {
+SceneObject& piece(Scene& scene, SceneObject& parent, const char* name, const MeshPtr& mesh,
+                   const Paint& color, glm::vec3 at, glm::vec3 scale = glm::vec3(1.0f),
+                   glm::vec3 euler = glm::vec3(0.0f)) {
     SceneObject& o = scene.createObject(name, &parent);
     o.transform().setLocalPosition(at);
     o.transform().setLocalEulerAngles(euler);
     o.transform().setLocalScale(scale);
-    o.addComponent<MeshRenderer>(mesh, paint(color));
+    o.addComponent<MeshRenderer>(mesh, material(color));
     return o;
 }
 
 // A solid box piece: drawn and colliding.
-SceneObject& block(Scene& scene, SceneObject& parent, const char* name, glm::vec4 color, glm::vec3 at,
+SceneObject& block(Scene& scene, SceneObject& parent, const char* name, const Paint& color, glm::vec3 at,
                    glm::vec3 size, const char* tag = "Untagged") {
-    SceneObject& o = piece(scene, parent, name, shared("box", [] { return MeshFactory::box(); }), color, at, size);
+    SceneObject& o =
+        piece(scene, parent, name, shared("box", [] { return MeshFactory::box(); }), color, at, size);
     o.setTag(tag);
     o.addComponent<BoxCollider>();
     return o;
@@ -114,7 +115,8 @@ void dressBall(Scene& scene, SceneObject& ball, const std::string& kind, float d
     const MeshPtr& sphere = shared("ball", [] { return MeshFactory::sphere(0.5f, 10, 7); });
     const glm::vec3 o(0.0f), s(d);
     if (kind == "boulder" || kind == "boulder_small") {
-        piece(scene, ball, "Rock", shared("boulder", [] { return MeshFactory::rock(0.5f, 7); }), kStone, o, s);
+        piece(scene, ball, "Rock", shared("boulder", [] { return MeshFactory::rock(0.5f, 7); }), kStone, o,
+              s);
         return;
     }
     if (kind == "bowling_ball") {
@@ -130,7 +132,8 @@ void dressBall(Scene& scene, SceneObject& ball, const std::string& kind, float d
     }
     piece(scene, ball, "Ball", sphere, kWhite, o, s);
     const MeshPtr& patch = shared("patch", [] { return MeshFactory::sphere(0.5f, 6, 4); });
-    const glm::vec3 spots[] = {{0, 0.42f, 0}, {0, -0.42f, 0}, {0.42f, 0, 0}, {-0.42f, 0, 0}, {0, 0, 0.42f}, {0, 0, -0.42f}};
+    const glm::vec3 spots[] = {{0, 0.42f, 0},  {0, -0.42f, 0}, {0.42f, 0, 0},
+                               {-0.42f, 0, 0}, {0, 0, 0.42f},  {0, 0, -0.42f}};
     for (glm::vec3 p : spots) piece(scene, ball, "Patch", patch, kInk, p * d, glm::vec3(0.3f * d));
 }
 
@@ -166,7 +169,8 @@ void makeKeeper(Scene& scene, SceneObject& goal, float width) {
 goalController& makeFootballGoal(Scene& scene, SceneObject* parent, const GoalDef& def) {
     const float w = def.size > 0.0f ? def.size : 5.0f;
     const float h = 2.0f, depth = 1.6f;
-    SceneObject& g = root(scene, parent, "FootballGoal_" + std::to_string(counter("goal")), def.position, def.yaw);
+    SceneObject& g =
+        root(scene, parent, "FootballGoal_" + std::to_string(counter("goal")), def.position, def.yaw);
     const float post = 0.14f;
     block(scene, g, "Post", kWhite, {-w / 2, h / 2, 0}, {post, h, post});
     block(scene, g, "Post", kWhite, {w / 2, h / 2, 0}, {post, h, post});
@@ -191,7 +195,8 @@ goalController& makeFootballGoal(Scene& scene, SceneObject* parent, const GoalDe
 
 goalController& makeBasket(Scene& scene, SceneObject* parent, const GoalDef& def) {
     const float h = def.size > 0.0f ? def.size : 3.0f;
-    SceneObject& b = root(scene, parent, "BasketCourt_" + std::to_string(counter("basket")), def.position, def.yaw);
+    SceneObject& b =
+        root(scene, parent, "BasketCourt_" + std::to_string(counter("basket")), def.position, def.yaw);
     piece(scene, b, "Court", shared("box", [] { return MeshFactory::box(); }), kCourt, {0, 0.02f, 2.5f},
           {7.0f, 0.04f, 7.0f});
     block(scene, b, "Pole", kBlue, {0, h / 2 + 0.4f, -1.3f}, {0.18f, h + 0.8f, 0.18f});
@@ -264,7 +269,8 @@ goalController& makeGoal(Scene& scene, SceneObject* parent, const GoalDef& def) 
 
 bowlingballController& makeBowlingLane(Scene& scene, SceneObject* parent, const BowlingDef& def) {
     constexpr float kLength = 14.0f, kWidth = 2.2f, kDeckAt = 12.0f;
-    SceneObject& l = root(scene, parent, "BowlingLane_" + std::to_string(counter("lane")), def.position, def.yaw);
+    SceneObject& l =
+        root(scene, parent, "BowlingLane_" + std::to_string(counter("lane")), def.position, def.yaw);
     const MeshPtr& cube = shared("box", [] { return MeshFactory::box(); });
     piece(scene, l, "Lane", cube, kLane, {0, 0.02f, kLength / 2}, {kWidth, 0.04f, kLength});
     piece(scene, l, "Gutter", cube, kBlue, {-kWidth / 2 - 0.15f, 0.03f, kLength / 2}, {0.3f, 0.06f, kLength});

@@ -37,7 +37,7 @@ struct BallDef {
 struct GoalDef {
     std::string kind = "football"; // football or basket
     glm::vec3 position{0.0f};
-    float yaw = 0.0f; // a football goal's mouth faces its +z
+    float yaw = 0.0f;  // a football goal's mouth faces its +z
     float size = 0.0f; // a football goal's width, a basket's rim height; 0: the kind's own
 };
 

@@ -34,7 +34,8 @@ void bowlingPin::knockDownPin() {
     }
     knockeddown = true;
     if (parent) {
-        if (pin_id >= 0 && size_t(pin_id) < parent->pins_active.size()) parent->pins_active[size_t(pin_id)] = false;
+        if (pin_id >= 0 && size_t(pin_id) < parent->pins_active.size())
+            parent->pins_active[size_t(pin_id)] = false;
         parent->checkPins();
     }
 }
@@ -43,7 +44,8 @@ void bowlingPin::onCollisionEnter(const Collision& c) {
     SceneObject* o = c.gameObject;
     if (!o) return;
     const bool pin = o->compareTag("pin");
-    if (!pin && !o->compareTag("Playerbody") && !o->compareTag("Bouncer") && !o->compareTag("enemyRagdoll")) return;
+    if (!pin && !o->compareTag("Playerbody") && !o->compareTag("Bouncer") && !o->compareTag("enemyRagdoll"))
+        return;
     if (pin) {
         const bowlingPin* other = o->getComponent<bowlingPin>();
         if (!knockeddown && !(other && other->knockeddown)) return;

@@ -15,10 +15,10 @@ class bowlingballController;
 
 class bowlingPin : public tp::Component {
   public:
-    int32_t pin_id = 0;              // index in the lane's pins, set at every lane reset
-    glm::vec3 startpos{0.0f};        // taken on creation
+    int32_t pin_id = 0;       // index in the lane's pins, set at every lane reset
+    glm::vec3 startpos{0.0f}; // taken on creation
     bool knockeddown = false;
-    tp::Rigidbody* rb = nullptr;     // taken on creation
+    tp::Rigidbody* rb = nullptr; // taken on creation
     bowlingballController* parent = nullptr;
 
     void resetPin();

@@ -36,7 +36,8 @@ void bowlingballController::resetBowling() {
         if (!pin) continue;
         // A pin still standing in its place has nothing to pop back from: a warning marker
         // over each of them at every run start would only point at nothing happening.
-        const bool away = pin->knockeddown || glm::distance(pin->transform().position(), pin->startpos) > 0.01f ||
+        const bool away = pin->knockeddown ||
+                          glm::distance(pin->transform().position(), pin->startpos) > 0.01f ||
                           pin->transform().localScale() != pin->restScale();
         pin->resetPin();
         pin->pin_id = int32_t(i);

@@ -14,8 +14,7 @@ using namespace tp;
 namespace {
 
 // Each walk is done once per run; the lists are kept so a run start allocates nothing once warm.
-template <class T>
-std::vector<T*>& scratch() {
+template <class T> std::vector<T*>& scratch() {
     static std::vector<T*> list;
     list.clear();
     return list;

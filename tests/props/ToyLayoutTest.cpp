@@ -26,7 +26,8 @@ TEST(ToyLayout, ShippedParkPlacesBallsAndGoals) {
     ASSERT_TRUE(parseParkLayout(shippedText(), "park.json", park, error)) << error;
     EXPECT_GE(park.balls.size(), 6u);
     EXPECT_GE(park.goals.size(), 2u);
-    for (const ParkToy& t : park.balls) EXPECT_TRUE(park.insidePark({t.pose.position.x, t.pose.position.z}, 1.0f));
+    for (const ParkToy& t : park.balls)
+        EXPECT_TRUE(park.insidePark({t.pose.position.x, t.pose.position.z}, 1.0f));
 }
 
 TEST(ToyLayout, MistakesNameFileLineAndField) {
@@ -39,8 +40,10 @@ TEST(ToyLayout, MistakesNameFileLineAndField) {
         std::string message;
     };
     const Broken cases[] = {
-        {"unknown kind", "{\"kind\": \"beachball\", \"pos\": [2, 0, 34], \"yaw\": 0 }", "balls[3].kind", "is not one of"},
-        {"negative size", "{\"kind\": \"basketball\", \"pos\": [2, 0, 34], \"size\": -1 }", "balls[3].size", "must lie"},
+        {"unknown kind", "{\"kind\": \"beachball\", \"pos\": [2, 0, 34], \"yaw\": 0 }", "balls[3].kind",
+         "is not one of"},
+        {"negative size", "{\"kind\": \"basketball\", \"pos\": [2, 0, 34], \"size\": -1 }", "balls[3].size",
+         "must lie"},
         {"missing position", "{\"kind\": \"basketball\", \"yaw\": 0 }", "balls[3].pos", "expected"},
         {"missing kind", "{\"pos\": [2, 0, 34], \"yaw\": 0 }", "balls[3].kind", "missing"},
         {"outside the park", "{\"kind\": \"basketball\", \"pos\": [200, 0, 34] }", "balls[3].pos", ""},

@@ -159,7 +159,8 @@ TEST_F(Toys, ABodyLyingInAGoalCountsOncePerKnockDown) {
         link.parent_animal = &a;
         run(0.05f);
         for (int i = 1; i <= 10; ++i) {
-            bone.transform().setPosition(g.transform().position() + glm::vec3(0, 0, 3.0f * (1.0f - float(i) / 10)));
+            bone.transform().setPosition(g.transform().position() +
+                                         glm::vec3(0, 0, 3.0f * (1.0f - float(i) / 10)));
             run(1.0f / 60.0f);
         }
         // Lying there through the basket's 2 s rest and beyond.
