@@ -1,5 +1,7 @@
 // Balls, goals and bowling pins in a real physics world, with a session controller in a
 // running game (its object off, so its own start-up keeps out of the way).
+#include "actors/DestructiblePrefabs.h"
+#include "actors/enemyHumanController.h"
 #include "actors/ragDollParent.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -167,6 +169,38 @@ TEST_F(Toys, ABodyLyingInAGoalCountsOncePerKnockDown) {
         run(5.0f);
         EXPECT_EQ(ggc->score, c.points);
         EXPECT_EQ(a.scored, c.points > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(Toys, AWornBoulderReturnsAtItsWornScale) {
+    bouncerController& b = makeBall(scene, nullptr, {"boulder", {0, 0, 0}, 0, 0});
+    run(0.05f);
+    for (int i = 0; i < 3; ++i) b.hitBoulder();
+    const glm::vec3 worn = b.transform().localScale();
+    b.startMoving();
+    b.rb->setVelocity({4, 0, 0});
+    run(bouncerController::kReturnSeconds + 2.0f); // the return and its pop-in
+    EXPECT_EQ(b.transform().position(), b.start_position);
+    EXPECT_EQ(b.transform().localScale(), worn);
+    EXPECT_LT(worn.x, 0.9f);
+}
+
+TEST_F(Toys, ABallSmashesABenchOnlyWithin3sOfItsKick) {
+    for (const bool kicked : {true, false}) {
+        SCOPED_TRACE(kicked);
+        ggc->score = 0.0f;
+        ggc->combo = 0;
+        const float z = kicked ? 0.0f : 20.0f;
+        enemyHumanController* bench = makeDestructible(scene, nullptr, "bench", {0, 0, z});
+        bouncerController& ball = makeBall(scene, nullptr, {"football", {0, 0, z - 3.0f}, 0, 0});
+        run(0.1f);
+        ball.startMoving();
+        if (!kicked) run(bouncerController::kMovingSeconds + 0.1f); // still rolling, no longer moving
+        ball.rb->setVelocity({0, 0, 8});
+        run(1.0f);
+        EXPECT_GT(ball.transform().position().z, z - 3.0f + 1.0f); // it did roll into the bench
+        EXPECT_EQ(bench->active, !kicked);
+        EXPECT_EQ(ggc->score, kicked ? float(bench->score) : 0.0f);
     }
 }
 
