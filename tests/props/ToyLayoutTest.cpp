@@ -43,7 +43,7 @@ TEST(ToyLayout, MistakesNameFileLineAndField) {
         {"unknown kind", "{\"kind\": \"beachball\", \"pos\": [2, 0, 34], \"yaw\": 0 }", "balls[3].kind",
          "is not one of"},
         {"negative size", "{\"kind\": \"basketball\", \"pos\": [2, 0, 34], \"size\": -1 }", "balls[3].size",
-         "must lie"},
+         "must be more than 0"},
         {"missing position", "{\"kind\": \"basketball\", \"yaw\": 0 }", "balls[3].pos", "expected"},
         {"missing kind", "{\"pos\": [2, 0, 34], \"yaw\": 0 }", "balls[3].kind", "missing"},
         {"outside the park", "{\"kind\": \"basketball\", \"pos\": [200, 0, 34] }", "balls[3].pos", ""},

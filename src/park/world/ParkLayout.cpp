@@ -223,7 +223,7 @@ std::vector<ParkToy> toys(const DataField& list, const ParkLayout& park,
         if (f["pos"].present() && !park.insidePark(flat(t.pose.position), 1.0f)) f["pos"].fail("lies outside the park");
         const DataField size = f["size"];
         t.size = float(size.number(0.0));
-        if (size.present() && !(t.size > 0.0 && t.size <= 20.0)) size.fail("must lie in 0...20 and not be 0");
+        if (size.present() && !(t.size > 0.0 && t.size <= 20.0)) size.fail("must be more than 0 and at most 20");
         t.pins = int(rangedOr(f["pins"], 10, 1, 10));
         out.push_back(std::move(t));
     }
