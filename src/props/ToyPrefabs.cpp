@@ -13,6 +13,7 @@
 #include "props/bowlingPin.h"
 #include "props/bowlingballController.h"
 #include "props/goalController.h"
+#include "props/goalKeeper.h"
 #include "props/parkToysController.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -149,14 +150,17 @@ glm::vec3 along(const glm::vec3& at, float yaw, glm::vec3 local) {
     return at + glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)) * local;
 }
 
-// A keeper in the goal's mouth: a big-headed figure the ball bounces off and never knocks over.
+// A keeper swaying across the goal's mouth: a big-headed figure the ball bounces off and never
+// knocks over.
 void makeKeeper(Scene& scene, SceneObject& goal, float width) {
     SceneObject& keeper = scene.createObject("keeper", &goal);
     keeper.setTag("EnemyHuman");
-    keeper.transform().setLocalPosition({width * 0.2f, 0.0f, -0.3f});
+    keeper.transform().setLocalPosition({0.0f, 0.0f, -0.3f});
     auto& box = keeper.addComponent<BoxCollider>();
     box.setSize({0.7f, 1.7f, 0.5f});
     box.setCenter({0.0f, 0.85f, 0.0f});
+    keeper.addComponent<Rigidbody>().setKinematic(true);
+    keeper.addComponent<goalKeeper>().reach = width / 2 - 0.9f;
     const MeshPtr& cube = shared("box", [] { return MeshFactory::box(); });
     const MeshPtr& ball = shared("ball", [] { return MeshFactory::sphere(0.5f, 10, 7); });
     piece(scene, keeper, "Body", cube, kShirt, {0.0f, 0.75f, 0.0f}, {0.55f, 0.7f, 0.35f});

@@ -4,8 +4,9 @@
 //
 //   "Football_<n>" / "Basketball_<n>"  tag "Bouncer", sphere collider, body, bouncerController
 //   "Boulder_<n>" / "SmallBoulder_<n>" tag "boulder", the same
-//   "FootballGoal_<n>"  posts and crossbar (solid), a net, a "keeper" who sways across the
-//                       mouth, and "GoalTrigger" (tag "goal", goalController type "football")
+//   "FootballGoal_<n>"  posts and crossbar (solid), a net, a "keeper" (tag "EnemyHuman",
+//                       goalKeeper) who sways across the mouth, and "GoalTrigger" (tag
+//                       "goal", goalController type "football")
 //   "BasketCourt_<n>"   a court, a pole, a backboard and rim (tag "basket", solid) and "score"
 //                       (tag "basket", a trigger under the rim, goalController type "basket")
 //   "BowlingLane_<n>"   a lane, bowlingballController, ten "Pin_<i>" (tag "pin") and a ball
