@@ -90,7 +90,7 @@ int counter(const std::string& kind) {
     return n[kind]++;
 }
 
-struct BallSpec {
+struct BallKind {
     const char* name;
     const char* tag;
     ball_Type type;
@@ -98,16 +98,16 @@ struct BallSpec {
     float mass;
 };
 
-const BallSpec* ballSpec(const std::string& kind) {
-    static const std::map<std::string, BallSpec> specs = {
+const BallKind* ballKind(const std::string& kind) {
+    static const std::map<std::string, BallKind> kinds = {
         {"football", {"Football", "Bouncer", ball_Type::ball, 0.7f, 3.0f}},
         {"basketball", {"Basketball", "Bouncer", ball_Type::ball, 0.7f, 3.0f}},
         {"bowling_ball", {"BowlingBall", "Bouncer", ball_Type::ball, 0.6f, 6.0f}},
         {"boulder", {"Boulder", "boulder", ball_Type::boulder, 1.8f, 300.0f}},
         {"boulder_small", {"SmallBoulder", "boulder", ball_Type::boulder_small, 1.1f, 150.0f}},
     };
-    auto it = specs.find(kind);
-    return it == specs.end() ? nullptr : &it->second;
+    auto it = kinds.find(kind);
+    return it == kinds.end() ? nullptr : &it->second;
 }
 
 // The look of a ball of diameter d: a white ball with dark patches, an orange one with seams,
@@ -247,22 +247,22 @@ bowlingPin& makePin(Scene& scene, SceneObject& deck, int index, glm::vec3 at, bo
 } // namespace
 
 bouncerController& makeBall(Scene& scene, SceneObject* parent, const BallDef& def) {
-    const BallSpec* spec = ballSpec(def.kind);
-    if (!spec) spec = ballSpec("football");
-    const float d = def.size > 0.0f ? def.size : spec->diameter;
-    SceneObject& o = root(scene, parent, std::string(spec->name) + "_" + std::to_string(counter(spec->name)),
+    const BallKind* look = ballKind(def.kind);
+    if (!look) look = ballKind("football");
+    const float d = def.size > 0.0f ? def.size : look->diameter;
+    SceneObject& o = root(scene, parent, std::string(look->name) + "_" + std::to_string(counter(look->name)),
                           def.position + glm::vec3(0.0f, d / 2, 0.0f), def.yaw);
-    o.setTag(spec->tag);
+    o.setTag(look->tag);
     dressBall(scene, o, def.kind, d);
     auto& sphere = o.addComponent<SphereCollider>();
     sphere.setRadius(d / 2);
-    sphere.setMaterial({0.5f, spec->type == ball_Type::ball ? 0.55f : 0.1f});
+    sphere.setMaterial({0.5f, look->type == ball_Type::ball ? 0.55f : 0.1f});
     auto& rb = o.addComponent<Rigidbody>();
-    rb.setMass(spec->mass);
+    rb.setMass(look->mass);
     rb.setAngularDrag(0.3f);
     rb.setConstraints(FreezeAll);
     auto& ball = o.addComponent<bouncerController>();
-    ball.ball = spec->type;
+    ball.ball = look->type;
     o.setActive(true);
     return ball;
 }
