@@ -19,6 +19,7 @@
 #include "actors/ragDollController.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/playerController.h"
+#include "props/bouncerController.h"
 #include "session/gameController.h"
 #include "session/prefKeys.h"
 
@@ -31,6 +32,7 @@
 #include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 
@@ -56,7 +58,8 @@ BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Without its props, people, animals and pickups.
 std::string emptyParkFile() { return parkWithout({"props", "people", "animals"}, "tp_bench_empty_park.json"); }
 
-void runFrames(benchmark::State& state, const std::string& parkFile) {
+void runFrames(benchmark::State& state, const std::string& parkFile,
+               const std::function<void(Scene&, long frame)>& eachFrame = {}) {
     const std::string cache = prepareSavedData();
     GameRig rig(cache, parkFile);
     rig.frames(1);
@@ -68,6 +71,7 @@ void runFrames(benchmark::State& state, const std::string& parkFile) {
     bench::g_trapAllocations = std::getenv("TP_TRAP_ALLOC") != nullptr;
     long n = 0;
     for (auto _ : state) {
+        if (eachFrame) eachFrame(*rig.scene, n);
         rig.scene->runFrame(1.0f / 60.0f);
         ++n;
     }
@@ -81,6 +85,37 @@ BENCHMARK(BM_RunFrameEmptyPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_RunFrameFullPark(benchmark::State& state) { runFrames(state, assetsFolder() + "/park.json"); }
 BENCHMARK(BM_RunFrameFullPark)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The full park without its toys (balls, goals, baskets, the bowling lane): what they cost.
+std::string parkWithoutToys() {
+    std::ifstream in(assetsFolder() + "/park.json");
+    nlohmann::json park = nlohmann::json::parse(in);
+    park["balls"] = nlohmann::json::array();
+    park["goals"] = nlohmann::json::array();
+    nlohmann::json props = nlohmann::json::array();
+    for (const auto& p : park["props"])
+        if (p["kind"] != "goal" && p["kind"] != "bowling_lane") props.push_back(p);
+    park["props"] = props;
+    const std::string path = (std::filesystem::temp_directory_path() / "tp_bench_park_no_toys.json").string();
+    std::ofstream(path) << park.dump(2);
+    return path;
+}
+
+void BM_RunFrameFullParkWithoutToys(benchmark::State& state) { runFrames(state, parkWithoutToys()); }
+BENCHMARK(BM_RunFrameFullParkWithoutToys)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The full park with every ball kicked again every 2 s, so all of them roll all the time.
+void BM_RunFrameToysInPlay(benchmark::State& state) {
+    std::vector<bouncerController*> balls;
+    runFrames(state, assetsFolder() + "/park.json", [&](Scene& scene, long frame) {
+        if (balls.empty())
+            for (SceneObject* root : scene.roots()) root->getComponentsInChildren(balls);
+        if (frame % 120 == 0)
+            for (bouncerController* b : balls) b->startMoving();
+    });
+    state.counters["balls"] = double(balls.size());
+}
+BENCHMARK(BM_RunFrameToysInPlay)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The busiest run: wanted level 4 with four officers chasing the character, the park's people
 // walking and standing, and six of them flying as ragdolls at any moment (one is knocked down

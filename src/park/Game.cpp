@@ -30,6 +30,7 @@
 #include "player/playerController.h"
 #include "progression/progressController.h"
 #include "props/StuntPrefabs.h"
+#include "props/ToyPrefabs.h"
 #include "session/adsController.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
@@ -217,6 +218,10 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     if (world.gameWorld) buildHazardPrefabs(scene, ggc, layout, *world.gameWorld);
     // After the people and the animals: it fills only the pools still empty (the moles come with the people).
     if (world.gameWorld) buildHazardPools(scene, ggc, *world.gameWorld, world.policeSpawns);
+    // Balls, goals, baskets and bowling lanes last, so the physics of what came before is
+    // created in the same order as without them.
+    if (SceneObject* placements = world.gameWorld ? world.gameWorld->findChild("Placements") : nullptr)
+        placeToys(scene, *placements, layout);
     if (!world.error.empty()) Log::line(world.error); // the world is still usable
     SceneObject* character = world.player.object;
     playerController* player = world.player.controller;

@@ -210,6 +210,26 @@ std::vector<ParkPlacement> placements(const DataField& list) {
     return out;
 }
 
+std::vector<ParkToy> toys(const DataField& list, const ParkLayout& park,
+                          std::initializer_list<std::string_view> kinds) {
+    std::vector<ParkToy> out;
+    for (const DataField& f : list.list(false)) {
+        ParkToy t;
+        t.line = f.line();
+        const DataField kind = f["kind"];
+        t.kind = kind.string();
+        if (kind.present()) kind.requireOneOf(t.kind, kinds);
+        t.pose = pose(f);
+        if (f["pos"].present() && !park.insidePark(flat(t.pose.position), 1.0f)) f["pos"].fail("lies outside the park");
+        const DataField size = f["size"];
+        t.size = float(size.number(0.0));
+        if (size.present() && !(t.size > 0.0 && t.size <= 20.0)) size.fail("must be more than 0 and at most 20");
+        t.pins = int(rangedOr(f["pins"], 10, 1, 10));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
 std::vector<ParkPerson> people(const DataField& list, const ParkLayout& park) {
     std::vector<ParkPerson> out;
     for (const DataField& f : list.list(false)) {
@@ -334,6 +354,9 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
     park.animals = animals(root["animals"], park);
     readHazards(root, park);
     readStuntLayout(root, park, park.stunts);
+    park.balls = toys(root["balls"], park, {"football", "basketball", "boulder", "boulder_small"});
+    park.goals = toys(root["goals"], park, {"football", "basket"});
+    park.bowling = toys(root["bowling"], park, {"lane"});
     readViews(root, park);
     if (!reader.ok()) {
         error = reader.error();

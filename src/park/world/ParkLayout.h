@@ -107,6 +107,16 @@ struct ParkAnimal {
     int line = 0;
 };
 
+// A ball, goal or bowling lane of the park's toys: "balls" (football, basketball, boulder,
+// boulder_small), "goals" (football, basket) and "bowling" (lane).
+struct ParkToy {
+    std::string kind;
+    ParkPose pose;
+    float size = 0.0f; // a ball's diameter, a goal's width, a basket's rim height; 0: the kind's own
+    int pins = 10;     // a lane's pins
+    int line = 0;
+};
+
 struct ParkLayout {
     glm::vec2 size{120.0f};        // full extents in x and z, centred on the origin
     float boundaryHeight = 4.0f;   // the invisible outer wall
@@ -132,6 +142,9 @@ struct ParkLayout {
     std::vector<ParkAnimal> animals;
     ParkHazards hazards;
     StuntLayout stunts; // seesaws, jump pads, rings, stunt triggers, capsules, marked places
+    std::vector<ParkToy> balls;
+    std::vector<ParkToy> goals;
+    std::vector<ParkToy> bowling;
 
     // The home screen's view: the menu camera and the display character in front of it.
     glm::vec3 menuCameraPosition{0.0f, 2.0f, -8.0f};
