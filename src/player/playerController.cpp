@@ -432,26 +432,9 @@ Routine playerController::escapeGetUp() {
 
 
 void playerController::expose(FieldTable& t) {
-    t.field("speed", &speed).field("rotateSpeed", &rotateSpeed).field("turnSpeed", &turnSpeed);
-    t.field("chargeSpeed", &chargeSpeed).field("slowdownSpeed", &slowdownSpeed);
-    t.field("touchRight", &touchRight).field("touchLeft", &touchLeft).field("tap", &tap);
-    t.field("isTurning", &isTurning).field("isIdle", &isIdle).field("isGrounded", &isGrounded);
-    t.field("inAir", &inAir).field("falling", &falling).field("resetting", &resetting);
-    t.field("isKnockedOut", &isKnockedOut).field("isCharging", &isCharging).field("grace_period", &grace_period);
-    t.field("smashing", &smashing).field("whirlwind_active", &whirlwind_active).field("no_score", &no_score);
     t.computed("position", [this] { return Value(transform().position()); });
     t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
-    t.op("moveRight", [this] { moveRight(); });
-    t.op("moveLeft", [this] { moveLeft(); });
-    t.op("stopMoveRight", [this] { stopMoveRight(); });
-    t.op("stopMoveLeft", [this] { stopMoveLeft(); });
-    t.op("turnPlayerInput", [this] { turnPlayerInput(); });
-    t.op("chargePlayerInput", [this] { chargePlayerInput(); });
-    t.op("killCharacter", [this] { killCharacter(); });
-    t.op("knockoutCharacter", [this](std::string d) { knockoutCharacter(d); });
-    t.op("ChargeGetUp", [this] { ChargeGetUp(); });
-    t.op("chargeStunt", [this] { chargeStunt(); });
-    t.field("progressbar_active", &progressbar_active);
+    // The get-up bar's fill image, and its fill for quick checks.
+    t.readonly("progress_bar", &progressbar_fill);
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
-    exposeMoves(t);
 }
