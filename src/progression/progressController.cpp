@@ -57,11 +57,3 @@ void progressController::increaseCandy(int amount) {
     candy += amount;
     Prefs::instance().setInt(prefKeys::candy_wallet, candy);
 }
-
-void progressController::expose(FieldTable& t) {
-    t.field("player_lvl", &player_lvl).field("candy", &candy).field("objects_destroyed", &objects_destroyed);
-    t.field("candy_collected", &candy_collected).field("candy_collected_total", &candy_collected_total);
-    t.field("stunts_performed", &stunts_performed).field("missions_completed", &missions_completed);
-    t.op("increaseCandy", [this](int n) { increaseCandy(n); });
-    t.op("checkMission", [this](std::string name) { checkMission(name); });
-}
