@@ -16,7 +16,7 @@
 //   };
 //
 // A field whose type cannot be read from a literal (scene objects, components, lists) is
-// registered read-only by TP_FIELD too. Types with a comma in them need a `using` alias first.
+// registered read-only by TP_FIELD too; a routine handle reads as whether its routine runs. Types with a comma in them need a `using` alias first.
 // Entries that are computed rather than stored stay in the component's expose(FieldTable&),
 // which runs after the declared entries and may replace one of them.
 //
@@ -47,6 +47,20 @@ template <class C>
 struct DeclareHook {
     explicit DeclareHook(typename Declarations<C>::Fn fn) { Declarations<C>::list().push_back(fn); }
 };
+
+template <class Self, class T>
+void declareField(FieldTable& t, Self& self, const char* name, T* member, bool readOnly) {
+    if (readOnly)
+        t.readonly(name, member);
+    else
+        t.field(name, member);
+}
+
+// A routine handle reads as whether its routine is still running.
+template <class Self>
+void declareField(FieldTable& t, Self& self, const char* name, RoutineHandle* member, bool) {
+    t.computed(name, [&self, member] { return Value(self.isRoutineRunning(*member)); });
+}
 
 template <class Self, class R, class... A>
 auto methodCall(Self& self, auto fn) {
@@ -95,12 +109,12 @@ public:
 // `T name = init;` registered as "name" (read/write when T can be read from a literal).
 #define TP_FIELD(T, name, ...)                                                                     \
     T name __VA_OPT__(= __VA_ARGS__);                                                              \
-    TP_DECLARE_(name, t.field(#name, &self.name))
+    TP_DECLARE_(name, tp::detail::declareField(t, self, #name, &self.name, false))
 
 // `T name = init;` registered as "name", never written by the console.
 #define TP_READONLY(T, name, ...)                                                                  \
     T name __VA_OPT__(= __VA_ARGS__);                                                              \
-    TP_DECLARE_(name, t.readonly(#name, &self.name))
+    TP_DECLARE_(name, tp::detail::declareField(t, self, #name, &self.name, true))
 
 // The method `name` (declared before or after) registered as the operation "name".
 #define TP_OP(name) TP_DECLARE_(name, tp::detail::declareMethod(t, self, #name, &tpSelf::name))

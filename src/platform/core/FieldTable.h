@@ -11,11 +11,9 @@
 //
 // Supported field types: bool, integers, float, double, std::string, glm::vec3, enums (as
 // integers), SceneObject* and component pointers (walkable nodes), std::vector / std::array of
-// those (lists with [i]), routine handles (set or not). Pointers, lists and handles are
-// read-only: their codec has `readOnly`. Other modules add codecs for their own types (Sprite,
-// materials).
+// those (lists with [i]). Pointers and lists are read-only: their codec has `readOnly`. Other
+// modules add codecs beside their own types (Sprite, Material, AudioClip).
 #include "platform/core/Node.h"
-#include "platform/core/Routine.h"
 
 #include <array>
 #include <functional>
@@ -117,14 +115,6 @@ struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static Value to(T* c) { return Value(makeComponentNode(c)); }
     static constexpr bool readOnly = true;
     static bool from(const Value&, T*&) { return false; }
-};
-
-// A routine handle reads as whether it is set (a routine was started and not cleared).
-template <>
-struct ValueCodec<RoutineHandle> {
-    static constexpr bool readOnly = true;
-    static Value to(const RoutineHandle& h) { return Value(bool(h)); }
-    static bool from(const Value&, RoutineHandle&) { return false; }
 };
 
 // A read-only view of a container as a list node.

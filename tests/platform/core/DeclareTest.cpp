@@ -40,6 +40,7 @@ class Counter : public Component {
         ++runs;
     }
     TP_OP(countRuns);
+    TP_FIELD(RoutineHandle, counting);
 
     void expose(FieldTable& t) override {
         t.computed("twice", [this] { return Value(score * 2); });
@@ -101,6 +102,14 @@ TEST(DeclareTest, OperationsConvertArgumentsPickOverloadsAndStartRoutines) {
     EXPECT_EQ(c.runs, 1) << "the routine runs at once up to its first wait";
     scene.runFrame(0.02f);
     EXPECT_EQ(c.runs, 2);
+
+    // A handle reads as whether its routine still runs.
+    EXPECT_EQ(c.fields().get("counting")->format(), "false");
+    c.counting = c.startRoutine(c.countRuns());
+    EXPECT_EQ(c.fields().get("counting")->format(), "true");
+    scene.runFrame(0.02f);
+    EXPECT_EQ(c.fields().get("counting")->format(), "false");
+    EXPECT_EQ(c.fields().set("counting", Value(true)), "read-only: counting");
 }
 
 TEST(DeclareTest, DerivedComponentKeepsItsBaseEntries) {
