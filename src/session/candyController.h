@@ -2,6 +2,7 @@
 // A piece of candy in the park (tagged "candy"): the player's trigger rule calls pickupCandy and
 // then feeds sugar_amount to the sugar meter. Comes back 20 seconds after a pickup.
 #include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,7 +27,8 @@ class candyController : public tp::Component {
     static constexpr float kRespawnSeconds = 20.0f;
     static constexpr int kKinds = 8;
 
-    std::array<std::shared_ptr<tp::Mesh>, kKinds> meshes{};
+    using Meshes = std::array<std::shared_ptr<tp::Mesh>, kKinds>;
+    TP_FIELD(Meshes, meshes, {});
     TP_FIELD(float, sugar_amount, 10.0f);
     TP_FIELD(tp::MeshRenderer*, candy_mesh, nullptr);
     TP_READONLY(candy_Type, candy, candy_Type::lolly);

@@ -240,6 +240,7 @@ class gameController : public tp::Component {
     TP_OP(showScoreTitle);
     // Pop-in of a returning object; the caller starts it on its own component.
     static tp::Routine scaleObject(tp::Transform* obj);
+    TP_OP(scaleObject);
 
     // --- wanted level, police and waves (gameController_waves.cpp) ---
     // The ladder: raises wanted_level (and max_police) from the score; runs only after the

@@ -82,6 +82,17 @@ void declareMethod(FieldTable& t, Self& self, const char* name, R (M::*fn)(A...)
     t.op(name, methodCall<Self, R, A...>(self, fn));
 }
 
+// A class-level function; a routine is started on the instance that registered it.
+template <class Self, class R, class... A>
+void declareMethod(FieldTable& t, Self& self, const char* name, R (*fn)(A...)) {
+    t.op(name, [&self, fn](std::decay_t<A>... args) -> std::conditional_t<std::is_same_v<R, Routine>, void, R> {
+        if constexpr (std::is_same_v<R, Routine>)
+            self.startRoutine(fn(args...));
+        else
+            return fn(args...);
+    });
+}
+
 } // namespace tp::detail
 
 // First in the class body of every component that declares entries. Base is the class's direct
@@ -115,6 +126,11 @@ public:
 #define TP_READONLY(T, name, ...)                                                                  \
     T name __VA_OPT__(= __VA_ARGS__);                                                              \
     TP_DECLARE_(name, tp::detail::declareField(t, self, #name, &self.name, true))
+
+// `static inline T name = init;` (one value for the whole class) registered as "name".
+#define TP_STATIC_FIELD(T, name, ...)                                                              \
+    static inline T name __VA_OPT__(= __VA_ARGS__);                                                \
+    TP_DECLARE_(name, tp::detail::declareField(t, self, #name, &tpSelf::name, false))
 
 // The method `name` (declared before or after) registered as the operation "name".
 #define TP_OP(name) TP_DECLARE_(name, tp::detail::declareMethod(t, self, #name, &tpSelf::name))
