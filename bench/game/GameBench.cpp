@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include "CountingAllocator.h"
+#include "GameRig.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -35,56 +36,11 @@
 
 
 using namespace tp;
+using bench::GameRig;
+using bench::parkWithout;
+using bench::prepareSavedData;
 
 namespace {
-
-// The app's set-up, without the executable around it.
-struct GameRig {
-    std::unique_ptr<AudioSystem> audio = std::make_unique<AudioSystem>(AudioSystemOptions{AudioOutput::Loopback});
-    AnimationSystem animation;
-    ParticleSystems particles;
-    SoundBank sounds = SoundBank::synthesise();
-    std::unique_ptr<RenderSystem> render = RenderSystem::createHeadless();
-    std::unique_ptr<UiSystem> ui = std::make_unique<UiSystem>(render.get());
-    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
-    std::unique_ptr<PhysicsWorld> physics;
-    std::unique_ptr<Navigation> navigation;
-
-    explicit GameRig(const std::string& cache, const std::string& parkFile = assetsFolder() + "/park.json") {
-        scene->addSystem(render.get());
-        physics = std::make_unique<PhysicsWorld>(*scene);
-        scene->addSystem(physics.get());
-        navigation = std::make_unique<Navigation>(*scene);
-        scene->addSystem(navigation.get());
-        scene->addSystem(&animation);
-        scene->addSystem(&particles);
-        scene->addSystem(ui.get());
-        scene->addSystem(audio.get());
-        GameOptions o;
-        o.parkFile = parkFile;
-        o.navCacheDir = cache;
-        o.sounds = &sounds;
-        std::string error;
-        if (!buildGame(*scene, o, error)) std::abort();
-    }
-    ~GameRig() {
-        scene.reset();
-        navigation.reset();
-        physics.reset();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) scene->runFrame(1.0f / 60.0f);
-    }
-};
-
-std::string prepareSavedData() {
-    const std::string dir = (std::filesystem::temp_directory_path() / "tp_bench_game").string();
-    Files::setDataFolderOverride(dir);
-    Files::createFolder(dir);
-    Prefs::instance().open(Prefs::Durability::Process);
-    Prefs::instance().setInt(prefKeys::tutorial_completed, 1);
-    return dir + "/navcache";
-}
 
 void BM_ColdStartToHome(benchmark::State& state) {
     const std::string cache = prepareSavedData();
@@ -96,17 +52,6 @@ void BM_ColdStartToHome(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdStartToHome)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The shipped park without the listed kinds of placement.
-std::string parkWithout(std::initializer_list<const char*> lists, const char* name) {
-    std::ifstream in(assetsFolder() + "/park.json");
-    nlohmann::json park = nlohmann::json::parse(in);
-    for (const char* list : lists)
-        if (park.contains(list)) park[list] = nlohmann::json::array();
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path) << park.dump(2);
-    return path;
-}
 
 // Without its props, people, animals and pickups.
 std::string emptyParkFile() { return parkWithout({"props", "people", "animals"}, "tp_bench_empty_park.json"); }

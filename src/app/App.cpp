@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/BillboardBatch.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/AdvertisingStandIn.h"
 #include "platform/storage/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
@@ -23,15 +24,47 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 namespace tp {
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void requestStop(int) {
+    g_stopRequested = 1;
+}
+
+// With no display at all the window cannot open, and trying only prints the display libraries'
+// complaints; a driver named in SDL_VIDEODRIVER is still tried.
+bool displayMayExist() {
+#ifdef __linux__
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
 
 App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
+    tearDown();
+}
+
+void App::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
+    Advertising::install(nullptr);
     scene_.reset();
     navigation_.reset();
     physics_.reset();
@@ -40,17 +73,46 @@ App::~App() {
     Automation::clear();
     Prefs::instance().close();
     Log::openFile("");
+    if (temporaryDataFolder_.empty()) return;
+    Files::setDataFolderOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(temporaryDataFolder_, ec);
+    if (ec)
+        std::cerr << "thumpalong: cannot remove the temporary folder " << temporaryDataFolder_ << ": "
+                  << ec.message() << "\n";
+}
+
+bool App::makeTemporaryDataFolder(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/thumpalong-demo-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        // Never fall back to the player's own folder.
+        error = "cannot create a temporary saved-data folder (" + pattern + "); give one with --prefs DIR";
+        return false;
+    }
+    temporaryDataFolder_ = pattern;
+    opt_.prefsDir = pattern;
+    return true;
 }
 
 bool App::setUp(std::string& error) {
     Device::setAppVersion(TP_VERSION);
+    Log::setEcho(opt_.verbose);
+    if (opt_.autoplay && opt_.prefsDir.empty() && !makeTemporaryDataFolder(error)) return false;
     if (!opt_.prefsDir.empty()) Files::setDataFolderOverride(opt_.prefsDir);
     const std::string folder = Files::dataFolder();
     if (!Files::createFolder(folder)) {
         error = "cannot create the saved-data folder " + folder;
         return false;
     }
-    Log::openFile(Files::inDataFolder("thumpalong.log"));
+    const std::string logFile = Files::inDataFolder("thumpalong.log");
+    if (!Log::openFile(logFile))
+        Log::notice("cannot write the log file " + logFile + "; logging here instead");
+    const bool windowWanted = !opt_.headless;
+    if (windowWanted && !displayMayExist()) {
+        Log::notice("no display found: running headless");
+        opt_.headless = true;
+    }
     Prefs::instance().open(); // falls back to memory (and says so) when the store cannot be used
     Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     audio_ = std::make_unique<AudioSystem>(
@@ -66,6 +128,9 @@ bool App::setUp(std::string& error) {
         // offscreen (or null) renderer: the run goes on exactly as --headless would.
         windowed_ = render_->mode() == RenderSystem::Mode::Windowed;
     }
+    // A player who only wanted the window would otherwise wait on a process that shows nothing.
+    if (windowWanted && !windowed_ && !opt_.autoplay && !scripted() && !opt_.maxFrames && !opt_.maxSeconds)
+        Log::notice("nothing is shown without a window: Ctrl-C stops; --autoplay lets the bot play a demo");
     ui_ = std::make_unique<UiSystem>(render_.get());
     scene_ = std::make_unique<Scene>();
     // Order within each phase: window input first (render system's beginFrame), then animation
@@ -83,8 +148,12 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
+    AdvertisingStandInDef ads;
+    ads.fixedResult = opt_.ads;
+    Advertising::install(&AdvertisingStandIn::create(*scene_, ads));
     GameOptions game;
     game.parkFile = assetsFolder() + "/park.json";
+    game.wardrobeFile = assetsFolder() + "/wardrobe.json";
     game.navCacheDir = Files::inDataFolder("navcache");
     game.sounds = sounds_.get();
     if (!buildGame(*scene_, game, error)) return false;
@@ -170,13 +239,25 @@ int App::runCommands(std::istream& in) {
 int App::run() {
     std::string error;
     if (!setUp(error)) {
+        tearDown();
         std::cerr << "thumpalong: " << error << "\n";
         return 2;
     }
     // The game starts as it does for a player before any command runs.
     frame();
     const int status = runMode();
-    if (bot_) bot_->finish(); // the run in progress gets its summary line too
+    std::string summary;
+    if (bot_) {
+        bot_->finish(); // the run in progress gets its summary line too
+        // A script's or console's output is one answer per command: no summary there.
+        if (!scripted()) summary = bot_->summary().text();
+    }
+    const bool temporary = !temporaryDataFolder_.empty();
+    tearDown();
+    std::cout << summary;
+    if (!summary.empty() && temporary)
+        std::cout
+            << "  (saved data and log were in a temporary folder, now removed; --prefs DIR keeps them)\n";
     return status;
 }
 
@@ -194,7 +275,13 @@ int App::runMode() {
         runWindowed();
         return 0;
     }
-    while (!timeIsUp()) frame();
+    // Ctrl-C ends a headless run as its time limit would: summary printed, temporary folder removed.
+    g_stopRequested = 0;
+    const auto oldInt = std::signal(SIGINT, requestStop);
+    const auto oldTerm = std::signal(SIGTERM, requestStop);
+    while (!timeIsUp() && !g_stopRequested) frame();
+    std::signal(SIGINT, oldInt);
+    std::signal(SIGTERM, oldTerm);
     return 0;
 }
 

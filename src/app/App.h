@@ -2,7 +2,9 @@
 // The game executable's frame loop and its modes: windowed play, headless runs with a fixed frame
 // length, a script or console of automation commands, and a stop after --frames / --seconds.
 // Windowed runs open an SDL window (falling back to headless when there is no display); headless
-// runs render offscreen on demand (screenshots) or, without GL, not at all.
+// runs render offscreen on demand (screenshots) or, without GL, not at all. An --autoplay run
+// without --prefs plays in a temporary saved-data folder, removed at the end, so a bot never
+// changes a player's own progress; it ends with a summary of the bot's runs on standard output.
 #include "app/AppOptions.h"
 #include "app/Console.h"
 
@@ -31,6 +33,10 @@ class App {
 
   private:
     bool setUp(std::string& error);
+    bool makeTemporaryDataFolder(std::string& error);
+    // Closes everything the run opened and removes a temporary saved-data folder; idempotent.
+    void tearDown();
+    bool scripted() const { return opt_.console || !opt_.scriptFile.empty(); }
     int runMode();
     void frame();
     void frame(float dt);
@@ -55,6 +61,8 @@ class App {
     std::unique_ptr<Navigation> navigation_;
     AutoplayBot* bot_ = nullptr;
     bool windowed_ = false;
+    bool tornDown_ = false;
+    std::string temporaryDataFolder_; // made by this run (mkdtemp), removed by tearDown
     long framesRun_ = 0;
     double secondsRun_ = 0.0;
 };

@@ -21,12 +21,16 @@ std::string usageText() {
            "  --headless         run without a window or sound card\n"
            "  --seed N           fix the random seed (same seed and input, same run)\n"
            "  --dt S             fixed frame length in seconds (default 1/60)\n"
-           "  --prefs DIR        use DIR as the saved-data folder (created if missing)\n"
+           "  --prefs DIR        use DIR as the saved-data folder (created if missing); without it\n"
+           "                     --autoplay plays in a temporary folder, removed at the end\n"
            "  --script FILE      run the automation commands of FILE, then exit\n"
            "  --console          read automation commands from standard input\n"
-           "  --autoplay         let the bot play\n"
+           "  --autoplay         let the bot play; a summary of its runs is printed at the end\n"
            "  --frames N         stop after N frames\n"
            "  --seconds S        stop after S seconds of game time (unscaled)\n"
+           "  --ads RESULT       every rewarded video ends after its countdown as RESULT:\n"
+           "                     finished, skipped or failed\n"
+           "  --verbose          print every log line on standard error (they all go to the log file)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -55,6 +59,8 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
             out.console = true;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--seed") {
             if (!value(v)) return ParseOutcome::Error;
             if (!parseNumber(v, out.seed)) return bad(v);
@@ -73,6 +79,11 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
             if (!value(v)) return ParseOutcome::Error;
             if (v.empty()) return bad(v);
             out.scriptFile = std::string(v);
+        } else if (a == "--ads") {
+            if (!value(v)) return ParseOutcome::Error;
+            AdResult r{};
+            if (!parseAdResult(std::string(v), r)) return bad(v);
+            out.ads = r;
         } else if (a == "--frames") {
             if (!value(v)) return ParseOutcome::Error;
             long n = 0;

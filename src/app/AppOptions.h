@@ -1,5 +1,7 @@
 #pragma once
 // Command-line flags of the game executable.
+#include "platform/services/Advertising.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +18,12 @@ struct AppOptions {
     std::string scriptFile;
     bool console = false;
     bool autoplay = false;
+    bool verbose = false;          // every log line on standard error, not only notices
     std::optional<long> maxFrames;
     std::optional<double> maxSeconds;
+    // How every rewarded video of the advertising stand-in ends after its countdown; unset, the
+    // player watches it out or skips it.
+    std::optional<AdResult> ads;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

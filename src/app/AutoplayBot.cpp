@@ -11,6 +11,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "actors/AIController.h"
 #include "player/playerController.h"
+#include "progression/progressController.h"
 #include "session/gameController.h"
 
 #include <algorithm>
@@ -159,11 +160,12 @@ void AutoplayBot::steer() {
 
 void AutoplayBot::report(const std::string& cause) {
     gameController* g = gameController::ggc;
+    const long long score = g ? (long long)g->score : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d", (long long)(g ? g->score : 0.0f),
-                  cause.c_str(), runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
+    std::snprintf(line, sizeof line, "run: score=%lld cause=%s seconds=%.1f wanted=%d", score, cause.c_str(),
+                  runStart_ >= 0 ? Time::time() - runStart_ : 0.0, g ? g->wanted_level : 0);
     if (report_) report_(line);
-    ++runs_;
+    summary_.add(score, cause);
 }
 
 void AutoplayBot::update() {
@@ -211,10 +213,24 @@ void AutoplayBot::update() {
     } else if (g->current_menu == "home" && waited > 1.0 && g->play_btn && g->play_btn->activeInHierarchy()) {
         g->uiPlayGame();
         menuSince_ = Time::time();
-    } else if (g->current_menu == "game" && !g->last_death.empty() && waited > 2.5) {
-        g->last_death.clear();
-        g->tryAgain();
-        menuSince_ = Time::time();
+    } else if (g->current_menu == "game" && !g->last_death.empty()) {
+        // The game-over sequence plays out as a player lets it: each level-up's screen is
+        // closed after a moment, and the next run starts once the try-again button is there.
+        progressController* pgc = progressController::pgc;
+        if (pgc && pgc->unlock_screen && pgc->unlock_screen->activeSelf()) {
+            if (unlockSince_ < 0) unlockSince_ = Time::time();
+            if (Time::time() - unlockSince_ > 1.0) {
+                pgc->hideUnlockScreen();
+                unlockSince_ = -1.0;
+            }
+            return;
+        }
+        const bool tryAgainShown = !pgc || (pgc->try_again_btn && pgc->try_again_btn->activeInHierarchy());
+        if (tryAgainShown && waited > 2.5) {
+            g->last_death.clear();
+            g->tryAgain();
+            menuSince_ = Time::time();
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 // The bot behind --autoplay: it plays the way a player would, through the same inputs (the
 // on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
-// tries again. Officers close by are charged when it has a charge or a power, and run from
-// otherwise; knocked out, it taps to get up. Each run ends with one summary line "run: score=S cause=C seconds=T".
+// lets the statistics sequence play (closing each level-up screen) and tries again. Officers
+// close by are charged when it has a charge or a power, and run from otherwise; knocked out,
+// it taps to get up. Each run ends with one summary line
+// "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
+#include "app/DemoSummary.h"
 #include "platform/core/Component.h"
 
 #include <functional>
@@ -23,7 +26,8 @@ public:
     void update() override;
     // Reports the run in progress (if any) as stopped; called when the app stops.
     void finish();
-    int runsCompleted() const { return runs_; }
+    int runsCompleted() const { return summary_.runs(); }
+    const DemoSummary& summary() const { return summary_; }
 
 private:
     void steer();
@@ -38,6 +42,7 @@ private:
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
     Report report_;
+    double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;
     double runStart_ = -1.0;
     double wanderUntil_ = 0.0;
@@ -46,7 +51,7 @@ private:
     bool inRun_ = false;
     bool tapDown_ = false;
     double nextTap_ = 0.0;
-    int runs_ = 0;
+    DemoSummary summary_;
 };
 
 } // namespace tp

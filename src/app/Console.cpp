@@ -126,20 +126,23 @@ std::string Console::cmdFrames(std::string_view args) {
 std::string Console::cmdKey(std::string_view args) {
     std::string_view action = nextWord(args);
     std::string_view name = nextWord(args);
+    if ((action != "down" && action != "up" && action != "tap") || name.empty() || !args.empty())
+        return fail("key takes down|up|tap and a key name");
     auto key = keyFromName(name);
-    if (!key || !args.empty()) return fail("key takes down|up|tap and a key name");
+    if (!key) {
+        return fail("unknown key " + std::string(name) +
+                    " (keys: Left Right Up Down Space Return X Z C R S W A D Escape)");
+    }
     Input& in = Input::instance();
     if (action == "down") {
         in.queueKey(*key, true);
     } else if (action == "up") {
         in.queueKey(*key, false);
-    } else if (action == "tap") {
+    } else {
         in.queueKey(*key, true);
         frame();
         in.queueKey(*key, false);
         frame();
-    } else {
-        return fail("key takes down|up|tap and a key name");
     }
     return "ok";
 }

@@ -105,6 +105,21 @@ HttpForm highScoreController::uidForm() const {
 
 // --- the download: table, then rank, then player count -------------------------------------
 
+// Our own lines name the online table, so that next to the platform leaderboard's fixed texts
+// ("Reported score successfully", "Failed to report score") it is clear which service spoke.
+void highScoreController::logOnline(const std::string& what, const HttpResult& r) const {
+    const std::string why = !r.error.empty() ? r.error : "HTTP " + std::to_string(r.status);
+    Log::line("Online high-score table: " + what + " (" + why + ")");
+    if (r.status == 0)
+        Log::noticeOnce("Online high-score table: no answer from " + baseAddress() +
+                        "; scores stay on this device (start the server or set THUMPALONG_HS_URL)");
+}
+
+std::string highScoreController::baseAddress() const {
+    const size_t at = url.find(kPath);
+    return at == std::string::npos ? url : url.substr(0, at);
+}
+
 void highScoreController::StartScoreLoad() {
     setActive(rank_banner, true);
     setActive(name_change_banner, false);
@@ -115,13 +130,17 @@ void highScoreController::StartScoreLoad() {
 
 void highScoreController::onTable(const HttpResult& r) {
     score_loader = 0;
-    if (!r.ok() || r.body.empty()) {
-        Log::line("High scores: the table could not be loaded");
+    if (!r.ok()) {
+        logOnline("the table could not be loaded", r);
+        return;
+    }
+    if (r.body.empty()) {
+        Log::line("Online high-score table: the table reply is empty");
         return;
     }
     const std::vector<HighScoreText::Row> rows = HighScoreText::parseTable(r.body);
     if (rows.empty()) {
-        Log::line("High scores: the table reply holds no rows");
+        Log::line("Online high-score table: the table reply holds no rows");
         return;
     }
     users = HighScoreText::splitEntries(r.body);
@@ -134,9 +153,13 @@ void highScoreController::onTable(const HttpResult& r) {
 
 void highScoreController::onRank(const HttpResult& r) {
     score_loader = 0;
-    const std::optional<long long> rank = r.ok() ? HighScoreText::parseWholeNumber(r.body) : std::nullopt;
+    if (!r.ok()) {
+        logOnline("the rank could not be loaded", r);
+        return;
+    }
+    const std::optional<long long> rank = HighScoreText::parseWholeNumber(r.body);
     if (!rank || *rank < 0) { // 0 is the server's answer for a player not on the table yet
-        Log::line("High scores: the rank reply is not a rank");
+        Log::line("Online high-score table: the rank reply is not a rank");
         return;
     }
     rank_ = rank;
@@ -150,8 +173,10 @@ void highScoreController::onPlayerCount(const HttpResult& r) {
     // A failed count keeps its label; the rank is already known, so its labels still update.
     if (r.ok() && HighScoreText::parseWholeNumber(r.body))
         show(total_players, "TOTAL PLAYERS: " + r.body);
+    else if (!r.ok())
+        logOnline("the player count could not be loaded", r);
     else
-        Log::line("High scores: the player count could not be loaded");
+        Log::line("Online high-score table: the player count reply is not a number");
     showRankLabels();
 }
 
@@ -193,7 +218,7 @@ void highScoreController::SubmitScore() {
     if (submitter_) http_.cancel(submitter_); // the newer form carries the same best score
     submitter_ = http_.post(save_url, form, [this](const HttpResult& r) {
         submitter_ = 0;
-        if (!r.ok()) Log::line("High scores: the score could not be submitted");
+        if (!r.ok()) logOnline("the score could not be submitted", r);
         StartScoreLoad();
     });
 }

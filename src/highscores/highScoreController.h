@@ -65,6 +65,8 @@ class highScoreController : public tp::Component {
 
     // The base address and extra CA file from the environment (see above).
     static std::string baseAddressSetting();
+    // The scheme and host the table is loaded from (url without the endpoint path).
+    std::string baseAddress() const;
     static std::string caFileSetting();
     // Points the four endpoint addresses at `base` (no trailing "/").
     void setBaseAddress(std::string base);
@@ -118,6 +120,9 @@ class highScoreController : public tp::Component {
     void showRankLabels();
     void showBestScore();
     tp::HttpForm uidForm() const;
+    // A failed request to the online table, in the log file; no answer at all also tells the
+    // player once.
+    void logOnline(const std::string& what, const tp::HttpResult& r) const;
 
     tp::Http http_;
     tp::Http::Handle submitter_ = 0;

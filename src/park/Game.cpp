@@ -3,10 +3,14 @@
 #include "actors/DestructiblePrefabs.h"
 #include "actors/PedestrianPrefabs.h"
 #include "actors/PolicePrefab.h"
+#include "actors/enemyHumanController.h"
+#include "customize/WardrobeCatalogue.h"
 #include "highscores/highScoreController.h"
+#include "park/Wardrobe.h"
 #include "park/screens/Screens.h"
 #include "park/world/HazardPools.h"
 #include "park/world/World.h"
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -17,11 +21,13 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "player/CameraOcclusion.h"
 #include "player/CameraShake.h"
 #include "player/LookatAndFollowTarget.h"
 #include "player/particleController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
+#include "session/adsController.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerup_ui_animator.h"
@@ -42,15 +48,46 @@ std::string assetsFolder() {
 
 namespace {
 
-// The game camera hangs under a rig: the rig follows the character, the camera itself shakes
-// about its rest pose inside the rig.
-void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character) {
+// The character's camera animation: "charge" zooms in behind a charge, "knockout" pulls back
+// and up over the character lying there, "cameraZoomReverse" comes back from it.
+Animator& cameraZoom(SceneObject& zoom) {
+    auto& a = zoom.addComponent<Animator>();
+    auto pose = [](const char* name, glm::vec3 at) {
+        auto c = std::make_shared<AnimationClip>(name);
+        c->position("", {{0.0f, at}});
+        return c;
+    };
+    // Back along the line of sight and a little down, so the character lying there shows above
+    // the middle of the screen, clear of the get-up bar and of the escape offer.
+    const glm::vec3 pulledBack(0.0f, -1.4f, -5.0f);
+    auto reverse = std::make_shared<AnimationClip>("cameraZoomReverse");
+    reverse->position("", {{0.0f, pulledBack}, {0.6f, glm::vec3(0.0f)}}, Interpolation::Smooth);
+    a.addState({"default", pose("default", glm::vec3(0.0f)), 1.0f, true});
+    a.addState({"charge", pose("charge", {0.0f, -0.6f, 2.6f}), 1.0f, true});
+    a.addState({"knockout", pose("knockout", pulledBack), 1.0f, true});
+    a.addState({"cameraZoomReverse", reverse});
+    const AnimatorCondition up{"knockout", AnimatorCondition::Mode::IsFalse};
+    a.addTransition({"", "knockout", {{"knockout", AnimatorCondition::Mode::IsTrue}}, -1.0f, 0.5f});
+    a.addTransition({"knockout", "cameraZoomReverse", {up}, -1.0f, 0.0f});
+    a.addTransition({"cameraZoomReverse", "default", {}, 1.0f, 0.0f});
+    a.addTransition({"default", "charge", {{"charge", AnimatorCondition::Mode::IsTrue}, up}, -1.0f, 0.25f});
+    a.addTransition({"charge", "default", {{"charge", AnimatorCondition::Mode::IsFalse}}, -1.0f, 0.35f});
+    a.setDefaultState("default");
+    return a;
+}
+
+// The game camera hangs under a rig: the rig follows the character, a zoom object inside it
+// plays the character's camera animation, and the camera shakes about its rest pose inside that.
+void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character, playerController& player,
+                   const std::vector<SceneObject*>& cover) {
     if (ggc.cams.size() < 2 || !ggc.cams[1]) return;
     SceneObject& cam = ggc.cams[1]->gameObject();
     SceneObject& rig = scene.createObject("GameCameraRig", cam.parent());
     rig.setTag("Untagged");
     rig.transform().setPositionAndRotation(cam.transform().position(), cam.transform().rotation());
-    cam.setParent(&rig, false);
+    SceneObject& zoom = scene.createObject("CameraZoom", &rig);
+    player.cam_anim = &cameraZoom(zoom);
+    cam.setParent(&zoom, false);
     cam.transform().setLocalPosition(glm::vec3(0.0f));
     cam.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     auto& follow = rig.addComponent<LookatAndFollowTarget>();
@@ -58,6 +95,9 @@ void rigGameCamera(Scene& scene, gameController& ggc, SceneObject& character) {
     follow.distance = 9.0f;
     follow.height = 5.5f;
     cam.addComponent<CameraShake>();
+    auto& occlusion = cam.addComponent<CameraOcclusion>();
+    occlusion.target = &character.transform();
+    occlusion.cover = cover;
     cam.addComponent<AudioListener>();
     ggc.cam_pos = &cam.transform();
 }
@@ -110,9 +150,25 @@ void addHighScores(Scene& scene, gameController& ggc, SceneObject& session) {
     }
 }
 
+// The park's cover, and the placed props as tall as a tree: the intact model of each (the loose
+// parts of a broken one fly about and are never hidden).
+std::vector<SceneObject*> cameraCover(const World& world) {
+    std::vector<SceneObject*> cover = world.cover;
+    std::vector<enemyHumanController*> props;
+    if (world.gameWorld) world.gameWorld->getComponentsInChildren(props, true);
+    for (enemyHumanController* e : props)
+        if (e->animated_obj && (e->name == "tree" || e->name == "cabin" || e->name == "caravan" || e->name == "foodtruck"))
+            cover.push_back(e->animated_obj);
+    return cover;
+}
+
 // The dancers' radios play the game's own tune, quietly and only nearby.
 std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
     return sc && sc->game_muziek ? sc->game_muziek->clip : nullptr;
+}
+
+std::string wardrobeFileOf(const GameOptions& o) {
+    return o.wardrobeFile.empty() ? assetsFolder() + "/wardrobe.json" : o.wardrobeFile;
 }
 
 } // namespace
@@ -120,12 +176,16 @@ std::shared_ptr<const AudioClip> danceTune(const soundController* sc) {
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ParkLayout layout;
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
+    WardrobeCatalogue catalogue;
+    if (!loadWardrobeCatalogue(wardrobeFileOf(options), catalogue, error)) return false;
 
     // Everything is built switched off so that every component's references are set before
     // its first callback; the roots are switched on at the end.
     SceneObject& session = scene.createObject("GameController", nullptr, false);
     gameController& ggc = session.addComponent<gameController>();
-    session.addComponent<progressController>();
+    progressController& pgc = session.addComponent<progressController>();
+    session.addComponent<adsController>();
+    buildWardrobe(scene, session, catalogue);
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -160,9 +220,9 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ggc.char_obj = player;
     // The police pool lives in the game world, switched off until the wanted level lets them out.
     makePolicePool(scene, world.gameWorld, ggc, &character->transform());
-    rigGameCamera(scene, ggc, *character);
+    rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
-    buildScreens(scene, ggc, *player);
+    buildScreens(scene, ggc, *player, &pgc);
     // The escape offer's countdown and the power-up button's clips report through this.
     if (ggc.escape_btn) ggc.escape_btn->addComponent<powerup_ui_animator>();
     if (ggc.powerup_ui_anim) ggc.powerup_ui_anim->gameObject().addComponent<powerup_ui_animator>();

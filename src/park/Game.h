@@ -11,11 +11,12 @@ class SoundBank;
 
 struct GameOptions {
     std::string parkFile;    // the park layout (assets/park.json)
+    std::string wardrobeFile; // the item catalogue; empty: assets/wardrobe.json
     std::string navCacheDir; // where the baked navigation mesh is cached
     const tp::SoundBank* sounds = nullptr;
 };
 
-// On failure (a missing or malformed park file) returns false with one line naming the file,
+// On failure (a missing or malformed park or wardrobe file) returns false with one line naming the file,
 // line and field; the scene is then left without the game.
 bool buildGame(tp::Scene& scene, const GameOptions& options, std::string& error);
 

@@ -73,16 +73,7 @@ void playerController::setIdle() {
     if (!isIdle) isIdle = true;
 }
 
-bool playerController::released(Key key) const {
-    return Input::instance().getKeyUp(key) || (pendingReleases_ >> uint32_t(key)) & 1u;
-}
-
 void playerController::update() {
-    if (stepFrame_ != Time::frameCount()) {
-        const Input& in = Input::instance();
-        for (Key k : {Key::Right, Key::Left, Key::Space, Key::Up, Key::Z, Key::X, Key::C, Key::R})
-            if (in.getKeyUp(k)) pendingReleases_ |= 1u << uint32_t(k);
-    }
     // Slow-motion debug key.
     if (Input::instance().getKeyUp(Key::S)) {
         if (Time::timeScale() != 0.01f) {
@@ -94,37 +85,44 @@ void playerController::update() {
     }
 }
 
+// Read on physics steps: the input's step view keeps a release for the next step when a frame
+// runs none, and gives a frame's edges to its first step only.
 void playerController::readKeyboard() {
     const Input& in = Input::instance();
+    // Under "arrows" A and D are a second pair of arrow keys; under "joystick" they (with W)
+    // drive the on-screen stick instead (Joystick).
+    const bool arrows = arrowsMode();
+    const bool right = in.getKey(Key::Right) || (arrows && in.getKey(Key::D));
+    const bool left = in.getKey(Key::Left) || (arrows && in.getKey(Key::A));
     if (!isKnockedOut && runActive()) {
-        if (in.getKey(Key::Right))
+        if (right)
             moveRight();
-        else if (in.getKey(Key::Left))
+        else if (left)
             moveLeft();
-        if (released(Key::Right))
+        if (in.getKeyUp(Key::Right) || (arrows && in.getKeyUp(Key::D)))
             stopMoveRight();
-        else if (released(Key::Left))
+        else if (in.getKeyUp(Key::Left) || (arrows && in.getKeyUp(Key::A)))
             stopMoveLeft();
         if (!in.anyKey() && in.touchCount() == 0) {
             if (touchRight) stopMoveRight();
             if (touchLeft) stopMoveLeft();
         }
-        if (released(Key::Space)) turnPlayerInput();
-        if (released(Key::Up)) chargePlayerInput();
-        if (released(Key::Z) && ggc()) ggc()->useActivePowerup();
-        if (released(Key::X)) chargePlayerInput();
+        if (in.getKeyUp(Key::Space)) turnPlayerInput();
+        if (in.getKeyUp(Key::Up)) chargePlayerInput();
+        if (in.getKeyUp(Key::Z) && ggc()) ggc()->useActivePowerup();
+        if (in.getKeyUp(Key::X)) chargePlayerInput();
     } else if (isKnockedOut && runActive()) {
-        if (released(Key::C)) ChargeGetUp();
+        if (in.getKeyUp(Key::C)) ChargeGetUp();
     }
     // R restarts once per release, whatever the state.
-    if (released(Key::R) && ggc()) ggc()->resetGame();
+    if (in.getKeyUp(Key::R) && ggc()) ggc()->resetGame();
 }
 
 void playerController::readTouch() {
     const Input& in = Input::instance();
     if (in.touchCount() == 0) return;
     const Touch& t = in.touch(0);
-    if (t.phase == TouchPhase::Began) TouchTime = float(Time::time());
+    if (t.began) TouchTime = float(Time::time());
     const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     if (float(Time::time()) - TouchTime <= 0.12f && ended && !isTurning) {
         if (progressbar && progressbar->activeSelf()) ChargeGetUp();
@@ -195,11 +193,7 @@ void playerController::moveForward(float step) {
 
 void playerController::fixedUpdate() {
     const float step = Time::fixedDeltaTime();
-    // A frame's key edges belong to its first step only.
-    const bool firstStepOfFrame = stepFrame_ != Time::frameCount();
-    stepFrame_ = Time::frameCount();
-    if (firstStepOfFrame) readKeyboard();
-    pendingReleases_ = 0;
+    readKeyboard();
     if (progressbar_active && progressbar_fill && progressbar_fill->fillAmount > 0.0f)
         progressbar_fill->fillAmount = std::max(0.0f, progressbar_fill->fillAmount - 0.2f * step);
     readTouch();
@@ -436,5 +430,10 @@ void playerController::expose(FieldTable& t) {
     t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
     // The get-up bar's fill image, and its fill for quick checks.
     t.readonly("progress_bar", &progressbar_fill);
+    // How far along the ground the character has come since the last knockout threw it.
+    t.computed("knockback", [this] {
+        const glm::vec3 d = transform().position() - knockoutFrom_;
+        return Value(std::sqrt(d.x * d.x + d.z * d.z));
+    });
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
 }

@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace tp {
-enum class Key : uint8_t;
-} // namespace tp
-
 class ragDollParent;
 
 class playerController : public tp::Component {
@@ -198,6 +194,8 @@ private:
     bool wallProof() const;
     bool bearProof() const;
     void knockOut();
+    // Knocked out or dead (a capsule's half turn only counts as knocked out for steering).
+    bool down() const;
     void death(const std::string& cause, const glm::vec3& at);
     void contactChain1(const tp::Collision& c, const glm::vec3& point);
     void contactChain2(const tp::Collision& c, const glm::vec3& point);
@@ -213,9 +211,6 @@ private:
     void steer();
     void moveForward(float step);
     void setPressBtn(int index, bool pressed);
-    // Key releases land on frames, steering runs on physics steps: a release in a frame without
-    // a step is kept for the next step.
-    bool released(tp::Key key) const;
     // Power-up moves, jumps and the props reached by their named operations
     // (playerController_moves.cpp, playerController_props.cpp).
     tp::Routine easeSpeed(float target, float rate, float seconds);
@@ -226,6 +221,6 @@ private:
     void pose();
     bool bouncerContact(const tp::Collision& c);
     bool propTrigger(tp::SceneObject& o);
-    uint32_t pendingReleases_ = 0;
-    uint64_t stepFrame_ = 0;
+    // Where the last knockout threw the character from (read as "knockback").
+    glm::vec3 knockoutFrom_{0.0f};
 };

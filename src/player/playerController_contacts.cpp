@@ -73,6 +73,8 @@ bool playerController::wallProof() const {
     return grace_period || smashing || isTurning || whirlwind_active || (g && g->megahead);
 }
 
+bool playerController::down() const { return isKnockedOut && !isTurning; }
+
 void playerController::knockOut() {
     if (isKnockedOut) return;
     knockoutCharacter("forward");
@@ -96,6 +98,13 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
     SceneObject* o = c.gameObject;
     const std::string& tag = o->tag();
     if (tag == "Ground" || tag == "modder") return; // landing: handled before the rules
+    if (tag == "Wall") {
+        if (!isGrounded && transform().position().y > 1.0f) falling = true;
+        return;
+    }
+    // Lying or dead, the character is a body on the ground: what it slides into or what runs
+    // into it is not knocked over, broken or scored. Deaths and walls are chain 2's.
+    if (down()) return;
     if (tag == "enemyBall") return knockOut();
     if (tag == "world_collider") return turnPlayerInput();
     if (bouncerContact(c)) return;
@@ -105,10 +114,6 @@ void playerController::contactChain1(const Collision& c, const glm::vec3& point)
         if (!bone || !ragdollRules(c, point, *bone)) return; // a set-up fault: skip the rest
         shake(0.1f, 0.1f);
         startRoutine(bounceRagdoll(c));
-        return;
-    }
-    if (tag == "Wall") {
-        if (!isGrounded && transform().position().y > 1.0f) falling = true;
         return;
     }
     if (tag == "enemyStatic") {
@@ -249,7 +254,7 @@ void playerController::contactChain2(const Collision& c, const glm::vec3& point)
         AIController* officer = baton ? baton->parent : nullptr;
         if (!officer) return; // a set-up fault: the rest of this contact is skipped
         if (powered()) {
-            if (officer->alive) {
+            if (officer->alive && !down()) {
                 burst(point);
                 startRoutine(chargePlayer("default"));
             }
@@ -320,6 +325,10 @@ void playerController::onTriggerExit(Collider& other) {
 void playerController::onTriggerEnter(Collider& other) {
     SceneObject& o = other.gameObject();
     const std::string& tag = o.tag();
+    // Lying down or dead, nothing is picked up or scored (candy, hats, rings, stunts,
+    // capsules); the pond still drowns and hazards still wake.
+    if (down() && (tag == "candy" || tag == "unlock_item" || tag == "ring" || tag == "stunt" || tag == "trigger"))
+        return;
     if (propTrigger(o)) return;
     if (tag == "candy") {
         auto* candy = o.getComponent<candyController>();

@@ -40,6 +40,7 @@ void playerController::knockoutCharacter(const std::string&) {
         if (ggc->powerup_active) ggc->disablePowerup();
     }
     if (game_controls) game_controls->play("hide");
+    knockoutFrom_ = transform().position();
     if (rb) {
         rb->setVelocity(rb->velocity() + glm::vec3(0, 1, 0) * jumpSpeed * 0.25f * Time::deltaTime());
         rb->addForce(transform().forward() * -25.0f, ForceMode::Impulse);

@@ -184,6 +184,7 @@ void playerController::jumpBig() {
 Routine playerController::knockoutCharacterTrap() {
     co_await waitSeconds(0.25);
     shake(0.5f, 0.25f);
+    knockoutFrom_ = transform().position();
     if (rb) {
         rb->setVelocity(rb->velocity() + kUp * jumpSpeed * 0.25f * Time::deltaTime());
         rb->addForce(transform().forward() * -25.0f, ForceMode::Impulse);

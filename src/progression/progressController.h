@@ -1,49 +1,143 @@
 #pragma once
-// The progression controller (`pgc`): run statistics, missions, levels and the candy wallet.
-// This first version keeps the run statistics and shows the game-over screen; experience,
-// levels, missions and daily objectives are filled in by their own files as the game grows.
-#include "platform/animation/Animator.h"
+// The progression controller (`pgc`): the candy wallet, experience and player levels, the
+// level-up unlock schedule and the game-over statistics sequence, plus the run statistics that
+// other subsystems raise directly. Split by concern:
+//   progressController.cpp         start-up, run reset, console table
+//   progressController_wallet.cpp  the wallet and its animated counter
+//   progressController_xp.cpp      XP, the level curve, level-ups and the unlock screen
+//   progressController_unlock.cpp  the unlock schedule through the wardrobe's item lists
+//   progressController_tally.cpp   the game-over screen and the statistics sequence
+// Saved at once whenever they change: the wallet, the level and the unlock kind. XP inside a
+// level is held in memory only. Main thread only; lives for the whole app on the session
+// object, so its routines survive returns home.
+#include "customize/unlockItem.h"
 #include "platform/core/Component.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace tp {
-class Animator;
-}
+class SceneObject;
+class Text;
+} // namespace tp
+class unlockItem;
 
 class progressController : public tp::Component {
     TP_COMPONENT(progressController, tp::Component)
     static inline progressController* pgc = nullptr;
 
+    // Levels above this are treated as a damaged store (the curve is meaningless there).
+    static constexpr int kMaxLevel = 9999;
+    // Slots of the statistics sequence: 0..4 titles, 5 never shown, 6 the end.
+    static constexpr int kTitleSlots = 6;
+
+    // Wallet, level and XP.
+    TP_FIELD(int, candy_collected_total, 0);
     TP_FIELD(int, player_lvl, 0);
-    TP_FIELD(int, candy, 0);
+    TP_FIELD(int, xp, 0);
+    TP_FIELD(int, remaining_xp, 0);
+    TP_FIELD(int, unlock_index, 0);
+    TP_FIELD(tp::Image*, xp_bar, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_xpbar, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_xpbar_white, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_unlock, nullptr);
+    TP_FIELD(tp::Text*, candy_label, nullptr);
+    TP_FIELD(tp::Text*, lvl_home_label, nullptr);
+
+    // The unlock screen and the preview of the next reward.
+    TP_FIELD(tp::SceneObject*, unlock_screen, nullptr);
+    TP_FIELD(tp::Text*, unlock_item_label, nullptr);
+    TP_FIELD(tp::Image*, unlock_item_image, nullptr);
+    TP_FIELD(tp::Sprite, candy_sprite);
+    TP_FIELD(std::vector<unlockItem*>, unlock_container);
+    TP_FIELD(tp::Image*, unlock_preview, nullptr);
+
+    // The statistics sequence.
+    TP_FIELD(int, label_index, 0);
+    TP_FIELD(int, title_index, 0);
+    TP_FIELD(tp::SceneObject*, xp_label_1, nullptr);
+    TP_FIELD(tp::SceneObject*, xp_label_2, nullptr);
+    TP_FIELD(tp::Text*, xp_label_1_title, nullptr);
+    TP_FIELD(tp::Text*, xp_label_2_title, nullptr);
+    TP_FIELD(tp::Text*, xp_label_1_amount, nullptr);
+    TP_FIELD(tp::Text*, xp_label_2_amount, nullptr);
+    TP_FIELD(tp::Text*, candy_label_1_amount, nullptr);
+    TP_FIELD(tp::Text*, candy_label_2_amount, nullptr);
+    TP_FIELD(tp::SceneObject*, try_again_btn, nullptr);
+
+    // Run statistics.
     TP_FIELD(int, objects_destroyed, 0);
     TP_FIELD(int, candy_collected, 0);
-    TP_FIELD(int, candy_collected_total, 0);
     TP_FIELD(int, stunts_performed, 0);
     TP_FIELD(int, missions_completed, 0);
-    TP_FIELD(tp::Animator*, try_again_btn, nullptr);
 
-    void getNewMission();
-    TP_OP(getNewMission);
-    void getTutorialMission();
-    TP_OP(getTutorialMission);
-    void resetStats();
-    TP_OP(resetStats);
+    // XP needed to complete level L: L x step + 150, the step rising by 5 every ten levels.
+    static int xpNeeded(int level);
+    TP_OP(xpNeeded);
+
+    // Wallet: the only way to change the balance (negative for purchases); saved at once.
+    void increaseCandy(int amount);
+    TP_OP(increaseCandy);
+    tp::Routine increaseCandy_ui(int old, int new_candy);
+    TP_OP(increaseCandy_ui);
+
+    // XP and levels.
+    tp::Routine increaseXP(int amount);
+    TP_OP(increaseXP);
+    void increaseLevel(int amount);
+    TP_OP(increaseLevel);
+    void getNewUnlock();
+    TP_OP(getNewUnlock);
     void showNextUnlock();
     TP_OP(showNextUnlock);
-    // Game-over screen after a run; the escape variant after a declined escape offer.
+    void hideUnlockScreen();
+    TP_OP(hideUnlockScreen);
+    tp::Routine resumeLeveling();
+    TP_OP(resumeLeveling);
+
+    // Run reset and the game-over sequence.
+    void resetStats();
+    TP_OP(resetStats);
     tp::Routine showGO();
     TP_OP(showGO);
     tp::Routine showGO_escape();
     TP_OP(showGO_escape);
+    tp::Routine showXP_title();
+    TP_OP(showXP_title);
+    void showNewTitle();
+    TP_OP(showNewTitle);
+
+    // Missions and daily objectives live in this class too; their own files fill these in.
+    void getNewMission();
+    TP_OP(getNewMission);
+    void getTutorialMission();
+    TP_OP(getTutorialMission);
     void loadObjectives();
     TP_OP(loadObjectives);
     void checkMission(const std::string& name);
     TP_OP(checkMission);
-    void increaseCandy(int amount);
-    TP_OP(increaseCandy);
 
     void awake() override;
     void start() override;
+    void onDestroy() override;
+
+private:
+    // The run's rewards, decided once when the game-over screen opens: XP per title slot.
+    std::array<int, kTitleSlots> run_xp_{};
+    bool tally_active_ = false; // from the run's credit until the try-again button shows
+    int tally_generation_ = 0;  // a new run ends the routines of the last one's sequence
+    bool run_credited_ = false;  // the run's candy is in the wallet
+    bool awaiting_unlock_close_ = false; // the unlock screen is up and its button not yet pressed
+    tp::RoutineHandle candy_counter_;
+
+    int readUnlockIndex();
+    const std::vector<unlockItem*>* unlockList(int index) const;
+    unlockItem* firstLocked();
+    void showLevelLabels();
+    void creditRun();
+    tp::Routine openGameOver(float wait);
+    tp::Routine finishSequence(int generation);
 };

@@ -97,6 +97,10 @@ class gameController : public tp::Component {
     TP_FIELD(bool, pp_cub_head, false);
     TP_FIELD(bool, escaped, false);
     TP_FIELD(tp::SceneObject*, escape_btn, nullptr);
+    // The escape offer can still be taken: from showEscapeBtn until it is taken, withdrawn or
+    // the run is reset. Whatever arrives after that (a late video result, a second countdown
+    // end) changes nothing.
+    bool escape_offer_open = false;
     TP_FIELD(tp::SceneObject*, sugarrush_overlay, nullptr);
     TP_FIELD(tp::ParticleSystem*, sugarrush_particles, nullptr);
     TP_FIELD(tp::ParticleSystem*, speed_particles, nullptr);

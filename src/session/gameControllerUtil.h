@@ -20,8 +20,8 @@ inline void play(tp::SceneObject* o, std::string_view state) {
     if (o)
         if (auto* a = o->getComponent<tp::Animator>()) a->play(state);
 }
-inline void setText(tp::Text* t, std::string s) {
-    if (t) t->setText(std::move(s));
+inline void setText(tp::Text* t, std::string_view s) {
+    if (t) t->setText(s);
 }
 
 // The score as the general text form of a 32-bit float: plain digits below ten million, then

@@ -66,6 +66,7 @@ void gameController::resetGame() {
     if (magnet_particles) magnet_particles->stop();
     if (speed_particles) speed_particles->stop();
     escaped = false;
+    escape_offer_open = false;
     setActive(escape_btn, false);
     setActive(Drone, false);
     drone_active = false;
@@ -135,6 +136,7 @@ void gameController::GameOver(const std::string& death) {
 
 void gameController::showEscapeBtn() {
     if (!escape_btn) return;
+    escape_offer_open = true;
     escape_btn->setActive(true);
     if (auto* a = escape_btn->getComponent<Animator>()) {
         a->setEnabled(true);
@@ -142,16 +144,34 @@ void gameController::showEscapeBtn() {
     }
 }
 
+namespace {
+
+// The video froze the countdown by disabling the button's state machine; it runs again for
+// the button to animate out.
+void hideOffer(SceneObject* escape_btn) {
+    if (!escape_btn) return;
+    if (auto* a = escape_btn->getComponent<Animator>()) {
+        a->setEnabled(true);
+        a->play("hide");
+    }
+}
+
+} // namespace
+
 void gameController::escapePolice() {
+    if (!escape_offer_open) return;
+    escape_offer_open = false;
     escaped = true;
     play(game_ui, "show");
     play(go_title, "hide");
-    play(escape_btn, "hide");
+    hideOffer(escape_btn);
     if (char_obj) char_obj->startRoutine(char_obj->escapeGetUp());
 }
 
 void gameController::hideEscapeBtn() {
-    play(escape_btn, "hide");
+    if (!escape_offer_open) return;
+    escape_offer_open = false;
+    hideOffer(escape_btn);
     if (auto* pgc = progressController::pgc) pgc->startRoutine(pgc->showGO_escape());
 }
 

@@ -164,6 +164,33 @@ TEST_F(ConsoleTest, MalformedLinesGiveErrorsNotCrashes) {
     EXPECT_EQ(console->execute("   "), "");
 }
 
+// The key names a script may use, each holding and releasing its own key; any other name is
+// refused by name and leaves no key held.
+TEST_F(ConsoleTest, EveryKeyNameHoldsAndReleasesItsKey) {
+    const std::pair<const char*, Key> names[] = {
+        {"Left", Key::Left},   {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down},
+        {"Space", Key::Space}, {"Return", Key::Return}, {"X", Key::X},           {"Z", Key::Z},
+        {"C", Key::C},         {"R", Key::R},           {"S", Key::S},           {"W", Key::W},
+        {"A", Key::A},         {"D", Key::D},           {"Escape", Key::Escape},
+    };
+    Input& in = Input::instance();
+    for (auto [name, k] : names) {
+        EXPECT_EQ(console->execute(std::string("key down ") + name), "ok") << name;
+        console->execute("frames 1");
+        EXPECT_TRUE(in.getKey(k)) << name;
+        EXPECT_EQ(console->execute(std::string("key up ") + name), "ok") << name;
+        console->execute("frames 1");
+        EXPECT_FALSE(in.getKey(k)) << name;
+    }
+    EXPECT_FALSE(console->failed());
+    for (const char* bad : {"Enter", "w", "F11", "Alt", "LeftShift"}) {
+        const std::string answer = console->execute(std::string("key tap ") + bad);
+        EXPECT_EQ(answer.rfind(std::string("error: unknown key ") + bad + " (keys: Left ", 0), 0u) << answer;
+    }
+    console->execute("frames 2");
+    EXPECT_FALSE(in.anyKey());
+}
+
 TEST_F(ConsoleTest, RunPrintsOneAnswerPerCommandAndStopsAtQuit) {
     std::istringstream in("get ggc.score\n\n# skipped\nstep 1\nget counter.frames\nquit\nget ggc.score\n");
     Automation::registerComponent("counter", scene.findByName("counter")->getComponent<DemoCounter>());

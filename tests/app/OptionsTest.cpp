@@ -16,7 +16,7 @@ TEST(AppOptions, ParsesEveryFlag) {
     AppOptions o;
     std::string err;
     ASSERT_EQ(parse({"--headless", "--seed", "7", "--dt", "0.02", "--prefs", "/tmp/p", "--script", "s.txt",
-                     "--autoplay", "--frames", "10", "--seconds", "2.5"},
+                     "--autoplay", "--frames", "10", "--seconds", "2.5", "--ads", "skipped", "--verbose"},
                     o, err),
               ParseOutcome::Run)
         << err;
@@ -26,14 +26,22 @@ TEST(AppOptions, ParsesEveryFlag) {
     EXPECT_EQ(o.prefsDir, "/tmp/p");
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.verbose);
     EXPECT_EQ(*o.maxFrames, 10);
     EXPECT_DOUBLE_EQ(*o.maxSeconds, 2.5);
+    EXPECT_EQ(o.ads, AdResult::Skipped);
+    for (auto [word, result] : {std::pair{"finished", AdResult::Finished}, std::pair{"failed", AdResult::Failed}}) {
+        AppOptions each;
+        ASSERT_EQ(parse({"--ads", word}, each, err), ParseOutcome::Run) << word;
+        EXPECT_EQ(each.ads, result) << word;
+    }
+    EXPECT_FALSE(AppOptions().ads); // without the flag the player watches or skips
 }
 
 TEST(AppOptions, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "-1"}, {"--frames", "-3"},
-        {"--seconds", "nan"}, {"--console", "--script", "a"},
+        {"--seconds", "nan"}, {"--console", "--script", "a"}, {"--ads"}, {"--ads", "Finished"}, {"--ads", ""},
     };
     for (const auto& args : bad) {
         AppOptions o;

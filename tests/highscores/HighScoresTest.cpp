@@ -277,6 +277,7 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
     settle();
     const auto before = labels();
     EXPECT_EQ(hs->display_name[0]->text(), "Anna");
+    const std::string address = base();
     server.reset();
     hs->StartScoreLoad();
     settle();
@@ -284,6 +285,18 @@ TEST_F(RealServerTest, StoppedServerLeavesEveryLabelAndFramesGoOn) {
     hs->SubmitScore(); // not retried, reload fails too
     settle();
     EXPECT_EQ(labels(), before);
+
+    // Each service's lines say which it is: the platform leaderboard's fixed text, then the
+    // online table's own; the player is told once that the table does not answer.
+    const auto starting = [&](const std::string& prefix) {
+        return std::count_if(logged.begin(), logged.end(),
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(starting("Reported score successfully"), 1);
+    EXPECT_EQ(starting("Online high-score table: the score could not be submitted ("), 1);
+    EXPECT_EQ(starting("Online high-score table: the table could not be loaded ("), 2);
+    EXPECT_EQ(starting("Online high-score table: no answer from " + address + "; scores stay on this device"),
+              1);
 }
 
 // A server whose certificate nobody trusts: nothing is loaded or sent, every label stays.
@@ -454,11 +467,11 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
         }
     }
 
-    const int candy = progress->candy;
+    const int candy = progress->candy_collected_total;
     hs->checkClaim(5);
     hs->claimCandy();
     hs->claimCandy(); // a second press pays nothing
-    EXPECT_EQ(progress->candy, candy + 150);
+    EXPECT_EQ(progress->candy_collected_total, candy + 150);
     EXPECT_EQ(Prefs::instance().getInt(prefKeys::candy_wallet), candy + 150);
     EXPECT_FALSE(hs->claim_button->activeSelf());
     EXPECT_EQ(Prefs::instance().getString(prefKeys::daily_claim_date), Device::formatNow("dd/MM/yyyy"));
@@ -471,7 +484,7 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
         EXPECT_EQ(hs->bonus_candy, 0);
     }
     hs->claimCandy();
-    EXPECT_EQ(progress->candy, candy + 150);
+    EXPECT_EQ(progress->candy_collected_total, candy + 150);
 
     Device::setNowForTests(std::time_t(1800000000 + 86400)); // the next day
     hs->checkClaim(10);
@@ -520,7 +533,7 @@ TEST_F(FakeServerTest, ConsoleReachesTheComponentAsHs) {
     ASSERT_TRUE(candy) << error;
     EXPECT_EQ(candy->asInt(), 200);
     EXPECT_TRUE(Automation::call("hs.claimCandy", {}).ok);
-    EXPECT_EQ(progress->candy, 200);
+    EXPECT_EQ(progress->candy_collected_total, 200);
     const auto label = Automation::get("hs.claim_label.text", error);
     ASSERT_TRUE(label && label->asString()) << error;
     EXPECT_EQ(label->asString()->rfind("\n \n \nCOME BACK TOMORROW,", 0), 0u);

@@ -75,7 +75,8 @@ TEST_F(PlayerRecoveryTest, AKnockoutOutsideARunShowsNoBarButStillThrowsTheCharac
         EXPECT_EQ(p->progressbar_active, active);
         EXPECT_EQ(p->progressbar->activeSelf(), active);
         EXPECT_EQ(p->game_controls->currentStateName(), "hide");
-        EXPECT_LT(glm::dot(body().velocity(), p->transform().forward()), -20.0f) << "thrown back";
+        EXPECT_NEAR(glm::dot(body().velocity(), p->transform().forward()), -25.0f / body().mass(), 0.5f)
+            << "thrown back by an impulse of 25";
         EXPECT_TRUE(hero.animator->getBool("knockout"));
     }
 }
@@ -94,6 +95,25 @@ TEST_F(PlayerRecoveryTest, DyingWithTheBarShownHidesItAQuarterSecondLaterAndEnds
     EXPECT_FALSE(ggc->powerup_active);
     p->ChargeGetUp();
     EXPECT_TRUE(p->isKnockedOut) << "a dead character does not tap itself up";
+}
+
+TEST_F(PlayerRecoveryTest, ADeadCharacterFallsAndStaysDownUntilTheNextRun) {
+    // Lying knocked out or in the middle of a charge (a meteor kills through one), it falls the same.
+    for (bool knockedOutFirst : {false, true}) {
+        SCOPED_TRACE(knockedOutFirst);
+        if (knockedOutFirst) p->knockoutCharacter("forward");
+        hero.animator->setBool("Charge", true);
+        run(0.3f);
+        p->killCharacter();
+        run(0.5f);
+        EXPECT_EQ(hero.animator->currentStateName(), "death");
+        run(3.0f);
+        EXPECT_EQ(hero.animator->currentStateName(), "death") << "still down under the game-over text";
+        p->resetChar(nullptr);
+        run(0.5f);
+        EXPECT_NE(hero.animator->currentStateName(), "death");
+        run(1.0f);
+    }
 }
 
 TEST_F(PlayerRecoveryTest, TheBombKnocksOutAQuarterSecondLater) {

@@ -1,6 +1,6 @@
 // The game canvas: the in-run HUD (score, wanted stars, sugar meter, power-up button, pause),
 // the on-screen controls, the big titles, the sugar rush, the escape offer, the game-over title
-// and screen, and the get-up bar.
+// and screen (GameOverScreens.cpp), and the get-up bar.
 #include "park/screens/DigitRow.h"
 #include "park/screens/ScreenClips.h"
 #include "park/screens/ScreenContext.h"
@@ -29,14 +29,6 @@ VectorImage& shape(Scene& s, SceneObject& parent, const RectDef& at, VectorImage
     v.color = c;
     v.raycastTarget = false;
     return v;
-}
-
-Image& picture(Scene& s, SceneObject& parent, const RectDef& at, const Sprite& sprite) {
-    auto& img = rect(s, parent, at).gameObject().addComponent<Image>();
-    img.sprite = sprite;
-    img.preserveAspect = true;
-    img.raycastTarget = false;
-    return img;
 }
 
 void scoreDisplay(ScreenContext& ctx, SceneObject& hud) {
@@ -141,6 +133,7 @@ void hud(ScreenContext& ctx, SceneObject& screen) {
     powerupButton(ctx, group);
     Button& pause = button(s, group, {{"pause_btn", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {130, 130}}, "II", colour::blue, 60, true});
     onClick(pause, ctx.actions.pauseGame);
+    onKeys(pause, {Key::Escape});
 }
 
 void controls(ScreenContext& ctx, SceneObject& screen) {
@@ -167,6 +160,9 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
     knob.raycastTarget = false;
     auto& js = stick.addComponent<Joystick>();
     js.knob = &knobRect;
+    // W runs, Down backs off, A and D turn: keys the player's own keyboard reading leaves free
+    // (S is the slow-motion key).
+    js.keys = Joystick::Keys{Key::W, Key::Down, Key::A, Key::D};
     p.js = &js;
     g.joystick_container = &stick;
 
@@ -282,42 +278,10 @@ void escapeOffer(ScreenContext& ctx, SceneObject& screen) {
     timer.thickness = 18.0f;
     timer.fillMethod = FillMethod::Radial360;
     o.getComponent<Animator>()->addState({"showEscape", ScreenClips::showEscape()});
-    onClick(b, ctx.actions.escapePolice);
+    onClick(b, ctx.actions.ShowEscapeVideo);
+    onKeys(b, {Key::Return});
     ctx.ggc.escape_btn = &o;
     o.setActive(false);
-}
-
-void gameOver(ScreenContext& ctx, SceneObject& screen) {
-    Scene& s = ctx.scene;
-    gameController& g = ctx.ggc;
-    SceneObject& title = rect(s, screen, {"go_title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -170}, {960, 470}}).gameObject();
-    animated(title);
-    SceneObject& head = screens::title(s, title, {"headline", {0, 0.62f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                       "GAME OVER!", 150, colour::red);
-    head.transform().setLocalEulerAngles({0, 0, -3.0f});
-    g.final_score_label = &label(s, title, {"final_score_label", {0, 0.4f}, {1, 0.62f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
-                                 {"SCORE:", 64, colour::yellow});
-    g.final_score = &label(s, title, {"final_score", {0, 0}, {1, 0.4f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"0", 150});
-    // The world rank under the score; the high-score component fills it after the submission.
-    label(s, title, {"rank_go_txt", {0, -0.16f}, {1, 0.02f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {"", 56, colour::yellow});
-    g.go_title = &title;
-    title.setActive(false);
-
-    SceneObject& goScreen = layer(s, screen, "go_screen");
-    animated(goScreen);
-    g.go_screen = &goScreen;
-    SceneObject& tally = panel(s, goScreen, {{"tally", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {880, 480}},
-                                             colour::cream, 56.0f, true, false});
-    label(s, tally, {"heading", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 100}}, {"THIS RUN", 70, colour::orange});
-    label(s, tally, {"lines", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-80, -200}},
-          {"OBJECTS SMASHED   0\nCANDY EATEN   0\nSTUNTS   0", 48, colour::ink, false});
-    SceneObject& btns = layer(s, goScreen, "go_btns");
-    animated(btns);
-    g.go_btns = &btns;
-    Button& again = button(s, btns, {{"try_again_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 390}, {640, 210}}, "TRY AGAIN",
-                                     colour::green, 92, false, true});
-    onClick(again, ctx.actions.tryAgain);
-    goScreen.setActive(false);
 }
 
 void getUpBar(ScreenContext& ctx, SceneObject& screen) {
@@ -351,7 +315,7 @@ void buildGameScreens(ScreenContext& ctx, SceneObject& canvas) {
     titles(ctx, canvas);
     sugarRush(ctx, canvas);
     escapeOffer(ctx, canvas);
-    gameOver(ctx, canvas);
+    buildGameOver(ctx, canvas);
     getUpBar(ctx, canvas);
     canvas.setActive(false); // the session controller shows it when a run starts
 }

@@ -84,21 +84,28 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
             Button& resume = button(ctx.scene, card, {{"resume_btn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {560, 180}},
                                                       "RESUME", colour::green, 88});
             onClick(resume, a.resumeGame);
+            onKeys(resume, {Key::Escape, Key::Return});
             Button& quit = button(ctx.scene, card, {{"quit_btn", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170}, {560, 150}},
                                                     "QUIT", colour::red, 72});
             onClick(quit, a.quitGame_pause);
         } else {
             root = &helpPanel(ctx, canvas, i, withButton ? 500.0f : 400.0f);
         }
-        if (i == 5) onClick(panelButton(ctx, *root, "stand_up_btn", "GOT IT!", colour::green), a.hideGetUp);
+        // Each card's one button goes on with Return as well.
+        auto cardButton = [&](const char* name, const char* text) -> Button& {
+            Button& b = panelButton(ctx, *root, name, text, colour::green);
+            onKeys(b, {Key::Return});
+            return b;
+        };
+        if (i == 5) onClick(cardButton("stand_up_btn", "GOT IT!"), a.hideGetUp);
         if (i == 6 && a.callSession)
-            panelButton(ctx, *root, "retry_btn", "TRY AGAIN", colour::green).addOnClick([cb = a.callSession] {
+            cardButton("retry_btn", "TRY AGAIN").addOnClick([cb = a.callSession] {
                 cb("resetTutorial_water");
             });
         if (i == 7 && a.callSession)
-            panelButton(ctx, *root, "ok_btn", "OK!", colour::green).addOnClick([cb = a.callSession] { cb("hideCustomizeTut"); });
+            cardButton("ok_btn", "OK!").addOnClick([cb = a.callSession] { cb("hideCustomizeTut"); });
         if ((i == 8 || i == 9 || i >= 11) && a.hideHelpPopup)
-            panelButton(ctx, *root, "ok_btn", "OK!", colour::green).addOnClick([cb = a.hideHelpPopup, i] { cb(i); });
+            cardButton("ok_btn", "OK!").addOnClick([cb = a.hideHelpPopup, i] { cb(i); });
         root->setActive(false);
         g.tutorial_steps.push_back(root);
     }

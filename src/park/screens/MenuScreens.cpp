@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
+#include "progression/progressController.h"
 #include "session/gameController.h"
 
 #include <string_view>
@@ -38,14 +39,18 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     slideStates(animated(home), {0, 0}, {0, -500});
     g.home_screen = &home;
 
-    badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt", "LEVEL 1");
+    Text& level = badge(s, home, {"level_badge", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {320, 110}}, colour::blue, "level_txt", "LVL 0");
     Text& candy = badge(s, home, {"candy_badge", {1, 1}, {1, 1}, {1, 1}, {-40, -50}, {320, 110}}, colour::pink, "candy_txt", "0");
     auto& sweet = rect(s, *candy.gameObject().parent(), {"candy_icon", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {10, 0}, {120, 120}})
                       .gameObject()
                       .addComponent<Image>();
-    sweet.sprite = ctx.starLit;
+    sweet.sprite = ctx.candy;
     sweet.preserveAspect = true;
     sweet.raycastTarget = false;
+    if (ctx.pgc) {
+        ctx.pgc->lvl_home_label = &level;
+        ctx.pgc->candy_label = &candy;
+    }
 
     SceneObject& logo = rect(s, home, {"logo", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -200}, {1000, 400}}).gameObject();
     title(s, logo, {"thump", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {0, 0}}, "THUMP", 180, colour::white);
@@ -60,6 +65,7 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
     Button& play = button(s, home, {{"play_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 380}, {640, 230}}, "PLAY",
                                     colour::green, 120, false, true});
     onClick(play, ctx.actions.uiPlayGame);
+    onKeys(play, {Key::Return, Key::Space});
     g.play_btn = &play.gameObject();
 
     struct MenuButton {

@@ -110,6 +110,19 @@ void settingsPopup(ScreenContext& ctx, SceneObject& p) {
                 {&g.controls_one_finger, &g.controls_two_finger});
 }
 
+// A bag of candy for the wardrobe, paid for by watching a video.
+void shopPopup(ScreenContext& ctx, SceneObject& p) {
+    Scene& s = ctx.scene;
+    label(s, p, {"content", {0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {0, -90}, {-100, -180}},
+          {"Watch a short video\nfor a bag of candy\nfor the wardrobe!", 56, colour::ink, false});
+    Button& watch = button(s, p, {{"candy_video_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 420}, {720, 260}}, "",
+                                  colour::green, 64});
+    label(s, watch.gameObject(), {"title", {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {-40, 0}}, {"WATCH VIDEO", 76});
+    label(s, watch.gameObject(), {"reward", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 14}, {-40, 0}},
+          {"+100 CANDY", 64, colour::yellow});
+    onClick(watch, ctx.actions.ShowRewardedVideo);
+}
+
 // The world table's ten rows (name and score, named by row), the player's own line, the player
 // count and the daily claim; the high-score component finds them by name and fills them.
 void highScoreRows(ScreenContext& ctx, SceneObject& p) {
@@ -185,7 +198,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     SceneObject& settings = popupWindow(ctx, window, "settings", "SETTINGS", colour::blue);
     settingsPopup(ctx, settings);
     SceneObject& shop = popupWindow(ctx, window, "shop", "CANDY SHOP", colour::pink);
-    lines(ctx, shop, "Bags of candy for\nthe wardrobe.\n\n<color=#FF6B9E>COMING SOON!</color>");
+    shopPopup(ctx, shop);
     SceneObject& credits = popupWindow(ctx, window, "credits", "CREDITS", colour::teal);
     lines(ctx, credits, "THUMPALONG\n\n<size=44>Game design, code and art\nby the Thumpalong team.\n\nThanks for playing!</size>");
     SceneObject& goals = popupWindow(ctx, window, "objectives", "DAILY GOALS", colour::orange);
@@ -197,6 +210,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     Button& back = button(s, canvas, {{"popup_back_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 180}, {440, 150}}, "BACK",
                                       colour::red, 72, false, true});
     onClick(back, ctx.actions.hidePopup);
+    onKeys(back, {Key::Escape});
     g.popup_back_btn = &back.gameObject();
     back.gameObject().setActive(false);
 }
@@ -210,6 +224,7 @@ void buildOverlay(ScreenContext& ctx, SceneObject& canvas) {
     Button& quit = button(s, canvas, {{"quit_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 200}, {440, 150}}, "HOME",
                                       colour::red, 72, false, true});
     onClick(quit, ctx.actions.quitGame);
+    onKeys(quit, {Key::Escape});
     g.quit_btn = &quit.gameObject();
     quit.gameObject().setActive(false);
 

@@ -1,7 +1,7 @@
 #pragma once
 // What each button of the screens does, as one callable per game operation. The game binds
-// them to the session controller and the player (ScreenActions::of); tests bind recorders to
-// see that every button reaches the operation it should.
+// them to the session controller, the rewarded videos and the player (ScreenActions::of); tests
+// bind recorders to see that every button reaches the operation it should.
 #include <functional>
 #include <string>
 
@@ -14,8 +14,9 @@ struct ScreenActions {
 
     // Session controller (ggc).
     Action uiPlayGame, showCustomize, showHighScores, showSettings, showShop, showCredits, showObjectives,
-        hidePopup, tryAgain, quitGame, pauseGame, resumeGame, quitGame_pause, hideGetUp, escapePolice,
-        useActivePowerup;
+        hidePopup, tryAgain, quitGame, pauseGame, resumeGame, quitGame_pause, hideGetUp, useActivePowerup;
+    // Rewarded videos (adc): the escape button's video and the shop's candy video.
+    Action ShowEscapeVideo, ShowRewardedVideo;
     // Help panels closed by their own button (the panel's index).
     std::function<void(int)> hideHelpPopup;
     // Named operations of the session controller that its header does not declare yet (the
@@ -26,6 +27,8 @@ struct ScreenActions {
     std::function<void(int)> setFPS;
     // Player.
     Action moveRight, stopMoveRight, moveLeft, stopMoveLeft, chargePlayerInput;
+    // Progression controller (pgc): the unlock screen's button.
+    Action hideUnlockScreen;
 
     // Bound to the game's controllers. Settings go through the session controller's exposed
     // operations ("setResolution", ...), so they work as soon as it exposes them.

@@ -1,5 +1,6 @@
 #include "park/screens/Screens.h"
 
+#include "park/screens/ItemIcons.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
 #include "park/screens/UiKit.h"
@@ -7,6 +8,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Value.h"
 #include "player/playerController.h"
+#include "progression/progressController.h"
+#include "session/adsController.h"
 #include "session/gameController.h"
 
 using namespace tp;
@@ -41,7 +44,12 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.resumeGame = [g] { g->resumeGame(); };
     a.quitGame_pause = [g] { g->quitGame_pause(); };
     a.hideGetUp = [g] { g->hideGetUp(); };
-    a.escapePolice = [g] { g->escapePolice(); }; // stands in for the rewarded video for now
+    a.ShowEscapeVideo = [] {
+        if (adsController::adc) adsController::adc->ShowEscapeVideo();
+    };
+    a.ShowRewardedVideo = [] {
+        if (adsController::adc) adsController::adc->ShowRewardedVideo();
+    };
     a.useActivePowerup = [g] { g->useActivePowerup(); };
     a.hideHelpPopup = [g](int i) { g->hideHelpPopup(i); };
     a.callSession = [g](const std::string& op) { callExposed(*g, op); };
@@ -56,15 +64,20 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.moveLeft = [p] { p->moveLeft(); };
     a.stopMoveLeft = [p] { p->stopMoveLeft(); };
     a.chargePlayerInput = [p] { p->chargePlayerInput(); };
+    a.hideUnlockScreen = [] {
+        if (progressController* pgc = progressController::pgc) pgc->hideUnlockScreen();
+    };
     return a;
 }
 
-void buildScreens(Scene& scene, gameController& ggc, playerController& player) {
-    buildScreens(scene, ggc, player, ScreenActions::of(ggc, player));
+void buildScreens(Scene& scene, gameController& ggc, playerController& player, progressController* pgc) {
+    buildScreens(scene, ggc, player, ScreenActions::of(ggc, player), pgc);
 }
 
-void buildScreens(Scene& scene, gameController& ggc, playerController& player, const ScreenActions& actions) {
-    ScreenContext ctx{scene, ggc, player, actions, {}, {}};
+void buildScreens(Scene& scene, gameController& ggc, playerController& player, const ScreenActions& actions,
+                  progressController* pgc) {
+    ScreenContext ctx{scene, ggc, player, actions, {}, {}, pgc, ItemIcons::candy()};
+    if (pgc) pgc->candy_sprite = ctx.candy;
     makeGameSprites(ctx);
     buildScoreBanners(ctx, screens::canvas(scene, "BannerCanvas", -1), kBannerPool);
     buildMenuScreens(ctx, screens::canvas(scene, "MenuCanvas", 0));

@@ -21,7 +21,11 @@ class Scene;
 
 class gameController;
 class playerController;
+class progressController;
 
-void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player);
+// pgc, when given, gets the references of the game-over sequence, the unlock screen and the
+// home screen's level and candy labels.
+void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player, progressController* pgc = nullptr);
 // The same with the buttons bound to the given actions.
-void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player, const ScreenActions& actions);
+void buildScreens(tp::Scene& scene, gameController& ggc, playerController& player, const ScreenActions& actions,
+                  progressController* pgc = nullptr);

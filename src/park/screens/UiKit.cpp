@@ -1,8 +1,8 @@
 #include "park/screens/UiKit.h"
 
 #include "park/screens/CanvasFit.h"
+#include "park/screens/ScreenContext.h"
 #include "park/screens/SpriteFactory.h"
-#include "platform/ui/Image.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
 #include "platform/core/Input.h"
@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/VectorImage.h"
 
@@ -57,6 +59,14 @@ Text& label(Scene& scene, SceneObject& parent, const RectDef& at, const LabelDef
     t.outlineWidth = std::max(3.0f, def.size * 0.09f);
     t.alignment = def.align;
     return t;
+}
+
+Image& picture(Scene& scene, SceneObject& parent, const RectDef& at, const Sprite& sprite) {
+    auto& img = rect(scene, parent, at).gameObject().addComponent<Image>();
+    img.sprite = sprite;
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    return img;
 }
 
 Animator& animated(SceneObject& object, bool unscaled) {
@@ -147,3 +157,7 @@ SceneObject& canvas(Scene& scene, const std::string& name, int sortOrder) {
 }
 
 } // namespace screens
+
+void onKeys(Button& b, std::vector<Key> keys) {
+    b.gameObject().addComponent<KeyShortcut>().keys = std::move(keys);
+}

@@ -2,6 +2,7 @@
 // The building blocks every screen is made of, as definition structs and factories: laid-out
 // rectangles, outlined labels, chunky buttons with a drop shadow and a darker lip, panels, and
 // the animators that slide or scale them in. One look for the whole game comes from here.
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 #include <glm/vec2.hpp>
@@ -81,6 +82,8 @@ tp::Text& label(tp::Scene& scene, tp::SceneObject& parent, const RectDef& at, co
 tp::SceneObject& title(tp::Scene& scene, tp::SceneObject& parent, const RectDef& at, const std::string& text, int pixelSize,
                        glm::vec4 fill);
 tp::SceneObject& panel(tp::Scene& scene, tp::SceneObject& parent, const PanelDef& def);
+// A picture in its own rectangle, keeping its aspect, not catching taps.
+tp::Image& picture(tp::Scene& scene, tp::SceneObject& parent, const RectDef& at, const tp::Sprite& sprite);
 tp::Button& button(tp::Scene& scene, tp::SceneObject& parent, const ButtonDef& def);
 // An element whose alpha and scale animate as a whole: a CanvasGroup (added before any graphic
 // so the stock "alpha" tracks fade the whole subtree) and an animator with the stock states.

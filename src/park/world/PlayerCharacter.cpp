@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFactory.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/DontGoThroughThings.h"
 #include "player/playerController.h"
 
@@ -146,6 +147,19 @@ void addClips(Animator& a) {
     down.neck.x = -10.0f;
     down.hips = 0.5f;
     a.addState({"knockout", clip("knockout", {{0.0f, rest}, {0.45f, down}, {0.6f, down}})});
+    // Death: thrown up and back, flat on the back with the limbs spread, a small bounce, and
+    // it stays there.
+    Pose dead = down;
+    dead.lean.x = -90.0f;
+    dead.hips = 0.42f;
+    dead.armL.z = -125.0f;
+    dead.armR.z = 125.0f;
+    dead.legL.z = -20.0f;
+    dead.legR.z = 20.0f;
+    dead.neck.x = -20.0f;
+    Pose bounce = dead;
+    bounce.lean.x = -78.0f;
+    a.addState({"death", clip("death", {{0.0f, rest}, {0.12f, recoil}, {0.45f, dead}, {0.58f, bounce}, {0.75f, dead}})});
     Pose crouch = rest;
     crouch.hips = 0.4f;
     crouch.legL.x = crouch.legR.x = -35.0f;
@@ -172,18 +186,21 @@ void addTransitions(Animator& a) {
     auto t = [&](const char* from, const char* to, std::vector<AnimatorCondition> when, float fade,
                  float exitTime = -1.0f) { a.addTransition({from, to, std::move(when), exitTime, fade}); };
     const AnimatorCondition up{"knockout", Mode::IsFalse}, calm{"Charge", Mode::IsFalse};
-    t("", "knockout", {{"knockout", Mode::IsTrue}}, 0.1f);
-    t("", "whirlwind", {{"whirlwind", Mode::IsTrue}, up}, 0.1f);
+    const AnimatorCondition alive{"hit", Mode::IsFalse};
+    // "hit" is the death flag (the hit reaction is the state "hit", played by name).
+    t("", "death", {{"hit", Mode::IsTrue}}, 0.08f);
+    t("death", "idle", {alive}, 0.3f);
+    t("", "knockout", {{"knockout", Mode::IsTrue}, alive}, 0.1f);
+    t("", "whirlwind", {{"whirlwind", Mode::IsTrue}, up, alive}, 0.1f);
     t("whirlwind", "run", {{"whirlwind", Mode::IsFalse}}, 0.15f);
     t("smash", "run", {}, 0.15f, 1.0f);
     t("jumpStart", "jump", {}, 0.05f, 1.0f);
     t("knockout", "idle", {up}, 0.3f);
-    t("", "hit", {{"hit", Mode::IsTrue}, up}, 0.05f);
-    t("", "hit", {{"hit_forward", Mode::IsTrue}, up}, 0.05f);
+    t("", "hit", {{"hit_forward", Mode::IsTrue}, up, alive}, 0.05f);
     t("hit", "run", {}, 0.15f, 1.0f);
-    t("", "charge", {{"Charge", Mode::IsTrue}, up}, 0.08f);
+    t("", "charge", {{"Charge", Mode::IsTrue}, up, alive}, 0.08f);
     t("charge", "run", {calm}, 0.15f);
-    t("", "jump", {{"Jump", Mode::IsTrue}, up, calm}, 0.08f);
+    t("", "jump", {{"Jump", Mode::IsTrue}, up, calm, alive}, 0.08f);
     t("jump", "run", {{"Jump", Mode::IsFalse}}, 0.15f);
     for (const char* from : {"run", "idle"}) {
         t(from, "turn_right", {{"moveRight", Mode::IsTrue}}, 0.12f);
@@ -201,12 +218,36 @@ SceneObject& limb(Scene& scene, SceneObject& parent, const char* name, glm::vec3
     return o;
 }
 
+std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
+                                          std::initializer_list<Keyframe<glm::vec3>> keys);
+
 struct Palette {
     std::shared_ptr<Material> skin, shirt, pants, shoes, white, ink, cheek, helmet, stripe;
 };
 
-Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c) {
-    SceneObject& head = limb(scene, neck, "Head", glm::vec3(0.0f));
+// The mega head: "grow" blows the head up and holds it, "shrink" lets it back down. It scales a
+// parent of the head, so the candy's own head scale multiplies with it.
+Animator& buildHeadGrow(SceneObject& grow) {
+    auto& a = grow.addComponent<Animator>();
+    auto still = scaleClip("default", "", {{0.0f, glm::vec3(1.0f)}});
+    auto up = scaleClip("grow", "", {{0.0f, glm::vec3(1.0f)}, {0.25f, glm::vec3(kMegaHeadScale * 1.12f)},
+                                     {0.4f, glm::vec3(kMegaHeadScale)}});
+    auto big = scaleClip("big", "", {{0.0f, glm::vec3(kMegaHeadScale)}});
+    auto down = scaleClip("shrink", "", {{0.0f, glm::vec3(kMegaHeadScale)}, {0.3f, glm::vec3(1.0f)}});
+    a.addState({"default", still});
+    a.addState({"grow", up});
+    a.addState({"big", big, 1.0f, true});
+    a.addState({"shrink", down});
+    a.addTransition({"grow", "big", {}, 1.0f, 0.0f});
+    a.addTransition({"shrink", "default", {}, 1.0f, 0.0f});
+    a.setDefaultState("default");
+    return a;
+}
+
+Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c, PlayerCharacter& out) {
+    SceneObject& grow = limb(scene, neck, "HeadGrow", glm::vec3(0.0f));
+    out.headGrow = &buildHeadGrow(grow);
+    SceneObject& head = limb(scene, grow, "Head", glm::vec3(0.0f));
     auto ball = MeshFactory::sphere(0.5f, 16, 10);
     visual(scene, head, "Skull", ball, c.skin, {0.0f, 0.48f, 0.0f}, glm::vec3(0.0f), glm::vec3(kHeadDiameter));
     for (float side : {-1.0f, 1.0f}) {
@@ -251,7 +292,7 @@ void buildBody(Scene& scene, SceneObject& model, const Palette& c, PlayerCharact
                glm::vec3(0.17f));
     }
     SceneObject& neck = limb(scene, torso, "Neck", {0.0f, 0.6f, 0.0f});
-    out.head = &buildHead(scene, neck, c);
+    out.head = &buildHead(scene, neck, c, out);
 }
 
 ParticleSystem& dust(SceneObject& o) {
@@ -276,22 +317,38 @@ ParticleSystem& dust(SceneObject& o) {
     return fx;
 }
 
-ParticleSystem& trail(SceneObject& o) {
+// A looping system whose particles fade out as they shrink.
+struct LoopLook {
+    int maxParticles;
+    float rate, lifeMin, lifeMax, speedMax, sizeMin, sizeMax, radius, endSize, rise;
+    glm::vec4 a, b;
+};
+
+ParticleSystem& fadingLoop(SceneObject& o, const LoopLook& look) {
     auto& fx = o.addComponent<ParticleSystem>();
     ParticleSettings& s = fx.settings;
     s.looping = true;
-    s.maxParticles = 40;
-    s.rateOverTime = 30.0f;
-    s.lifetimeMin = s.lifetimeMax = 0.45f;
+    s.maxParticles = look.maxParticles;
+    s.rateOverTime = look.rate;
+    s.lifetimeMin = look.lifeMin;
+    s.lifetimeMax = look.lifeMax;
     s.speedMin = 0.0f;
-    s.speedMax = 0.3f;
-    s.sizeMin = 0.3f;
-    s.sizeMax = 0.4f;
-    s.startColor = s.startColorAlt = {1.0f, 1.0f, 1.0f, 0.6f};
-    s.radius = 0.1f;
+    s.speedMax = look.speedMax;
+    s.sizeMin = look.sizeMin;
+    s.sizeMax = look.sizeMax;
+    s.startColor = look.a;
+    s.startColorAlt = look.b;
+    s.gravityModifier = -look.rise;
+    s.radius = look.radius;
     s.colorOverLife = {{0.0f, glm::vec4(1.0f)}, {1.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}};
-    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.2f}};
+    s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, look.endSize}};
     return fx;
+}
+
+// The charge's trail: warm sparks left hanging in the air behind the running character.
+ParticleSystem& trail(SceneObject& o) {
+    return fadingLoop(o, {60, 70.0f, 0.3f, 0.5f, 0.6f, 0.35f, 0.55f, 0.3f, 0.2f, 0.0f, {1.0f, 0.9f, 0.35f, 0.9f},
+                          {1.0f, 0.55f, 0.2f, 0.9f}});
 }
 
 std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
@@ -299,6 +356,74 @@ std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
     auto c = std::make_shared<AnimationClip>(name);
     c->scale(path, keys, Interpolation::Smooth);
     return c;
+}
+
+std::shared_ptr<Material> glowing(const char* name, glm::vec4 c) {
+    auto m = std::make_shared<Material>(name, Material::Shader::Unlit);
+    m->setColor("_BaseColor", c);
+    return m;
+}
+
+// Light, not matter: effects cast no shadow.
+void shadowless(SceneObject& o) {
+    std::vector<MeshRenderer*> all;
+    o.getComponentsInChildren(all, true);
+    for (MeshRenderer* r : all) r->castShadows = false;
+}
+
+// Streaks emitted around the body and left behind in the world, so a fast runner draws lines
+// (turbo, whirlwind) or a rising, sparkling wake (sugar rush).
+ParticleSystem& streaks(SceneObject& o, glm::vec4 a, glm::vec4 b, float rise) {
+    return fadingLoop(o, {80, 90.0f, 0.25f, 0.5f, 1.0f, 0.12f, 0.3f, 0.9f, 0.3f, rise, a, b});
+}
+
+// The charge's speed lines: thin bright rods beside and above the character, running back
+// past it over and over; the object is shown only while a charge runs.
+SceneObject& buildPowerLines(Scene& scene, SceneObject& root) {
+    SceneObject& lines = scene.createObject("PowerLines", &root, false);
+    auto white = glowing("power_lines", {1.0f, 1.0f, 0.92f, 1.0f});
+    const glm::vec3 at[6] = {{-0.85f, 0.7f, 0.0f}, {0.85f, 0.9f, 0.0f}, {-0.6f, 1.9f, 0.0f},
+                             {0.65f, 1.6f, 0.0f}, {0.0f, 2.6f, 0.0f},  {-1.0f, 1.3f, 0.0f}};
+    auto run = std::make_shared<AnimationClip>("run");
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "Line" + std::to_string(i);
+        visual(scene, lines, name.c_str(), parkbuild::unitBox(), white, at[i], glm::vec3(0.0f),
+               {0.04f, 0.04f, 1.4f + 0.2f * float(i % 3)});
+        // Each rod runs from ahead of the head to behind the heels, out of step with the others.
+        const float lead = 0.07f * float(i);
+        const glm::vec3 front = at[i] + glm::vec3(0.0f, 0.0f, 1.8f), back = at[i] + glm::vec3(0.0f, 0.0f, -2.4f);
+        const glm::vec3 mid = front + (back - front) * (lead / 0.4f);
+        if (i == 0)
+            run->position(name, {{0.0f, front}, {0.4f, back}});
+        else
+            run->position(name, {{0.0f, mid}, {0.4f - lead, back}, {0.4f - lead + 0.001f, front}, {0.4f, mid}});
+    }
+    shadowless(lines);
+    auto& a = lines.addComponent<Animator>();
+    a.addState({"run", run, 1.0f, true});
+    return lines;
+}
+
+// The glow of a charge or of protection: a bright ring at the feet and a halo over the head
+// that pulse ("show"), hidden otherwise ("default").
+Animator& buildGlow(Scene& scene, SceneObject& root) {
+    SceneObject& rig = scene.createObject("GraceGlow", &root);
+    SceneObject& glow = scene.createObject("Glow", &rig, false);
+    auto gold = glowing("grace_glow", {1.0f, 0.9f, 0.3f, 1.0f});
+    visual(scene, glow, "Ring", MeshFactory::torus(0.75f, 0.06f, 24, 4), gold, {0.0f, 0.08f, 0.0f});
+    visual(scene, glow, "Halo", MeshFactory::torus(0.42f, 0.045f, 20, 4), gold, {0.0f, kCharacterHeight + 0.25f, 0.0f});
+    shadowless(glow);
+    auto& a = rig.addComponent<Animator>();
+    auto hidden = std::make_shared<AnimationClip>("default");
+    hidden->active("Glow", {{0.0f, false}});
+    auto show = std::make_shared<AnimationClip>("show");
+    show->active("Glow", {{0.0f, true}});
+    show->scale("Glow", {{0.0f, glm::vec3(1.0f)}, {0.15f, glm::vec3(1.12f, 1.0f, 1.12f)}, {0.3f, glm::vec3(1.0f)}},
+                Interpolation::Smooth);
+    a.addState({"default", hidden});
+    a.addState({"show", show, 1.0f, true});
+    a.setDefaultState("default");
+    return a;
 }
 
 // The whirlwind around the character: a spinning funnel that pops in ("spawn") and shrinks
@@ -360,25 +485,47 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
     capsule.setCenter({0.0f, kCharacterHeight * 0.5f, 0.0f});
 
     auto& rb = root.addComponent<Rigidbody>();
-    rb.setMass(1.0f);
+    rb.setMass(kCharacterMass);
+    rb.setDrag(kCharacterDrag);
     rb.setConstraints(FreezeRotation);
     rb.setCollisionDetectionMode(CollisionDetectionMode::Continuous);
     out.body = &rb;
 
     out.trail = &scene.createObject("Trail", &root);
     out.trail->setTag("playerTrail");
-    out.trail->transform().setLocalPosition({0.0f, 0.1f, -0.5f});
+    out.trail->transform().setLocalPosition({0.0f, 0.45f, -0.5f});
     trail(*out.trail);
+    // What the trail passes over (a spike mat) is told by this trigger. Its own kinematic body
+    // carried along by the character keeps it apart from the character's body: the trail picks
+    // nothing up and dies in no pond, the body's own rules do that.
+    auto& wake = out.trail->addComponent<BoxCollider>();
+    wake.setSize({0.7f, 0.8f, 0.7f});
+    wake.setCenter({0.0f, -0.05f, 0.0f});
+    wake.setTrigger(true);
+    out.trail->addComponent<Rigidbody>().setKinematic(true);
     SceneObject& dustObj = scene.createObject("LandingDust", &root);
     dustObj.transform().setLocalPosition({0.0f, 0.05f, 0.0f});
     out.landingDust = &dust(dustObj);
 
+    SceneObject& speed = scene.createObject("SpeedParticles", &root);
+    speed.transform().setLocalPosition({0.0f, 1.1f, 0.0f});
+    out.speedParticles = &streaks(speed, {1.0f, 1.0f, 1.0f, 0.9f}, {0.7f, 0.9f, 1.0f, 0.9f}, 0.0f);
+    SceneObject& sugar = scene.createObject("SugarRushParticles", &root);
+    sugar.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    out.sugarRushParticles = &streaks(sugar, {1.0f, 0.4f, 0.75f, 1.0f}, {1.0f, 0.92f, 0.3f, 1.0f}, 0.25f);
+
     out.antiTunnel = &root.addComponent<DontGoThroughThings>();
     auto& pc = root.addComponent<playerController>();
     pc.rb = &rb;
+    // Played-in tuning: a key turns the runner about 150 degrees a second, and a charge (which
+    // turns by rotateSpeed - 1.25) still steers the same way at a little over half that.
+    pc.rotateSpeed = kCharacterTurnRate;
     pc.startPosition = def.startPosition;
     pc.char_anim = out.animator;
     pc.landing_particles = out.landingDust;
+    pc.charge_particles = out.trail->getComponent<ParticleSystem>();
+    pc.power_lines = out.powerLines = &buildPowerLines(scene, root);
+    pc.grace_anim = out.glow = &buildGlow(scene, root);
     pc.wervelwind = out.whirlwind = &buildWhirlwind(scene, root);
     pc.shockwave = out.shockwave = &buildShockwave(scene, root.parent());
     out.controller = &pc;

@@ -6,8 +6,9 @@
 // and the anti-tunnelling guard; the display version (menus) is the same model without physics.
 //
 // Animator states: "idle", "run", "turn_left", "turn_right", "jump", "charge", "hit",
-// "knockout", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight", "moveLeft", "idle",
-// "Jump", "Charge", "hit", "hit_forward", "knockout", "whirlwind".
+// "knockout", "death", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight",
+// "moveLeft", "idle", "Jump", "Charge", "hit" (dead: falls and stays down until cleared),
+// "hit_forward", "knockout", "whirlwind".
 #include <glm/vec4.hpp>
 
 #include <memory>
@@ -53,6 +54,11 @@ struct PlayerCharacter {
     tp::Animator* whirlwind = nullptr; // "spawn", "spin", "hide"; its object shown while it runs
     tp::Animator* shockwave = nullptr; // "show": grows the "shockWave" trigger child, then hides it;
                                        // beside the character (under its parent), not on it
+    tp::Animator* headGrow = nullptr;  // the mega head: "grow", "shrink"; above `head`
+    tp::SceneObject* powerLines = nullptr; // the charge's speed lines, shown while it runs
+    tp::Animator* glow = nullptr;          // "show" (pulsing ring and halo), "default" (none)
+    tp::ParticleSystem* speedParticles = nullptr;     // turbo and whirlwind
+    tp::ParticleSystem* sugarRushParticles = nullptr; // the sugar rush
 };
 
 PlayerCharacter makePlayerCharacter(tp::Scene& scene, tp::SceneObject* parent, const PlayerCharacterDef& def);
@@ -62,5 +68,12 @@ constexpr float kCharacterHeight = 2.15f;
 constexpr float kCharacterRadius = 0.45f;
 constexpr float kShoulderWidth = 0.5f;
 constexpr float kHeadDiameter = 1.0f;
+// The body's mass and drag: a knockout's backward impulse of 25 throws it back about two and a half metres.
+constexpr float kCharacterMass = 2.5f;
+constexpr float kCharacterDrag = 1.5f;
+// Degrees per physics step of a held turn.
+constexpr float kCharacterTurnRate = 3.0f;
+// How much bigger the mega head is.
+constexpr float kMegaHeadScale = 1.9f;
 // Half the width of the smash's shock wave at its widest.
 constexpr float kShockWaveReach = 5.0f;

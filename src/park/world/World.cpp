@@ -23,6 +23,8 @@ using parkbuild::visual;
 
 namespace {
 
+bool standsInTheWay(const ParkDecor& d) { return d.kind != "flowers"; }
+
 glm::vec3 forwardOf(float yawDegrees) {
     const float y = glm::radians(yawDegrees);
     return {std::sin(y), 0.0f, std::cos(y)};
@@ -35,10 +37,22 @@ SceneObject& buildPark(Scene& scene, const ParkLayout& park, ParkMaterials& mats
     for (const ParkPath& p : park.paths) makePath(scene, &root, {p, park.pathColor, &mats});
     makePond(scene, &root, {park.pond, &mats});
     for (const ParkMud& m : park.mud) makeMud(scene, &root, {m, &mats});
-    for (const ParkBarrier& b : park.barriers) makeWall(scene, &root, {b, &mats});
-    makeBoundary(scene, &root, {park.size, park.boundaryHeight, &mats});
     // Decoration outside the boundary is backdrop nobody can reach: no colliders.
-    for (const ParkDecor& d : park.decor) makeDecor(scene, &root, {d, park.insidePark(d.position), &mats});
+    for (const ParkDecor& d : park.decor)
+        if (!standsInTheWay(d)) makeDecor(scene, &root, {d, park.insidePark(d.position), &mats});
+    return root;
+}
+
+// What can stand between the game camera and the character is kept out of the park's batches,
+// one object each, so the camera can hide it alone: trees and bushes (drawn as instances of
+// shared meshes) and the walls, fences, hedges and boundary sides (each batched on its own).
+SceneObject& buildCover(Scene& scene, const ParkLayout& park, ParkMaterials& mats, std::vector<SceneObject*>& out) {
+    SceneObject& root = scene.createObject("ParkCover");
+    for (const ParkDecor& d : park.decor)
+        if (standsInTheWay(d)) out.push_back(&makeDecor(scene, &root, {d, park.insidePark(d.position), &mats}));
+    for (const ParkBarrier& b : park.barriers) out.push_back(&makeWall(scene, &root, {b, &mats}));
+    SceneObject& boundary = makeBoundary(scene, &root, {park.size, park.boundaryHeight, &mats});
+    for (SceneObject* side : boundary.children()) out.push_back(side);
     return root;
 }
 
@@ -167,6 +181,9 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
 
     w.park = &buildPark(scene, park, mats);
     w.batchedRenderers = StaticBatcher::combine(*w.park);
+    w.parkCover = &buildCover(scene, park, mats, w.cover);
+    for (SceneObject* o : w.cover)
+        if (o->name() != "tree" && o->name() != "pine" && o->name() != "bush") w.batchedRenderers += StaticBatcher::combine(*o);
 
     SceneObject& game = scene.createObject("GameWorld");
     w.gameWorld = &game;
@@ -203,6 +220,9 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
     ggc.char_obj = w.player.controller;
     ggc.collider_script = w.player.antiTunnel;
     ggc.head_scale = w.player.head;
+    ggc.head = w.player.headGrow;
+    ggc.speed_particles = w.player.speedParticles;
+    ggc.sugarrush_particles = w.player.sugarRushParticles;
     ggc.helmen_mats = {w.player.helmet};
 
     ggc.tutorial_scene = &buildTutorialSet(scene, park, mats, ggc.tutorial_start_position);

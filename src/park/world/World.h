@@ -10,8 +10,11 @@
 //   if (!world.error.empty()) log(world.error);   // the world is still usable
 //
 // Scene roots made here:
-//   "Park"          the static park, shared by both worlds: ground, paths, pond, mud, walls,
-//                   fences, hedges, the boundary, trees and flowers (batched per material)
+//   "Park"          the static park, shared by both worlds: ground, paths, pond, mud and
+//                   flowers (batched per material)
+//   "ParkCover"     what can stand between the game camera and the character, one object
+//                   each (World::cover): trees, pines, bushes, walls, fences, hedges and the
+//                   boundary's sides
 //   "GameWorld"     ggc.game_wereld: start points, police, drone and bird spawn points, the
 //                   placements of later parts
 //   "MenuWorld"     ggc.menu_wereld: the podium the display character stands on
@@ -54,6 +57,8 @@ struct World {
     tp::SceneObject* park = nullptr;
     tp::SceneObject* gameWorld = nullptr;
     tp::SceneObject* menuWorld = nullptr;
+    tp::SceneObject* parkCover = nullptr;
+    std::vector<tp::SceneObject*> cover; // for the game camera's occlusion
     PlayerCharacter player;
     PlayerCharacter display;
     std::vector<tp::Transform*> policeSpawns; // for the police spawners of a later part

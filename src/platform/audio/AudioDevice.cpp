@@ -7,6 +7,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#if TP_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace tp {
 namespace {
@@ -21,20 +27,50 @@ ALCcontext* ctx(void* p) {
     return static_cast<ALCcontext*>(p);
 }
 
+#if TP_HAVE_ALSA
+// ALSA prints every failed probe of a missing card to standard error (eight lines without a
+// sound card); they belong in the log file, and the outcome is reported below in one line.
+void alsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Log::line(std::string("Audio: ALSA: ") + text);
+}
+#endif
+
+// While the sound card is opened (on the main thread, so the log may be written), ALSA's
+// reports go to the log file instead of the player's terminal.
+struct AlsaReportsToLog {
+#if TP_HAVE_ALSA
+    AlsaReportsToLog() {
+        snd_lib_error_set_handler(alsaToLog);
+    }
+    ~AlsaReportsToLog() {
+        snd_lib_error_set_handler(nullptr);
+    } // ALSA's own printer again
+#endif
+};
+
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(AudioOutput output, int sampleRate) {
+    // OpenAL Soft prints its own errors unless told otherwise; it reads the level on its first
+    // call, so before any. A level the user set is kept.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     std::unique_ptr<AudioDevice> d(new AudioDevice());
     if (output != AudioOutput::Loopback) {
+        [[maybe_unused]] AlsaReportsToLog quiet;
         if (d->init(false, sampleRate)) return d;
         if (output == AudioOutput::Device) {
-            Log::once("Audio: no sound device; sounds are silent");
+            Log::noticeOnce("Audio: no sound device found; sounds are silent");
             return nullptr;
         }
-        Log::once("Audio: no sound device; mixing into the silent loopback output");
+        Log::noticeOnce("Audio: no sound device found; playing without sound");
     }
     if (d->init(true, sampleRate)) return d;
-    Log::once("Audio: OpenAL loopback output unavailable; sounds are silent");
+    Log::noticeOnce("Audio: OpenAL cannot mix sounds here; playing without sound");
     return nullptr;
 }
 

@@ -229,6 +229,7 @@ void Scene::runFrame(float unscaledDt) {
         dispatch(Pass::FixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this, float(step));
         routines_.resumePhysicsStep();
+        Input::instance().endPhysicsStep();
         Time::setInFixedStep(false);
     }
 

@@ -3,7 +3,8 @@
 //   1. systems' beginFrame (device polling), then input queue -> this frame's input state
 //   2. fixed steps while the scaled clock is ahead of physics by a step (0.02 s): pending starts,
 //      fixedUpdate of every active component, each system's physicsStep (step + contact and
-//      trigger callbacks), routines waiting for a physics step
+//      trigger callbacks), routines waiting for a physics step; then Input forgets the edges
+//      that step has seen
 //   3. pending starts, update, routines whose wait is over (scaled/real seconds, next frame)
 //   4. systems' animate (animation state machines, UI clips, animation events)
 //   5. lateUpdate

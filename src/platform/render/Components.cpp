@@ -53,7 +53,7 @@ glm::vec4* MeshRenderer::animatedColor(std::string_view property) {
 }
 
 void MeshRenderer::expose(FieldTable& t) {
-    t.readonly("isVisible", &visible_).field("castShadows", &castShadows);
+    t.readonly("isVisible", &visible_).field("castShadows", &castShadows).field("shadowOnly", &shadowOnly);
     t.computed(
         "blendShapeWeight", [this] { return Value(blendWeight_); },
         [this](const Value& v) -> std::string {

@@ -31,6 +31,8 @@ class MeshRenderer : public Component {
 
     bool castShadows = true;
     bool receiveShadows = true;
+    // Drawn into shadow maps only: cameras see through it while its shadow stays.
+    bool shadowOnly = false;
     bool isVisible() const { return visible_; }
 
     float* animatedFloat(std::string_view property) override;

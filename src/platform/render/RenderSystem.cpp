@@ -33,7 +33,7 @@ std::unique_ptr<RenderSystem> RenderSystem::create(Mode wanted, const WindowOpti
         const std::string error = rs->openGl(mode, options);
         if (error.empty()) break;
         const Mode next = mode == Mode::Windowed ? Mode::Offscreen : Mode::Null;
-        Log::line(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error +
+        Log::notice(std::string(mode == Mode::Windowed ? "no window (" : "no offscreen GL context (") + error +
                   "): " +
                   (next == Mode::Offscreen ? "running headless on the offscreen renderer"
                                            : "using the null renderer, nothing is drawn"));
@@ -61,7 +61,7 @@ bool RenderSystem::ensureGl() {
     glPending_ = false;
     const std::string error = openGl(Mode::Offscreen, {});
     if (error.empty()) return true;
-    Log::line("no offscreen GL context (" + error + "): using the null renderer, nothing is drawn");
+    Log::notice("no offscreen GL context (" + error + "): using the null renderer, nothing is drawn");
     mode_ = Mode::Null;
     return false;
 }

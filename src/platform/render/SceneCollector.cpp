@@ -47,7 +47,7 @@ void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t l
     instances_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (&r->scene() != &scene || !r->mesh() || !r->material() || !r->isActiveAndEnabled()) continue;
-        if (castersOnly && !r->castShadows) continue;
+        if (castersOnly ? !r->castShadows : r->shadowOnly) continue;
         const int layer = r->gameObject().layer();
         if (layer >= 0 && layer < 32 && !(layerMask & (1u << layer))) continue;
         const glm::mat4 model = r->transform().worldMatrix();

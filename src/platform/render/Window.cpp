@@ -35,11 +35,17 @@ std::optional<Key> mapKey(SDL_Keycode k) {
         return Key::R;
     case SDLK_s:
         return Key::S;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_d:
+        return Key::D;
     case SDLK_ESCAPE:
         return Key::Escape;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return Key::Enter;
+        return Key::Return;
     case SDLK_F11:
         return Key::F11;
     case SDLK_LALT:
@@ -225,18 +231,24 @@ void Window::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
-        if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) altHeld_ = down;
-        if (down && !e.key.repeat &&
-            (e.key.keysym.sym == SDLK_F11 ||
-             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-            toggleFullscreen();
+        const SDL_Keycode sym = e.key.keysym.sym;
+        if (sym == SDLK_LALT || sym == SDLK_RALT) altHeld_ = down;
+        const bool altReturn = sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+        if (down && !e.key.repeat && (sym == SDLK_F11 || altReturn)) toggleFullscreen();
         if (down && TypedText::wanted) {
-            if (e.key.keysym.sym == SDLK_BACKSPACE) TypedText::pressBackspace();
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                TypedText::pressSubmit();
+            if (sym == SDLK_BACKSPACE) TypedText::pressBackspace();
+            if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) TypedText::pressSubmit();
         }
         if (e.key.repeat) break;
-        if (auto k = mapKey(e.key.keysym.sym)) in.queueKey(*k, down);
+        auto k = mapKey(sym);
+        if (!k) break;
+        // Alt+Return is the fullscreen key, not Return; a key press that types into a text field
+        // is not also a game key (a name with a W in it runs nobody). Releases always go through,
+        // so no key stays held.
+        const bool typing = TypedText::wanted && *k != Key::Escape && *k != Key::Left && *k != Key::Right &&
+                            *k != Key::Up && *k != Key::Down;
+        if (down && (altReturn || typing)) break;
+        in.queueKey(*k, down);
         break;
     }
     case SDL_TEXTINPUT:

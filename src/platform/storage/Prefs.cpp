@@ -168,7 +168,7 @@ Prefs::~Prefs() = default;
 
 bool Prefs::open(Durability durability) {
     const std::string folder = Files::dataFolder();
-    if (!Files::createFolder(folder)) Log::line("Prefs: cannot create the saved-data folder " + folder);
+    if (!Files::createFolder(folder)) Log::notice("Prefs: cannot create the saved-data folder " + folder);
     return openFile(folder + "/prefs.db", durability);
 }
 
@@ -181,16 +181,16 @@ bool Prefs::openFile(const std::string& path, Durability durability) {
         db.reset();
         const std::string aside = moveAside(path);
         if (aside.empty()) {
-            Log::line("Prefs: store " + path + " is unreadable (" + reason +
+            Log::notice("Prefs: store " + path + " is unreadable (" + reason +
                       ") and could not be moved aside; starting with defaults");
         } else {
-            Log::line("Prefs: store " + path + " was unreadable (" + reason + "); moved it to " + aside +
+            Log::notice("Prefs: store " + path + " was unreadable (" + reason + "); moved it to " + aside +
                       " and starting with defaults");
         }
         db = std::make_unique<Db>();
         result = aside.empty() ? OpenResult::Unavailable : db->open(path, durability);
     } else if (result == OpenResult::Unavailable) {
-        Log::line("Prefs: cannot open store " + path + " (" + db->lastMessage +
+        Log::notice("Prefs: cannot open store " + path + " (" + db->lastMessage +
                   "); settings and progress are kept for this run only");
     }
     if (result == OpenResult::Ok) {

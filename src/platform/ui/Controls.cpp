@@ -95,12 +95,25 @@ void Joystick::setAxes(glm::vec2 a) {
     auto* rect = gameObject().getComponent<RectTransform>();
     if (knob && rect) {
         const float r = radius > 0.0f ? radius : rect->size().x * 0.5f;
-        knob->anchoredPosition = a * r;
+        // Two keys at once give a corner; the knob stays on the rim.
+        const float len = glm::length(a);
+        knob->anchoredPosition = (len > 1.0f ? a / len : a) * r;
     }
+}
+
+void Joystick::update() {
+    if (!keys || held()) return;
+    const Input& in = Input::instance();
+    auto axis = [&](Key minus, Key plus) { return float(in.getKey(plus)) - float(in.getKey(minus)); };
+    const glm::vec2 a{axis(keys->left, keys->right), axis(keys->down, keys->up)};
+    if (a == glm::vec2(0.0f) && !keyDriven_) return;
+    keyDriven_ = a != glm::vec2(0.0f);
+    setAxes(a);
 }
 
 void Joystick::pointerDown(int touchId, glm::vec2 screen) {
     touchId_ = touchId;
+    keyDriven_ = false;
     pointerMove(screen);
 }
 
@@ -122,7 +135,8 @@ void Joystick::pointerUp() {
 }
 
 void Joystick::onDisable() {
-    if (touchId_ >= 0) pointerUp();
+    if (touchId_ >= 0 || keyDriven_) pointerUp();
+    keyDriven_ = false;
 }
 
 void Joystick::expose(FieldTable& t) {

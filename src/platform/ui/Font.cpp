@@ -91,7 +91,7 @@ Font* Font::defaultFont() {
             d.fallback = std::move(f);
     }
     if (!d.primary) {
-        Log::line("font: no UI font could be opened (" + tried + "): text is not drawn");
+        Log::notice("font: no UI font could be opened (" + tried + "): text is not drawn");
         return nullptr;
     }
     // The last candidate that opened serves glyphs the first lacks.

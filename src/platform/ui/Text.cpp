@@ -34,9 +34,9 @@ struct Placed {
 
 } // namespace
 
-void Text::setText(std::string text) {
+void Text::setText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text.data(), text.size());
     dirty_ = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tp {
@@ -31,7 +32,9 @@ class Text : public Graphic {
     Text() { raycastTarget = false; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text);
+    // Copies into the label's own buffer, which keeps its capacity: changing a label to a text
+    // no longer than any it held before allocates nothing.
+    void setText(std::string_view text);
     float fontSize = 36.0f;
     Align alignment = Align::Center;
     bool wrap = true;

@@ -12,6 +12,7 @@
 #include "platform/ui/ImmediateOverlay.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiPainter.h"
@@ -86,6 +87,48 @@ void UiSystem::beginFrame(Scene&) {
 void UiSystem::animate(Scene& scene, float dt) {
     layout(scene, Input::instance().screenSize());
     handleTouches(scene, Time::unscaledDeltaTime() > 0.0f ? Time::unscaledDeltaTime() : dt);
+    pressShortcuts();
+}
+
+Button* UiSystem::handlerButton(const Entry& e) const {
+    // The nearest handler at or above the element, as a touch there would find it.
+    for (SceneObject* o = e.object; o; o = o->parent()) {
+        if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled())
+            return b->interactable && e.interactable ? b : nullptr;
+        if (auto* j = o->getComponent<Joystick>(); j && j->isActiveAndEnabled()) return nullptr;
+        if (auto* f = o->getComponent<InputField>(); f && f->isActiveAndEnabled()) return nullptr;
+        if (o->getComponent<Canvas>()) return nullptr;
+    }
+    return nullptr;
+}
+
+void UiSystem::pressShortcuts() {
+    const Input& in = Input::instance();
+    std::array<bool, size_t(Key::Count)> pending{};
+    bool any = false;
+    for (size_t k = 0; k < pending.size(); ++k) {
+        pending[k] = in.getKeyUp(Key(k));
+        any = any || pending[k];
+    }
+    if (!any) return;
+    // Topmost first, and one press a frame: the press may show or hide screens, and what it
+    // shows is laid out, and takes keys, from the next frame on.
+    const uint64_t frame = layoutCount_;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        const Entry& e = entries_[i];
+        auto* shortcut = e.object->getComponent<KeyShortcut>();
+        if (!shortcut || !shortcut->isActiveAndEnabled()) continue;
+        auto* button = e.object->getComponent<Button>();
+        if (!button || e.rect->layoutFrame != frame) continue;
+        for (Key k : shortcut->keys) {
+            if (!pending[size_t(k)]) continue;
+            const Entry* top = hit(e.rect->screenCentre());
+            if (!top || handlerButton(*top) != button) break;
+            button->pointerDown();
+            button->pointerUp(true);
+            return;
+        }
+    }
 }
 
 void UiSystem::layout(Scene& scene, glm::ivec2 screen) {

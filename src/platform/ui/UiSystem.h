@@ -75,6 +75,9 @@ class UiSystem : public SceneSystem, public OverlaySource {
     void visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, glm::vec2 pMax, glm::vec4 tint,
                glm::ivec4 clip, bool interactable, bool blocks, float canvasScale);
     void handleTouches(Scene& scene, float dt);
+    // Released keys press the buttons that carry them (KeyShortcut).
+    void pressShortcuts();
+    Button* handlerButton(const Entry& e) const;
     void pointerBegan(int id, glm::vec2 p);
     const Entry* hit(glm::vec2 p) const;
     Capture* captureOf(int id);

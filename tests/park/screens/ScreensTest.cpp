@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VectorImage.h"
+#include "progression/progressController.h"
 #include "session/scoreBannerController.h"
 #include "session/uiTransition.h"
 
@@ -47,13 +48,15 @@ ScreenActions recorder(std::vector<std::string>& log) {
     a.resumeGame = rec("resumeGame");
     a.quitGame_pause = rec("quitGame_pause");
     a.hideGetUp = rec("hideGetUp");
-    a.escapePolice = rec("escapePolice");
+    a.ShowEscapeVideo = rec("ShowEscapeVideo");
+    a.ShowRewardedVideo = rec("ShowRewardedVideo");
     a.useActivePowerup = rec("useActivePowerup");
     a.moveRight = rec("moveRight");
     a.stopMoveRight = rec("stopMoveRight");
     a.moveLeft = rec("moveLeft");
     a.stopMoveLeft = rec("stopMoveLeft");
     a.chargePlayerInput = rec("chargePlayerInput");
+    a.hideUnlockScreen = rec("hideUnlockScreen");
     a.hideHelpPopup = [&log](int i) { log.push_back("hideHelpPopup(" + std::to_string(i) + ")"); };
     a.callSession = recArg("call");
     a.setResolution = recArg("setResolution");
@@ -84,6 +87,25 @@ SceneObject* canvasRoot(tp::Scene& scene, std::string_view name) {
     for (SceneObject* r : scene.roots())
         if (r->name() == name && r->getComponent<tp::Canvas>()) return r;
     return nullptr;
+}
+
+TEST_F(ScreensFixture, TheProgressionScreensAreBoundToTheProgressionController) {
+    auto& pgc = session->addComponent<progressController>();
+    buildScreens(scene, *ggc, *player, &pgc);
+    for (tp::Text* t : {pgc.lvl_label_xpbar, pgc.lvl_label_xpbar_white, pgc.lvl_label_unlock, pgc.candy_label,
+                        pgc.lvl_home_label, pgc.unlock_item_label, pgc.xp_label_1_title, pgc.xp_label_2_title,
+                        pgc.xp_label_1_amount, pgc.xp_label_2_amount, pgc.candy_label_1_amount, pgc.candy_label_2_amount})
+        EXPECT_NE(t, nullptr);
+    for (tp::Image* i : {pgc.xp_bar, pgc.unlock_item_image, pgc.unlock_preview}) EXPECT_NE(i, nullptr);
+    EXPECT_TRUE(pgc.candy_sprite);
+    // Shown by the sequence, not with the screen they are on.
+    for (SceneObject* o : {pgc.unlock_screen, pgc.xp_label_1, pgc.xp_label_2, pgc.try_again_btn}) {
+        ASSERT_NE(o, nullptr);
+        EXPECT_FALSE(o->activeSelf()) << o->name();
+    }
+    EXPECT_EQ(pgc.try_again_btn->parent(), ggc->go_btns);
+    EXPECT_EQ(pgc.lvl_home_label->gameObject().name(), "level_txt");
+    EXPECT_EQ(pgc.candy_label->gameObject().name(), "candy_txt");
 }
 
 TEST_F(ScreensFixture, EverySceneReferenceOfTheSessionAndThePlayerIsSet) {
@@ -151,7 +173,7 @@ TEST_F(ScreensFixture, EverySceneReferenceOfTheSessionAndThePlayerIsSet) {
     EXPECT_NE(player->progressbar->getComponentInChildren<tp::Image>(true), nullptr) << "the get-up bar's fill";
     // Home labels that later code finds by name.
     const std::pair<const char*, const char*> labels[] = {
-        {"level_txt", "LEVEL 1"}, {"candy_txt", "0"}, {"highscore_txt", "BEST 0"}, {"rank_txt", "RANK -"}};
+        {"level_txt", "LVL 0"}, {"candy_txt", "0"}, {"highscore_txt", "BEST 0"}, {"rank_txt", "RANK -"}};
     for (auto& [name, text] : labels) {
         SceneObject* o = g.home_screen->findDescendant(name);
         ASSERT_NE(o, nullptr) << name;
@@ -363,9 +385,11 @@ TEST_F(ButtonBindings, EveryButtonIsPressedByItsConsolePathAndReachesItsOperatio
         {"OverlayCanvas/popup_container/window/settings/controls_one_finger", {"setControls(arrows)"}},
         {"OverlayCanvas/popup_container/window/settings/controls_two_finger", {"setControls(joystick)"}},
         {"GameCanvas/go_screen/go_btns/try_again_btn", {"tryAgain"}},
+        {"GameCanvas/unlock_screen/card/unlock_btn", {"hideUnlockScreen"}},
         {"GameCanvas/game_ui/pause_btn", {"pauseGame"}},
         {"GameCanvas/game_ui/powerup_btn", {"useActivePowerup"}},
-        {"GameCanvas/escape_btn", {"escapePolice"}},
+        {"GameCanvas/escape_btn", {"ShowEscapeVideo"}},
+        {"OverlayCanvas/popup_container/window/shop/candy_video_btn", {"ShowRewardedVideo"}},
         {"GameCanvas/controls/arrow_container/arrow_right", {"moveRight", "stopMoveRight"}},
         {"GameCanvas/controls/arrow_container/arrow_left", {"moveLeft", "stopMoveLeft"}},
         {"GameCanvas/controls/charge_btn", {"chargePlayerInput"}},

@@ -142,7 +142,8 @@ TEST_F(WorldTest, SetsEverySessionReferenceItOwns) {
 TEST_F(WorldTest, PlayerCharacterCarriesItsBodyControllerAndTags) {
     const PlayerCharacter& p = world.player;
     ASSERT_NE(p.body, nullptr);
-    EXPECT_FLOAT_EQ(p.body->mass(), 1.0f);
+    EXPECT_FLOAT_EQ(p.body->mass(), kCharacterMass);
+    EXPECT_FLOAT_EQ(p.body->drag(), kCharacterDrag);
     EXPECT_EQ(p.body->constraints() & FreezeRotation, uint32_t(FreezeRotation));
     EXPECT_EQ(p.body->collisionDetectionMode(), CollisionDetectionMode::Continuous);
     ASSERT_NE(p.controller, nullptr);
@@ -150,10 +151,16 @@ TEST_F(WorldTest, PlayerCharacterCarriesItsBodyControllerAndTags) {
     EXPECT_EQ(p.controller->char_anim, p.animator);
     EXPECT_EQ(p.controller->landing_particles, p.landingDust);
     EXPECT_EQ(p.controller->startPosition, ggc->spawnpoints[0]);
-    EXPECT_FLOAT_EQ(p.controller->speed, 10.0f) << "tuning left at the component's defaults";
+    EXPECT_FLOAT_EQ(p.controller->speed, 10.0f);
+    EXPECT_GT(p.controller->rotateSpeed - 1.25f, 0.0f) << "a charge turns the same way as a run";
     EXPECT_TRUE(p.object->compareTag("Player"));
     ASSERT_NE(p.trail, nullptr);
     EXPECT_TRUE(p.trail->compareTag("playerTrail"));
+    // The trail's trigger rides on a body of its own, so the character's rules never see it.
+    ASSERT_NE(p.trail->getComponent<Collider>(), nullptr);
+    EXPECT_TRUE(p.trail->getComponent<Collider>()->isTrigger());
+    ASSERT_NE(p.trail->getComponent<Rigidbody>(), nullptr);
+    EXPECT_TRUE(p.trail->getComponent<Rigidbody>()->isKinematic());
     SceneObject* body = p.object->findChild("Body");
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->compareTag("Playerbody"));

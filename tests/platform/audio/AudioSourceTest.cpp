@@ -1,5 +1,7 @@
 #include "AudioFixture.h"
 
+#include "../core/StderrCapture.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 namespace tp::test {
@@ -133,16 +135,22 @@ TEST_F(AudioFixture, SourceWithoutAClipIsReportedOnce) {
 }
 
 // No sound card on this machine: asking for one gives silence that still keeps time, and the
-// automatic choice falls back to the loopback mixer; each says so once.
+// automatic choice falls back to the loopback mixer; each says so once. The libraries' own
+// reports of the failed probe stay off the terminal.
 TEST(AudioWithoutDevice, MissingSoundCardIsReportedOnceAndTheGameGoesOn) {
     Log::setQuiet(true);
     Log::setSink(capture, nullptr);
     {
-        AudioSystem probe(AudioSystemOptions{AudioOutput::Device, kRate});
-        if (probe.backend() == AudioSystem::Backend::Device) {
+        bool hasCard = false;
+        const std::string printed = stderrDuring([&] {
+            AudioSystem probe(AudioSystemOptions{AudioOutput::Device, kRate});
+            hasCard = probe.backend() == AudioSystem::Backend::Device;
+        });
+        if (hasCard) {
             Log::setSink(nullptr, nullptr);
             GTEST_SKIP() << "this machine has a sound card";
         }
+        EXPECT_EQ(printed, "");
     }
     Scene scene;
     {
@@ -168,8 +176,8 @@ TEST(AudioWithoutDevice, MissingSoundCardIsReportedOnceAndTheGameGoesOn) {
     AudioSystem b(AudioSystemOptions{AudioOutput::Auto, kRate});
     Log::setSink(nullptr, nullptr);
     Log::setQuiet(false);
-    EXPECT_EQ(logged("Audio: no sound device; sounds are silent"), 1);
-    EXPECT_EQ(logged("Audio: no sound device; mixing into the silent loopback output"), 1);
+    EXPECT_EQ(logged("Audio: no sound device found; sounds are silent"), 1);
+    EXPECT_EQ(logged("Audio: no sound device found; playing without sound"), 1);
 }
 
 } // namespace

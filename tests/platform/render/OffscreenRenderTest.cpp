@@ -192,6 +192,26 @@ TEST_F(OffscreenRender, SunCastsAShadowOnlyWhenThePresetHasShadows) {
     EXPECT_NEAR(flatUnder.x, flatOpen.x, 0.04f) << "low preset should have no shadows";
 }
 
+TEST_F(OffscreenRender, AShadowOnlyRendererIsSeenThroughButKeepsItsShadow) {
+    light->transform().lookAt(light->transform().position() + glm::vec3(0.0f, -1.0f, 0.01f));
+    light->shadowStrength = 0.6f;
+    RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
+    add("ground", MeshFactory::plane({30, 30}), {0, 0, 0}, glm::vec4(0.5f, 0.5f, 0.5f, 1), Material::Shader::Standard);
+    MeshRenderer& slab = add("slab", MeshFactory::box({2, 0.3f, 2}), {0, 3, 0}, glm::vec4(1, 0, 0, 1),
+                             Material::Shader::Standard);
+    const glm::vec3 onSlab = camera->worldToScreenPoint({0.0f, 3.0f, -1.0f});
+    const glm::vec3 under = camera->worldToScreenPoint({0.0f, 0.0f, -0.5f});
+    const glm::vec3 open = camera->worldToScreenPoint({4.0f, 0.0f, -0.5f});
+    auto seen = capture();
+    const glm::vec3 slabColour = colorAt(seen, size, onSlab);
+    EXPECT_GT(slabColour.x, slabColour.z + 0.05f) << "the red slab is drawn";
+    slab.shadowOnly = true;
+    auto through = capture();
+    const glm::vec3 behind = colorAt(through, size, onSlab);
+    EXPECT_GT(behind.z, behind.x) << "the camera sees the sky through it";
+    EXPECT_LT(colorAt(through, size, under).x, colorAt(through, size, open).x * 0.75f) << "its shadow stays";
+}
+
 TEST_F(OffscreenRender, BlendShapeWeightMovesTheSurface) {
     auto mesh = MeshFactory::box(glm::vec3(1.0f));
     BlendShape up{"up", std::vector<glm::vec3>(mesh->positions.size(), glm::vec3(0, 2, 0)), {}};

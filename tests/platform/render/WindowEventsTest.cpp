@@ -5,6 +5,7 @@
 #include "DriverInitScope.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/render/TypedText.h"
 #include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
@@ -82,6 +83,64 @@ TEST_F(WindowEvents, MouseIsTheFirstTouchInBottomLeftPixels) {
     mouse(SDL_MOUSEMOTION, 10, 10);
     frame();
     EXPECT_EQ(in.touchCount(), 0);
+}
+
+// Every key the game reads, by the keyboard key a desktop player presses.
+TEST_F(WindowEvents, EveryGameKeyHasItsKeyboardKey) {
+    Input& in = Input::instance();
+    const std::pair<SDL_Keycode, Key> table[] = {
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Return},
+        {SDLK_KP_ENTER, Key::Return},
+        {SDLK_x, Key::X},
+        {SDLK_z, Key::Z},
+        {SDLK_c, Key::C},
+        {SDLK_r, Key::R},
+        {SDLK_s, Key::S},
+        {SDLK_w, Key::W},
+        {SDLK_a, Key::A},
+        {SDLK_d, Key::D},
+        {SDLK_ESCAPE, Key::Escape},
+    };
+    for (auto [sdl, k] : table) {
+        key(sdl, true);
+        frame();
+        EXPECT_TRUE(in.getKeyDown(k)) << SDL_GetKeyName(sdl);
+        key(sdl, false);
+        frame();
+        EXPECT_TRUE(in.getKeyUp(k)) << SDL_GetKeyName(sdl);
+    }
+}
+
+// Keys that type into a text field, and Alt+Return (fullscreen), are not game keys.
+TEST_F(WindowEvents, TypingAndTheFullscreenKeyPressNoGameKey) {
+    Input& in = Input::instance();
+    TypedText::wanted = true;
+    for (SDL_Keycode k : {SDLK_w, SDLK_SPACE, SDLK_RETURN, SDLK_x}) key(k, true);
+    key(SDLK_ESCAPE, true);
+    frame();
+    for (Key k : {Key::W, Key::Space, Key::Return, Key::X}) EXPECT_FALSE(in.getKey(k));
+    EXPECT_TRUE(in.getKey(Key::Escape)) << "Escape still leaves the field's screen";
+    for (SDL_Keycode k : {SDLK_w, SDLK_SPACE, SDLK_RETURN, SDLK_x, SDLK_ESCAPE}) key(k, false);
+    frame();
+    EXPECT_FALSE(in.anyKey());
+    TypedText::wanted = false;
+    int backspaces = 0;
+    bool submit = false;
+    TypedText::take(backspaces, submit);
+    EXPECT_TRUE(submit);
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.mod = KMOD_LALT;
+    push(e);
+    frame();
+    EXPECT_FALSE(in.getKey(Key::Return));
 }
 
 TEST_F(WindowEvents, KeysMapAndFocusLossCancelsAndReleases) {

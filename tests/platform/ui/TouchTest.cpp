@@ -150,13 +150,8 @@ TEST_F(Touches, TopmostElementTakesTheTouch) {
 }
 
 TEST_F(Touches, JoystickAxesFollowTheTouchWithinTheUnitCircle) {
-    auto& base = element("Joystick", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 180}, {200, 200});
-    base.gameObject().addComponent<VectorImage>();
-    auto& stick = base.gameObject().addComponent<Joystick>();
-    auto& knob =
-        element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    stick.knob = &knob;
-    frame();
+    Joystick& stick = joystick();
+    RectTransform& knob = *stick.knob;
     Input& in = Input::instance();
     in.queueTouch(3, TouchPhase::Began, {250, 180});
     frame();

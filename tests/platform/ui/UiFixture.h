@@ -3,8 +3,10 @@
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/VectorImage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,16 @@ class UiFixture : public ::testing::Test {
         r.anchoredPosition = pos;
         r.sizeDelta = sizeDelta;
         return r;
+    }
+    // An on-screen stick 200 wide centred on (250, 180), laid out, with its knob.
+    Joystick& joystick() {
+        auto& base = element("Joystick", nullptr, {0, 0}, {0, 0}, {0.5f, 0.5f}, {250, 180}, {200, 200});
+        base.gameObject().addComponent<VectorImage>();
+        auto& stick = base.gameObject().addComponent<Joystick>();
+        stick.knob =
+            &element("Knob", &base.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+        frame();
+        return stick;
     }
     void frame() { scene.runFrame(1.0f / 60.0f); }
     // What the console's `press` does: a touch down on one frame, up on the next.
