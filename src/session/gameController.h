@@ -6,6 +6,7 @@
 // gameController_waves.cpp (wanted level and waves), gameController_sugar.cpp (sugar meter and
 // power-ups). Scene references are set by the park builder before the object is activated.
 #include "actors/npcController.h"
+#include "customize/customizeController.h"
 #include "highscores/highScoreController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
@@ -26,7 +27,6 @@
 #include <string>
 #include <vector>
 
-class customizeController;
 class DontGoThroughThings;
 
 class gameController : public tp::Component {
@@ -130,7 +130,7 @@ class gameController : public tp::Component {
     TP_FIELD(tp::SceneObject*, go_btns, nullptr);
     TP_FIELD(tp::SceneObject*, quit_btn, nullptr);
     TP_FIELD(std::string, current_menu, "home");
-    customizeController* cc = nullptr; // registered when the wardrobe component exists
+    TP_FIELD(customizeController*, cc, nullptr);
     TP_FIELD(tp::SceneObject*, menu_wereld, nullptr);
     TP_FIELD(tp::SceneObject*, game_wereld, nullptr);
     TP_FIELD(npcController*, npcs, nullptr);

@@ -49,7 +49,7 @@ class Counter : public Component {
 
     glm::vec3 lastAt{0};
 
-private:
+  private:
     TP_FIELD(bool, hidden, true);
 };
 
@@ -57,7 +57,10 @@ private:
 class SpecialCounter : public Counter {
     TP_COMPONENT(SpecialCounter, Counter)
     TP_FIELD(int, bonus, 7);
-    void reset() { score = 0; bonus = 0; }
+    void reset() {
+        score = 0;
+        bonus = 0;
+    }
     TP_OP(reset);
 };
 
