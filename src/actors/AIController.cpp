@@ -245,29 +245,15 @@ void AIController::onTriggerEnter(Collider& other) {
 }
 
 void AIController::expose(FieldTable& t) {
-    t.field("MoveSpeed", &MoveSpeed).field("distance", &distance).field("enemy_id", &enemy_id);
-    t.field("max_distance", &max_distance).field("strike_distance", &strike_distance);
-    t.field("pauseMovement", &pauseMovement).field("striking", &striking);
-    t.field("alive", &alive).field("goal_scored", &goal_scored);
-    t.readonly("Player", &Player).readonly("ai", &ai).readonly("anim", &anim).readonly("stok", &stok);
-    t.readonly("ragdolls", &ragdolls);
     t.readonly("countedOff", &countedOff_);
     t.computed("position", [this] { return Value(transform().position()); });
-    t.computed("resetCoroutine", [this] { return Value(isRoutineRunning(resetCoroutine)); });
+    // Of the two placements the console names a point; the spawn passes a transform.
     t.op("resetAI", [this](glm::vec3 at) { resetAI(at); });
-    t.op("stopAnimation", [this] { stopAnimation(); });
-    t.op("hurtPolice", [this] { hurtPolice(); });
-    t.op("pauseAI", [this] { pauseAI(); });
-    t.op("resumeAI", [this] { resumeAI(); });
-    t.op("scorePlayer", [this] { scorePlayer(); });
     t.op("RotateTowards", [this] { RotateTowards(Player); });
     t.op("hitPlayer", [this] { swing_ = startRoutine(hitPlayer()); });
     t.op("resetRagDoll", [this] {
         stopRoutine(resetCoroutine);
         resetCoroutine = startRoutine(resetRagDoll());
     });
-    t.op("restartPolice", [this] { startRoutine(restartPolice()); });
-    t.op("enableRagDolls", [this] { enableRagDolls(); });
-    t.op("disableRagDolls", [this] { disableRagDolls(); });
     t.op("countOff", [this] { return countOff(); });
 }

@@ -115,12 +115,6 @@ void WanderingAI::ResumeWander() {
 }
 
 void WanderingAI::expose(FieldTable& t) {
-    t.field("wanderRadius", &wanderRadius).field("wanderTimer", &wanderTimer).field("agent", &agent);
-    t.field("timer", &timer).field("mol", &mol).field("alive", &alive).field("trail", &trail);
-    t.field("newPos", &newPos);
-    t.op("spawnMol", [this]() { spawnMol(); });
-    t.op("hideMol", [this]() { hideMol(); });
-    t.op("ResumeWander", [this]() { ResumeWander(); });
     t.op("RandomNavSphere", [](glm::vec3 origin, float dist, int layermask) {
         return RandomNavSphere(origin, dist, layermask);
     });

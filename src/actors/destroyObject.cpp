@@ -15,8 +15,3 @@ void destroyObject::enableDestruction() {
 void destroyObject::resetObject() {
     if (rb) rb->setKinematic(true);
 }
-
-void destroyObject::expose(tp::FieldTable& t) {
-    t.op("enableDestruction", [this]() { enableDestruction(); });
-    t.op("resetObject", [this]() { resetObject(); });
-}

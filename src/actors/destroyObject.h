@@ -4,18 +4,20 @@
 // Nothing makes it kinematic again during play; the prop stays where it lands. Its collider
 // carries the tag "destructibleObject". Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace tp {
 class Rigidbody;
 }
 
 class destroyObject : public tp::Component {
-  public:
-    tp::Rigidbody* rb = nullptr; // the object's own body when unset
+    TP_COMPONENT(destroyObject, tp::Component)
+    TP_FIELD(tp::Rigidbody*, rb, nullptr); // the object's own body when unset
 
     void enableDestruction(); // kinematic off
+    TP_OP(enableDestruction);
     void resetObject();       // kinematic on
+    TP_OP(resetObject);
 
     void start() override;
-    void expose(tp::FieldTable& t) override;
 };

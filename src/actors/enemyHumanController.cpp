@@ -195,8 +195,5 @@ void enemyHumanController::onTriggerEnter(Collider& other) {
 }
 
 void enemyHumanController::expose(FieldTable& t) {
-    t.field("force", &force).field("radius", &radius).field("score", &score).field("active", &active);
-    t.field("name", &name);
-    t.op("resetObject", [this]() { resetObject(); });
     t.op("destroyObject", [this](glm::vec3 p, std::string type) { destroyObject(p, type); });
 }

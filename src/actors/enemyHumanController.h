@@ -7,7 +7,10 @@
 // are rigid bodies under `parts_obj`, created with the prefab. The parts never leave the
 // physics world (entering it builds a body, which allocates): "hidden" parts are kinematic,
 // collide with nothing and draw nothing, so a hit allocates nothing. Main thread only.
+#include "platform/animation/LegacyAnimation.h"
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <glm/vec3.hpp>
 #include <string>
@@ -22,7 +25,7 @@ class Rigidbody;
 } // namespace tp
 
 class enemyHumanController : public tp::Component {
-  public:
+    TP_COMPONENT(enemyHumanController, tp::Component)
     // The countdown after a break: the parts keep colliding this long, then drop one by one.
     static constexpr float kSettleSeconds = 1.0f;
     static constexpr float kPartDropSeconds = 0.25f;
@@ -32,24 +35,25 @@ class enemyHumanController : public tp::Component {
     // Listener for every mission event a break sends (tools and tests); nullptr for none.
     static inline void (*missionObserver)(const std::string& name) = nullptr;
 
-    std::vector<tp::Rigidbody*> parts;
-    std::vector<glm::vec3> parts_base; // recorded on first frame
-    tp::SceneObject* animated_obj = nullptr;
-    tp::SceneObject* parts_obj = nullptr;
-    tp::LegacyAnimation* anim = nullptr;
-    tp::Collider* col = nullptr; // taken on first frame
-    float force = 100.0f;
-    float radius = 300.0f;
-    int score = 125;
-    bool active = true;
-    std::vector<tp::SceneObject*> connections;
-    std::string name = "tree";
+    TP_FIELD(std::vector<tp::Rigidbody*>, parts);
+    TP_FIELD(std::vector<glm::vec3>, parts_base); // recorded on first frame
+    TP_FIELD(tp::SceneObject*, animated_obj, nullptr);
+    TP_FIELD(tp::SceneObject*, parts_obj, nullptr);
+    TP_FIELD(tp::LegacyAnimation*, anim, nullptr);
+    TP_FIELD(tp::Collider*, col, nullptr); // taken on first frame
+    TP_FIELD(float, force, 100.0f);
+    TP_FIELD(float, radius, 300.0f);
+    TP_FIELD(int, score, 125);
+    TP_FIELD(bool, active, true);
+    TP_FIELD(std::vector<tp::SceneObject*>, connections);
+    TP_FIELD(std::string, name, "tree");
 
     // type is "Player" for every hit the player earns and "meteor" for a meteor: a meteor
     // scores nothing for this object, sends no event and counts nothing, but tied objects
     // still break as the player's.
     void destroyObject(glm::vec3 contact_point, std::string_view type);
     void resetObject();
+    TP_OP(resetObject);
     // Seconds from a break to the pop-in for n parts.
     static float resetDelay(int partCount);
     // Whether the countdown of the last break is still running.

@@ -32,9 +32,3 @@ void enemySpawner::showSpawners() {
     for (SceneObject* t : triggers)
         if (t) t->setActive(true);
 }
-
-void enemySpawner::expose(FieldTable& t) {
-    t.field("offers", &offers);
-    t.op("spawnEnemy", [this]() { spawnEnemy(); });
-    t.op("showSpawners", [this]() { showSpawners(); });
-}

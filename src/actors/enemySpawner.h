@@ -9,16 +9,18 @@
 #include <vector>
 
 class enemySpawner : public tp::Component {
-  public:
+    TP_COMPONENT(enemySpawner, tp::Component)
     static constexpr float kRestSeconds = 10.0f;
 
-    std::vector<tp::SceneObject*> triggers; // filled on first frame with the direct children
-    int offers = 0;                         // spawns offered so far
+    TP_FIELD(std::vector<tp::SceneObject*>, triggers); // filled on first frame with the direct children
+    TP_FIELD(int, offers, 0);                         // spawns offered so far
 
     void spawnEnemy();
+    TP_OP(spawnEnemy);
     void showSpawners();
+    TP_OP(showSpawners);
     tp::Routine resetSpawners();
+    TP_OP(resetSpawners);
 
     void start() override;
-    void expose(tp::FieldTable& t) override;
 };

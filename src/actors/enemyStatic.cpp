@@ -21,9 +21,3 @@ void enemyStatic::onTriggerEnter(tp::Collider& other) {
     const gameController* g = gameController::ggc;
     if (g && g->wanted_level >= wanted_level) showEnemy();
 }
-
-void enemyStatic::expose(tp::FieldTable& t) {
-    t.field("wanted_level", &wanted_level);
-    t.op("showEnemy", [this]() { showEnemy(); });
-    t.op("resetObject", [this]() { resetObject(); });
-}

@@ -5,14 +5,15 @@
 #include "platform/core/Component.h"
 
 class enemyStatic : public tp::Component {
-  public:
-    tp::SceneObject* obj = nullptr;
-    int wanted_level = 1;
+    TP_COMPONENT(enemyStatic, tp::Component)
+    TP_FIELD(tp::SceneObject*, obj, nullptr);
+    TP_FIELD(int, wanted_level, 1);
 
     void showEnemy();
+    TP_OP(showEnemy);
     void resetObject();
+    TP_OP(resetObject);
 
     void start() override;
     void onTriggerEnter(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 };

@@ -30,9 +30,6 @@ void npcController::resetNPC() {
 }
 
 void npcController::expose(FieldTable& t) {
-    t.field("npcs", &npcs);
     colorListField(t, "shirt_colors", &shirt_colors);
     colorListField(t, "hair_color", &hair_color);
-    t.op("setRandomShirts", [this]() { setRandomShirts(); });
-    t.op("resetNPC", [this]() { resetNPC(); });
 }

@@ -276,35 +276,13 @@ void ragDollController::checkConnections() {
 }
 
 void ragDollController::expose(FieldTable& t) {
-    t.field("anim", &anim).field("ai", &ai).field("ai_agent", &ai_agent).field("startPos", &startPos);
-    t.field("alive", &alive).field("movement", &movement).field("character", &character);
-    t.field("ragdolls", &ragdolls).field("path_anim", &path_anim).field("shirt_mesh", &shirt_mesh);
     t.computed("pathCreator", [this] { return Value(pathCreator != nullptr); });
     colorField(t, "col", &col);
     colorField(t, "col_hair", &col_hair);
-    t.field("hair_mesh", &hair_mesh)
-        .field("shirt_id", &shirt_id)
-        .field("huid_id", &huid_id)
-        .field("wip", &wip);
     t.computed("huidskleuren", [this] { return Value(int64_t(huidskleuren.size())); });
-    t.field("start_pos_default", &start_pos_default).field("audio", &audio).field("end", &end);
-    t.field("speed", &speed).field("dstTravelled", &dstTravelled).field("connections", &connections);
-    t.field("isMoving", &isMoving).field("goal_scored", &goal_scored);
-    t.computed("resetCoroutine", [this] { return Value(isRoutineRunning(resetCoroutine)); });
-    t.op("stopAnimation", [this](std::string type) { stopAnimation(type); });
-    t.op("startMoving", [this]() { startMoving(); });
-    t.op("scorePlayer", [this]() { scorePlayer(); });
-    t.op("checkConnections", [this]() { checkConnections(); });
-    t.op("resetAnimation", [this]() { resetAnimation(); });
-    t.op("enableWalking", [this](std::string s) { enableWalking(s); });
-    t.op("enableWalkingPath", [this](std::string s) { enableWalkingPath(s); });
-    t.op("enableStand", [this](std::string s) { enableStand(s); });
-    t.op("enableSitting", [this](std::string s) { enableSitting(s); });
-    t.op("enableRagDolls", [this]() { enableRagDolls(); });
-    t.op("disableRagDolls", [this]() { disableRagDolls(); });
+    // A new reset replaces the running one.
     t.op("resetRagDoll", [this]() {
         if (resetCoroutine) stopRoutine(resetCoroutine);
         resetCoroutine = startRoutine(resetRagDoll());
     });
-    t.op("resetMoving", [this]() { startRoutine(resetMoving()); });
 }

@@ -6,7 +6,14 @@
 // the pedestrian (checkConnections). `yoga` stands in a tree pose ("yoga") and gets up again
 // like the other standing kinds. The seesaw in connections[0] of a `wip` child is reached by
 // its field "kid_active".
+#include "actors/WanderingAI.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -25,7 +32,6 @@ class Rigidbody;
 class Texture;
 } // namespace tp
 
-class WanderingAI;
 
 enum class movement_Type : int32_t {
     lopen = 0,
@@ -50,53 +56,65 @@ enum class character_Type : int32_t { jongen = 0, meisje = 1, man = 2, vrouw = 3
 const char* characterTypeName(character_Type kind);
 
 class ragDollController : public tp::Component {
-  public:
+    TP_COMPONENT(ragDollController, tp::Component)
     static constexpr float kResetSeconds = 20.0f;
 
-    tp::Animator* anim = nullptr;
-    WanderingAI* ai = nullptr;
-    tp::NavMeshAgent* ai_agent = nullptr;
-    glm::vec3 startPos{0.0f};
-    bool alive = true;
-    tp::RoutineHandle resetCoroutine;
-    movement_Type movement = movement_Type::staan;
-    character_Type character = character_Type::man;
-    std::vector<tp::Rigidbody*> ragdolls;
+    TP_FIELD(tp::Animator*, anim, nullptr);
+    TP_FIELD(WanderingAI*, ai, nullptr);
+    TP_FIELD(tp::NavMeshAgent*, ai_agent, nullptr);
+    TP_FIELD(glm::vec3, startPos, glm::vec3(0.0f));
+    TP_FIELD(bool, alive, true);
+    TP_FIELD(tp::RoutineHandle, resetCoroutine);
+    TP_FIELD(movement_Type, movement, movement_Type::staan);
+    TP_FIELD(character_Type, character, character_Type::man);
+    TP_FIELD(std::vector<tp::Rigidbody*>, ragdolls);
     tp::BezierPath* pathCreator = nullptr;
-    bool path_anim = false;
-    tp::MeshRenderer* shirt_mesh = nullptr;
-    std::shared_ptr<tp::Material> shirt;
+    TP_FIELD(bool, path_anim, false);
+    TP_FIELD(tp::MeshRenderer*, shirt_mesh, nullptr);
+    TP_FIELD(std::shared_ptr<tp::Material>, shirt);
     glm::vec4 col{1.0f};
-    tp::MeshRenderer* hair_mesh = nullptr;
-    std::shared_ptr<tp::Material> hair;
+    TP_FIELD(tp::MeshRenderer*, hair_mesh, nullptr);
+    TP_FIELD(std::shared_ptr<tp::Material>, hair);
     glm::vec4 col_hair{1.0f};
-    std::shared_ptr<tp::Material> huidskleur;
+    TP_FIELD(std::shared_ptr<tp::Material>, huidskleur);
     std::vector<std::shared_ptr<tp::Texture>> huidskleuren;
-    int shirt_id = 0;
-    int huid_id = 1;
-    bool wip = false;
-    glm::vec3 start_pos_default{0.0f};
-    tp::AudioSource* audio = nullptr;
-    int end = 0; // end-of-path rule: loop 0, reverse 1, stop 2
-    float speed = 2.0f;
-    float dstTravelled = 0.0f;
-    std::vector<tp::SceneObject*> connections;
-    bool isMoving = false;
-    bool goal_scored = false;
+    TP_FIELD(int, shirt_id, 0);
+    TP_FIELD(int, huid_id, 1);
+    TP_FIELD(bool, wip, false);
+    TP_FIELD(glm::vec3, start_pos_default, glm::vec3(0.0f));
+    TP_FIELD(tp::AudioSource*, audio, nullptr);
+    TP_FIELD(int, end, 0); // end-of-path rule: loop 0, reverse 1, stop 2
+    TP_FIELD(float, speed, 2.0f);
+    TP_FIELD(float, dstTravelled, 0.0f);
+    TP_FIELD(std::vector<tp::SceneObject*>, connections);
+    TP_FIELD(bool, isMoving, false);
+    TP_FIELD(bool, goal_scored, false);
 
     void stopAnimation(const std::string& type);
+    TP_OP(stopAnimation);
     void startMoving();
+    TP_OP(startMoving);
     void scorePlayer();
+    TP_OP(scorePlayer);
     void checkConnections();
+    TP_OP(checkConnections);
     void resetAnimation();
+    TP_OP(resetAnimation);
     void enableWalking(const std::string& state);
+    TP_OP(enableWalking);
     void enableWalkingPath(const std::string& state);
+    TP_OP(enableWalkingPath);
     void enableStand(const std::string& state);
+    TP_OP(enableStand);
     void enableSitting(const std::string& state);
+    TP_OP(enableSitting);
     void enableRagDolls();
+    TP_OP(enableRagDolls);
     void disableRagDolls();
+    TP_OP(disableRagDolls);
     tp::Routine resetRagDoll();
     tp::Routine resetMoving();
+    TP_OP(resetMoving);
 
     // The body mesh's materials by slot (shirt_id and huid_id index it): with one material
     // per renderer, the shirt and the skin are separate shared materials of the body.

@@ -137,8 +137,6 @@ void ragDollParent::onTriggerEnter(Collider& other) {
 }
 
 void ragDollParent::expose(FieldTable& t) {
-    t.field("parent", &parent).field("parent_animal", &parent_animal);
     t.computed("parent_police", [this] { return Value(makeComponentNode(policeComponent(parent_police))); });
-    t.field("human", &human).field("police_human", &police_human);
     t.computed("alive", [this] { return Value(ownerAlive()); });
 }

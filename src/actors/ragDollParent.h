@@ -4,21 +4,21 @@
 // flying body, shock waves). A policeman is knocked down through his exposed "stopAnimation"
 // operation (his `alive` is read directly), an animal through its exposed "alive", "animal"
 // and "stopAnimation", so the bones link without their code.
+#include "actors/ragDollController.h"
 #include "platform/core/Component.h"
 
 #include <string>
 
-class ragDollController;
 class AIController;
 
 class ragDollParent : public tp::Component {
-  public:
-    ragDollController* parent = nullptr;
+    TP_COMPONENT(ragDollParent, tp::Component)
+    TP_FIELD(ragDollController*, parent, nullptr);
     // The animal owner (its component arrives with the animals); reached by named operations.
-    tp::Component* parent_animal = nullptr;
+    TP_FIELD(tp::Component*, parent_animal, nullptr);
     AIController* parent_police = nullptr;
-    bool human = true;
-    bool police_human = false;
+    TP_FIELD(bool, human, true);
+    TP_FIELD(bool, police_human, false);
 
     // Whether the owner is upright (its `alive`); false without an owner.
     bool ownerAlive() const;

@@ -5,7 +5,3 @@
 void resetObjects::rearm() {
     if (parent) parent->resetObject();
 }
-
-void resetObjects::expose(tp::FieldTable& t) {
-    t.op("rearm", [this]() { rearm(); });
-}

@@ -83,6 +83,7 @@ std::string Console::execute(std::string_view raw) {
     if (cmd == "call") return cmdCall(args);
     if (cmd == "expect") return cmdExpect(args);
     if (cmd == "screenshot") return cmdScreenshot(args);
+    if (cmd == "find") return cmdFind(args);
     if (cmd == "log") {
         Log::line(args);
         return "ok";
@@ -306,6 +307,25 @@ std::string Console::cmdScreenshot(std::string_view args) {
     if (!host_.screenshot) return fail("no renderer");
     std::string err = host_.screenshot(file);
     return err.empty() ? "ok " + file : fail(err);
+}
+
+namespace {
+// Depth first from the roots, each object before its children: the order of the scene's tree.
+void collectTagged(const SceneObject& o, std::string_view tag, std::string& out) {
+    if (!o.activeInHierarchy()) return;
+    if (o.tag() == tag) out += (out.size() > 1 ? " " : "") + quoteString(o.name());
+    for (const SceneObject* c : o.children()) collectTagged(*c, tag, out);
+}
+} // namespace
+
+std::string Console::cmdFind(std::string_view args) {
+    std::string_view tag = trim(args);
+    if (tag.empty() || tag.find_first_of(" \t") != std::string_view::npos) return fail("find takes one tag");
+    Scene* scene = host_.scene ? host_.scene() : nullptr;
+    if (!scene) return fail("no scene");
+    std::string names = "[";
+    for (const SceneObject* root : scene->roots()) collectTagged(*root, tag, names);
+    return std::string(tag) + " = " + names + "]";
 }
 
 } // namespace tp

@@ -50,6 +50,7 @@ private:
     std::string cmdCall(std::string_view args);
     std::string cmdExpect(std::string_view args);
     std::string cmdScreenshot(std::string_view args);
+    std::string cmdFind(std::string_view args);
 
     std::optional<Value> read(std::string_view path, std::string& error);
     std::string fail(std::string message);

@@ -356,29 +356,5 @@ void highScoreController::openUrl(const std::string& address) {
 }
 
 void highScoreController::expose(FieldTable& t) {
-    t.field("url", &url).field("users", &users).field("items", &items).field("list", &list);
-    t.field("player_rank", &player_rank)
-        .field("player_name", &player_name)
-        .field("player_score", &player_score);
-    t.field("display_name", &display_name).field("scores", &scores);
-    t.field("highscore_home", &highscore_home).field("rank_home", &rank_home).field("rank_go", &rank_go);
-    t.field("total_players", &total_players).field("highscore_alert", &highscore_alert);
     t.readonly("loading", &score_loader);
-    t.field("rank_banner", &rank_banner).field("name_change_banner", &name_change_banner);
-    t.field("claim_label", &claim_label).field("claim_button", &claim_button);
-    t.field("claim_button_label", &claim_button_label).field("bonus_candy", &bonus_candy);
-    t.field("player_ranking", &player_ranking).field("save_url", &save_url).field("rank_url", &rank_url);
-    t.field("players_url", &players_url);
-    t.op("StartScoreLoad", [this] { StartScoreLoad(); });
-    t.op("SubmitScore", [this] { SubmitScore(); });
-    t.op("checkClaim", [this](int rank) { checkClaim(rank); });
-    t.op("claimCandy", [this] { claimCandy(); });
-    t.op("getPlayerName", [this] { return getPlayerName(); });
-    t.op("showNameChange", [this] { showNameChange(); });
-    t.op("changeName", [this] { changeName(); });
-    t.field("leaderboard_id", &leaderboard_id).field("maker_url", &maker_url);
-    t.op("showNativeLeaderboard", [this] { showNativeLeaderboard(); });
-    t.op("startShare", [this] { startShare(); });
-    t.op("shareScore", [this] { shareScore(); });
-    t.op("openUrl", [this](std::string address) { openUrl(address); });
 }

@@ -9,6 +9,9 @@
 // "http://127.0.0.1:8080"); THUMPALONG_HS_CA, a PEM file trusted besides the system's CAs.
 #include "platform/core/Component.h"
 #include "platform/http/Http.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 #include <optional>
 #include <string>
@@ -23,38 +26,38 @@ class SceneObject;
 } // namespace tp
 
 class highScoreController : public tp::Component {
-  public:
+    TP_COMPONENT(highScoreController, tp::Component)
     // --- fields, in the game's declaration order ---
-    std::string url;
-    std::vector<std::string> users;
-    std::vector<std::string> items;
-    tp::Text* list = nullptr;
-    tp::Text* player_rank = nullptr;
-    tp::Text* player_name = nullptr;
-    tp::Text* player_score = nullptr;
-    std::vector<tp::Text*> display_name;
-    std::vector<tp::Text*> scores;
-    tp::Text* highscore_home = nullptr;
-    tp::Text* rank_home = nullptr;
-    tp::Text* rank_go = nullptr;
-    tp::Text* total_players = nullptr;
-    tp::InputField* display_name_input = nullptr;
-    tp::SceneObject* highscore_alert = nullptr;
-    tp::Http::Handle score_loader = 0; // the request of the running table download, 0 when idle
-    tp::SceneObject* rank_banner = nullptr;
-    tp::SceneObject* name_change_banner = nullptr;
-    tp::Text* claim_label = nullptr;
-    tp::SceneObject* claim_button = nullptr;
-    tp::Text* claim_button_label = nullptr;
-    int bonus_candy = 0;
-    int player_ranking = 0;
-    std::string save_url;
-    std::string rank_url;
-    std::string players_url;
-    tp::Camera* screenshot_cam = nullptr;
+    TP_FIELD(std::string, url);
+    TP_FIELD(std::vector<std::string>, users);
+    TP_FIELD(std::vector<std::string>, items);
+    TP_FIELD(tp::Text*, list, nullptr);
+    TP_FIELD(tp::Text*, player_rank, nullptr);
+    TP_FIELD(tp::Text*, player_name, nullptr);
+    TP_FIELD(tp::Text*, player_score, nullptr);
+    TP_FIELD(std::vector<tp::Text*>, display_name);
+    TP_FIELD(std::vector<tp::Text*>, scores);
+    TP_FIELD(tp::Text*, highscore_home, nullptr);
+    TP_FIELD(tp::Text*, rank_home, nullptr);
+    TP_FIELD(tp::Text*, rank_go, nullptr);
+    TP_FIELD(tp::Text*, total_players, nullptr);
+    TP_FIELD(tp::InputField*, display_name_input, nullptr);
+    TP_FIELD(tp::SceneObject*, highscore_alert, nullptr);
+    TP_READONLY(tp::Http::Handle, score_loader, 0); // the request of the running table download, 0 when idle
+    TP_FIELD(tp::SceneObject*, rank_banner, nullptr);
+    TP_FIELD(tp::SceneObject*, name_change_banner, nullptr);
+    TP_FIELD(tp::Text*, claim_label, nullptr);
+    TP_FIELD(tp::SceneObject*, claim_button, nullptr);
+    TP_FIELD(tp::Text*, claim_button_label, nullptr);
+    TP_FIELD(int, bonus_candy, 0);
+    TP_FIELD(int, player_ranking, 0);
+    TP_FIELD(std::string, save_url);
+    TP_FIELD(std::string, rank_url);
+    TP_FIELD(std::string, players_url);
+    TP_FIELD(tp::Camera*, screenshot_cam, nullptr);
     // Settings: the platform leaderboard, and the maker's page that ends both share texts.
-    std::string leaderboard_id = "tp_ow_highscores";
-    std::string maker_url = "https://thumpalong.example";
+    TP_FIELD(std::string, leaderboard_id, "tp_ow_highscores");
+    TP_FIELD(std::string, maker_url, "https://thumpalong.example");
     // Renders the character picture; without one (the null renderer) nothing is shared.
     tp::RenderSystem* render_system = nullptr;
     // The platform leaderboard's screen on this desktop build: one line on the popup.
@@ -69,19 +72,33 @@ class highScoreController : public tp::Component {
     void setBaseAddress(std::string base);
 
     void StartScoreLoad();
+    TP_OP(StartScoreLoad);
     void SubmitScore();
+    TP_OP(SubmitScore);
     void checkClaim(long long rank);
+    TP_OP(checkClaim);
     void claimCandy();
+    TP_OP(claimCandy);
     std::string getPlayerName();
+    TP_OP(getPlayerName);
     void showNameChange();
+    TP_OP(showNameChange);
     void changeName();
+    TP_OP(changeName);
     void showNativeLeaderboard();
+    TP_OP(showNativeLeaderboard);
     void startShare();
+    TP_OP(startShare);
     tp::Routine takeScreenShot(std::string type);
+    TP_OP(takeScreenShot);
     void shareScreensShot(const std::string& filePath);
+    TP_OP(shareScreensShot);
     void shareScoreScreensShot(const std::string& filePath);
+    TP_OP(shareScoreScreensShot);
     void shareScore();
+    TP_OP(shareScore);
     void openUrl(const std::string& address);
+    TP_OP(openUrl);
     // Where the character picture is written.
     static std::string screenshotPath();
     static constexpr int kPictureSize = 1080;

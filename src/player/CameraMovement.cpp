@@ -42,13 +42,5 @@ void CameraMovement::lateUpdate() {
 }
 
 void CameraMovement::expose(FieldTable& t) {
-    t.computed("playerObject",
-               [this] { return Value(makeObjectNode(playerObject ? &playerObject->object() : nullptr)); });
-    t.field("moveSpeed", &moveSpeed)
-        .field("keepHeight", &keepHeight)
-        .field("dispArea", &dispArea)
-        .field("buffer", &buffer)
-        .field("distance", &distance)
-        .field("_pos", &_pos);
     t.computed("_moveArea", [this] { return Value(glm::vec3(_moveArea.x, _moveArea.y, _moveArea.z)); });
 }

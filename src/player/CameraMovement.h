@@ -9,14 +9,14 @@
 #include <glm/vec4.hpp>
 
 class CameraMovement : public tp::Component {
-  public:
-    tp::Transform* playerObject = nullptr; // the object tagged "Player", found on the first frame
-    float moveSpeed = 1.0f;
-    bool keepHeight = true;
-    bool dispArea = true;
-    float buffer = 20.0f; // side of the dead-zone square, screen pixels
-    float distance = 20.0f;
-    glm::vec3 _pos{0.0f};      // the camera's position on the first frame
+    TP_COMPONENT(CameraMovement, tp::Component)
+    TP_FIELD(tp::Transform*, playerObject, nullptr); // the object tagged "Player", found on the first frame
+    TP_FIELD(float, moveSpeed, 1.0f);
+    TP_FIELD(bool, keepHeight, true);
+    TP_FIELD(bool, dispArea, true);
+    TP_FIELD(float, buffer, 20.0f); // side of the dead-zone square, screen pixels
+    TP_FIELD(float, distance, 20.0f);
+    TP_FIELD(glm::vec3, _pos, glm::vec3(0.0f));      // the camera's position on the first frame
     glm::vec4 _moveArea{0.0f}; // dead zone: x, y, width, height in screen pixels
 
     void start() override;

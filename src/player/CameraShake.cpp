@@ -54,16 +54,3 @@ void CameraShake::onDestroy() {
     cam = nullptr;
     start_shake = false;
 }
-
-void CameraShake::expose(FieldTable& t) {
-    t.field("cameraObject", &cameraObject);
-    t.field("originalTransform", &originalTransform)
-        .field("start_shake", &start_shake)
-        .field("shakeTime", &shakeTime)
-        .field("elapsed", &elapsed)
-        .field("randomX", &randomX)
-        .field("randomY", &randomY)
-        .field("duration", &duration)
-        .field("magnitude", &magnitude);
-    t.op("Shake", [](float amount, float dur) { Shake(amount, dur); });
-}

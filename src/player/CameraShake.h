@@ -10,27 +10,27 @@
 #include <glm/vec3.hpp>
 
 class CameraShake : public tp::Component {
-  public:
+    TP_COMPONENT(CameraShake, tp::Component)
     // Set in the scene; the shake does not use it.
-    tp::SceneObject* cameraObject = nullptr;
+    TP_FIELD(tp::SceneObject*, cameraObject, nullptr);
 
-    static inline glm::vec3 originalTransform{0.0f}; // the camera's local rest position
+    TP_STATIC_FIELD(glm::vec3, originalTransform, glm::vec3(0.0f)); // the camera's local rest position
     static inline glm::quat originRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    static inline tp::Transform* cam = nullptr;
-    static inline bool start_shake = false;
-    static inline float shakeTime = 0.0f; // fraction of the duration used so far
-    static inline float elapsed = 0.0f;
-    static inline float randomX = 0.0f;
-    static inline float randomY = 0.0f;
-    static inline float duration = 0.0f;
-    static inline float magnitude = 0.0f;
+    TP_STATIC_FIELD(tp::Transform*, cam, nullptr);
+    TP_STATIC_FIELD(bool, start_shake, false);
+    TP_STATIC_FIELD(float, shakeTime, 0.0f); // fraction of the duration used so far
+    TP_STATIC_FIELD(float, elapsed, 0.0f);
+    TP_STATIC_FIELD(float, randomX, 0.0f);
+    TP_STATIC_FIELD(float, randomY, 0.0f);
+    TP_STATIC_FIELD(float, duration, 0.0f);
+    TP_STATIC_FIELD(float, magnitude, 0.0f);
 
     static void Shake(float amount, float dur);
+    TP_OP(Shake);
 
     void start() override;
     void update() override;
     void onDestroy() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     static void rest();

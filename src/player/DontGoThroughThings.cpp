@@ -112,10 +112,5 @@ void DontGoThroughThings::sweep() {
 }
 
 void DontGoThroughThings::expose(FieldTable& t) {
-    t.field("skinWidth", &skinWidth)
-        .field("layerMask", &layerMask)
-        .field("sendTriggerMessage", &sendTriggerMessage);
-    t.readonly("minimumExtent", &minimumExtent).readonly("partialExtent", &partialExtent);
-    t.readonly("previousPosition", &previousPosition);
     t.computed("enabled", [this] { return Value(enabled()); });
 }

@@ -7,6 +7,8 @@
 // is left alone. The session controller's `collider_script`: a reset switches it off, a second
 // later it is on again. Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/RaycastHit.h"
 
 #include <glm/vec3.hpp>
@@ -19,16 +21,16 @@ class Rigidbody;
 } // namespace tp
 
 class DontGoThroughThings : public tp::Component {
-  public:
-    bool sendTriggerMessage = false; // kept for the scene; nothing reads it
-    uint32_t layerMask = tp::kAllLayers;
-    float skinWidth = 0.1f; // fraction of the smallest extent left as a gap
-    float minimumExtent = 0.0f;
-    float partialExtent = 0.0f;
-    float sqrMinimumExtent = 0.0f;
-    glm::vec3 previousPosition{0.0f}; // the body's position as the current step began
-    tp::Rigidbody* myRigidbody = nullptr;
-    tp::Collider* myCollider = nullptr; // the body's first solid collider (own object or below)
+    TP_COMPONENT(DontGoThroughThings, tp::Component)
+    TP_FIELD(bool, sendTriggerMessage, false); // kept for the scene; nothing reads it
+    TP_FIELD(uint32_t, layerMask, tp::kAllLayers);
+    TP_FIELD(float, skinWidth, 0.1f); // fraction of the smallest extent left as a gap
+    TP_READONLY(float, minimumExtent, 0.0f);
+    TP_READONLY(float, partialExtent, 0.0f);
+    TP_READONLY(float, sqrMinimumExtent, 0.0f);
+    TP_READONLY(glm::vec3, previousPosition, glm::vec3(0.0f)); // the body's position as the current step began
+    TP_FIELD(tp::Rigidbody*, myRigidbody, nullptr);
+    TP_FIELD(tp::Collider*, myCollider, nullptr); // the body's first solid collider (own object or below)
 
     void start() override;
     void onEnable() override;

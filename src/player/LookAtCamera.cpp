@@ -10,7 +10,3 @@ void LookAtCamera::update() {
     if (!main) return;
     transform().lookAt(main->transform().position());
 }
-
-void LookAtCamera::expose(FieldTable& t) {
-    t.field("cameraToLookAt", &cameraToLookAt);
-}

@@ -1,16 +1,16 @@
 #pragma once
 // Turns its object to face the main camera every frame (score banners, markers). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/render/Camera.h"
 
 namespace tp {
 class Camera;
 }
 
 class LookAtCamera : public tp::Component {
-  public:
+    TP_COMPONENT(LookAtCamera, tp::Component)
     // Set in the scene; the object always faces the main camera.
-    tp::Camera* cameraToLookAt = nullptr;
+    TP_FIELD(tp::Camera*, cameraToLookAt, nullptr);
 
     void update() override;
-    void expose(tp::FieldTable& t) override;
 };

@@ -23,11 +23,3 @@ void LookatAndFollowTarget::lateUpdate() {
     rig.setPosition(pos);
     rig.lookAt(targetPos);
 }
-
-void LookatAndFollowTarget::expose(FieldTable& t) {
-    t.computed("target", [this] { return Value(makeObjectNode(target ? &target->object() : nullptr)); });
-    t.field("distance", &distance)
-        .field("height", &height)
-        .field("heightDamping", &heightDamping)
-        .field("rotationDamping", &rotationDamping);
-}

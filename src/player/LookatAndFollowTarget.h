@@ -6,13 +6,12 @@
 #include "platform/core/Component.h"
 
 class LookatAndFollowTarget : public tp::Component {
-  public:
-    tp::Transform* target = nullptr;
-    float distance = 10.0f;
-    float height = 5.0f;
-    float heightDamping = 2.0f;
-    float rotationDamping = 3.0f;
+    TP_COMPONENT(LookatAndFollowTarget, tp::Component)
+    TP_FIELD(tp::Transform*, target, nullptr);
+    TP_FIELD(float, distance, 10.0f);
+    TP_FIELD(float, height, 5.0f);
+    TP_FIELD(float, heightDamping, 2.0f);
+    TP_FIELD(float, rotationDamping, 3.0f);
 
     void lateUpdate() override;
-    void expose(tp::FieldTable& t) override;
 };

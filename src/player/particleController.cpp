@@ -112,41 +112,6 @@ void particleController::onDestroy() {
     }
 }
 
-void particleController::expose(FieldTable& t) {
-    t.field("p_laser_explode", &p_laser_explode)
-        .field("p_laser_explode_yellow", &p_laser_explode_yellow)
-        .field("p_laser_explode_green", &p_laser_explode_green)
-        .field("p_laser_explode_mg", &p_laser_explode_mg)
-        .field("p_collect", &p_collect)
-        .field("explosionFX", &explosionFX)
-        .field("softExplosionFX", &softExplosionFX)
-        .field("smoke_puf_particle", &smoke_puf_particle)
-        .field("confetti", &confetti)
-        .field("deathExplosion", &deathExplosion)
-        .field("waterSplash", &waterSplash)
-        .field("rockExplode", &rockExplode)
-        .field("rockExplodeBig", &rockExplodeBig)
-        .field("rockExplodeBigRed", &rockExplodeBigRed)
-        .field("canonSpray", &canonSpray)
-        .field("objectSpawn", &objectSpawn)
-        .field("eyeSmoke", &eyeSmoke);
-    // Every effect operation takes one position.
-    t.op("spawnExplosion", [this](glm::vec3 pos) { spawnExplosion(pos); });
-    t.op("spawnConfetti", [this](glm::vec3 pos) { spawnConfetti(pos); });
-    t.op("smokePuf", [this](glm::vec3 pos) { smokePuf(pos); });
-    t.op("spawnSplash", [this](glm::vec3 pos) { spawnSplash(pos); });
-    t.op("spawnRockExplode", [this](glm::vec3 pos) { spawnRockExplode(pos); });
-    t.op("spawnRockExplodeBig", [this](glm::vec3 pos) { spawnRockExplodeBig(pos); });
-    t.op("spawnRockExplodeBigRed", [this](glm::vec3 pos) { spawnRockExplodeBigRed(pos); });
-    t.op("spawnDeathExplosion", [this](glm::vec3 pos) { spawnDeathExplosion(pos); });
-    t.op("spawnCanonSpray", [this](glm::vec3 pos) { spawnCanonSpray(pos); });
-    t.op("spawnObject", [this](glm::vec3 pos) { spawnObject(pos); });
-    t.op("spawnEyeSmoke", [this](glm::vec3 pos) { spawnEyeSmoke(pos); });
-    t.op("collectObject", [this](glm::vec3 pos) { collectObject(pos); });
-    t.op("spawnExplosionSoft", [this](glm::vec3 pos) { spawnExplosionSoft(pos); });
-    t.op("laserExplode", [this](glm::vec3 pos, std::string type) { laserExplode(pos, type); });
-}
-
 // --- builder: the look of every effect ---
 
 namespace {

@@ -16,51 +16,64 @@ class Scene;
 } // namespace tp
 
 class particleController : public tp::Component {
-  public:
+    TP_COMPONENT(particleController, tp::Component)
     static inline particleController* pc = nullptr;
 
-    tp::SceneObject* p_laser_explode = nullptr;
-    tp::SceneObject* p_laser_explode_yellow = nullptr;
-    tp::SceneObject* p_laser_explode_green = nullptr;
-    tp::SceneObject* p_laser_explode_mg = nullptr;
-    tp::SceneObject* p_collect = nullptr;
-    tp::SceneObject* explosionFX = nullptr;
-    tp::SceneObject* softExplosionFX = nullptr;
-    tp::SceneObject* smoke_puf_particle = nullptr;
-    tp::SceneObject* confetti = nullptr;
-    tp::SceneObject* deathExplosion = nullptr;
-    tp::SceneObject* waterSplash = nullptr;
-    tp::SceneObject* rockExplode = nullptr;
-    tp::SceneObject* rockExplodeBig = nullptr;
-    tp::SceneObject* rockExplodeBigRed = nullptr;
-    tp::SceneObject* canonSpray = nullptr;
-    tp::SceneObject* objectSpawn = nullptr;
-    tp::SceneObject* eyeSmoke = nullptr;
+    TP_FIELD(tp::SceneObject*, p_laser_explode, nullptr);
+    TP_FIELD(tp::SceneObject*, p_laser_explode_yellow, nullptr);
+    TP_FIELD(tp::SceneObject*, p_laser_explode_green, nullptr);
+    TP_FIELD(tp::SceneObject*, p_laser_explode_mg, nullptr);
+    TP_FIELD(tp::SceneObject*, p_collect, nullptr);
+    TP_FIELD(tp::SceneObject*, explosionFX, nullptr);
+    TP_FIELD(tp::SceneObject*, softExplosionFX, nullptr);
+    TP_FIELD(tp::SceneObject*, smoke_puf_particle, nullptr);
+    TP_FIELD(tp::SceneObject*, confetti, nullptr);
+    TP_FIELD(tp::SceneObject*, deathExplosion, nullptr);
+    TP_FIELD(tp::SceneObject*, waterSplash, nullptr);
+    TP_FIELD(tp::SceneObject*, rockExplode, nullptr);
+    TP_FIELD(tp::SceneObject*, rockExplodeBig, nullptr);
+    TP_FIELD(tp::SceneObject*, rockExplodeBigRed, nullptr);
+    TP_FIELD(tp::SceneObject*, canonSpray, nullptr);
+    TP_FIELD(tp::SceneObject*, objectSpawn, nullptr);
+    TP_FIELD(tp::SceneObject*, eyeSmoke, nullptr);
 
     // Effects that clear their old particles before playing again.
     void spawnExplosion(glm::vec3 pos);
+    TP_OP(spawnExplosion);
     void spawnConfetti(glm::vec3 pos);
+    TP_OP(spawnConfetti);
     void smokePuf(glm::vec3 pos); // 0.5 above pos
+    TP_OP(smokePuf);
     // Effects whose old particles live on.
     void spawnSplash(glm::vec3 pos);
+    TP_OP(spawnSplash);
     void spawnRockExplode(glm::vec3 pos); // 1 above pos
+    TP_OP(spawnRockExplode);
     void spawnRockExplodeBig(glm::vec3 pos);
+    TP_OP(spawnRockExplodeBig);
     void spawnRockExplodeBigRed(glm::vec3 pos);
+    TP_OP(spawnRockExplodeBigRed);
     void spawnDeathExplosion(glm::vec3 pos);
+    TP_OP(spawnDeathExplosion);
     void spawnCanonSpray(glm::vec3 pos);
+    TP_OP(spawnCanonSpray);
     void spawnObject(glm::vec3 pos);
+    TP_OP(spawnObject);
     void spawnEyeSmoke(glm::vec3 pos);
+    TP_OP(spawnEyeSmoke);
     void collectObject(glm::vec3 pos); // 1 above pos
+    TP_OP(collectObject);
     // Plays where the effect object stands; pos is not used.
     void spawnExplosionSoft(glm::vec3 pos);
+    TP_OP(spawnExplosionSoft);
     // "toy" yellow, "pig" green, "canon" spray with a shake of 0.075 for 0.1 s, "mg" with a
     // shake of 0.005 for 0.1 s, anything else the plain laser burst.
     void laserExplode(glm::vec3 pos, const std::string& type);
+    TP_OP(laserExplode);
 
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     // Moves the effect (unless it stays put), optionally clears it, and plays every particle

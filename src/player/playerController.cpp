@@ -426,35 +426,14 @@ Routine playerController::escapeGetUp() {
 
 
 void playerController::expose(FieldTable& t) {
-    t.field("speed", &speed).field("rotateSpeed", &rotateSpeed).field("turnSpeed", &turnSpeed);
-    t.field("chargeSpeed", &chargeSpeed).field("slowdownSpeed", &slowdownSpeed);
-    t.field("touchRight", &touchRight).field("touchLeft", &touchLeft).field("tap", &tap);
-    t.field("isTurning", &isTurning).field("isIdle", &isIdle).field("isGrounded", &isGrounded);
-    t.field("inAir", &inAir).field("falling", &falling).field("resetting", &resetting);
-    t.field("isKnockedOut", &isKnockedOut).field("isCharging", &isCharging).field("grace_period", &grace_period);
-    t.field("smashing", &smashing).field("whirlwind_active", &whirlwind_active).field("no_score", &no_score);
     t.computed("position", [this] { return Value(transform().position()); });
     t.computed("yaw", [this] { return Value(transform().eulerAngles().y); });
+    // The get-up bar's fill image, and its fill for quick checks.
+    t.readonly("progress_bar", &progressbar_fill);
     // How far along the ground the character has come since the last knockout threw it.
     t.computed("knockback", [this] {
         const glm::vec3 d = transform().position() - knockoutFrom_;
         return Value(std::sqrt(d.x * d.x + d.z * d.z));
     });
-    t.op("moveRight", [this] { moveRight(); });
-    t.op("moveLeft", [this] { moveLeft(); });
-    t.op("stopMoveRight", [this] { stopMoveRight(); });
-    t.op("stopMoveLeft", [this] { stopMoveLeft(); });
-    t.op("turnPlayerInput", [this] { turnPlayerInput(); });
-    t.op("chargePlayerInput", [this] { chargePlayerInput(); });
-    t.op("killCharacter", [this] { killCharacter(); });
-    t.op("knockoutCharacter", [this](std::string d) { knockoutCharacter(d); });
-    t.op("ChargeGetUp", [this] { ChargeGetUp(); });
-    t.op("chargeStunt", [this] { chargeStunt(); });
-    t.field("base_rotation_speed", &base_rotation_speed).field("maxCharge", &maxCharge);
-    t.readonly("char_anim", &char_anim).readonly("cam_anim", &cam_anim).readonly("grace_anim", &grace_anim);
-    t.readonly("charge_particles", &charge_particles).readonly("power_lines", &power_lines);
-    t.readonly("landing_particles", &landing_particles);
-    t.field("progressbar_active", &progressbar_active);
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
-    exposeMoves(t);
 }

@@ -3,7 +3,12 @@
 // here; the charge, contact rules, knockout and power-up moves are added by their own files of
 // the same class (playerController_*.cpp) as the game grows. Reached through `player` (and
 // `ggc.char_obj`).
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
 
 #include <array>
 #include <glm/gtc/quaternion.hpp>
@@ -11,125 +16,158 @@
 #include <string>
 #include <vector>
 
-namespace tp {
-class Animator;
-class Image;
-class Joystick;
-class ParticleSystem;
-class Rigidbody;
-} // namespace tp
-
 class ragDollParent;
 
 class playerController : public tp::Component {
-public:
+    TP_COMPONENT(playerController, tp::Component)
     static inline playerController* player = nullptr;
 
     // --- steering (tuning set by the scene; these are the defaults) ---
-    tp::Rigidbody* rb = nullptr;
-    float speed = 10.0f;
-    float turnSpeed = 0.25f;
-    float rotateSpeed = 1.0f;
-    float base_rotation_speed = 1.0f;
-    float jumpSpeed = 5.0f;
-    float fallMultiplier = 2.5f;
-    float chargeSpeed = 0.0f;
-    float slowdownSpeed = 0.0f;
-    float pushSpeed = 500.0f;
-    float maxCharge = 15.0f;
-    tp::Transform* startPosition = nullptr;
-    bool touchRight = true;
-    bool touchLeft = false;
-    float TouchTime = 0.0f;
-    bool tap = false;
-    bool isTurning = false;
-    bool isIdle = false;
-    bool isGrounded = true;
-    bool inAir = false;
-    bool falling = false;
-    bool resetting = false;
-    bool isKnockedOut = false;
-    tp::RoutineHandle fall_coroutine;
-    tp::Animator* char_anim = nullptr;
-    std::array<tp::Animator*, 2> move_btns{}; // 0 right arrow, 1 left arrow ("press_btn")
-    tp::Joystick* js = nullptr;
-    tp::ParticleSystem* landing_particles = nullptr;
+    TP_FIELD(tp::Rigidbody*, rb, nullptr);
+    TP_FIELD(float, speed, 10.0f);
+    TP_FIELD(float, turnSpeed, 0.25f);
+    TP_FIELD(float, rotateSpeed, 1.0f);
+    TP_FIELD(float, base_rotation_speed, 1.0f);
+    TP_FIELD(float, jumpSpeed, 5.0f);
+    TP_FIELD(float, fallMultiplier, 2.5f);
+    TP_FIELD(float, chargeSpeed, 0.0f);
+    TP_FIELD(float, slowdownSpeed, 0.0f);
+    TP_FIELD(float, pushSpeed, 500.0f);
+    TP_FIELD(float, maxCharge, 15.0f);
+    TP_FIELD(tp::Transform*, startPosition, nullptr);
+    TP_FIELD(bool, touchRight, true);
+    TP_FIELD(bool, touchLeft, false);
+    TP_FIELD(float, TouchTime, 0.0f);
+    TP_FIELD(bool, tap, false);
+    TP_FIELD(bool, isTurning, false);
+    TP_FIELD(bool, isIdle, false);
+    TP_FIELD(bool, isGrounded, true);
+    TP_FIELD(bool, inAir, false);
+    TP_FIELD(bool, falling, false);
+    TP_FIELD(bool, resetting, false);
+    TP_FIELD(bool, isKnockedOut, false);
+    TP_FIELD(tp::RoutineHandle, fall_coroutine);
+    TP_FIELD(tp::Animator*, char_anim, nullptr);
+    using ArrowButtons = std::array<tp::Animator*, 2>;
+    TP_FIELD(ArrowButtons, move_btns, {}); // 0 right arrow, 1 left arrow ("press_btn")
+    TP_FIELD(tp::Joystick*, js, nullptr);
+    TP_FIELD(tp::ParticleSystem*, landing_particles, nullptr);
 
     // --- the charge ---
-    tp::RoutineHandle chargeCoroutine;
-    tp::RoutineHandle disableChargeCoroutine;
-    tp::ParticleSystem* charge_particles = nullptr;
-    tp::SceneObject* power_lines = nullptr;
-    std::vector<std::string> actie_namen{"hit"}; // the character's hit-reaction states
+    TP_FIELD(tp::RoutineHandle, chargeCoroutine);
+    TP_FIELD(tp::RoutineHandle, disableChargeCoroutine);
+    TP_FIELD(tp::ParticleSystem*, charge_particles, nullptr);
+    TP_FIELD(tp::SceneObject*, power_lines, nullptr);
+    TP_FIELD(std::vector<std::string>, actie_namen, {"hit"}); // the character's hit-reaction states
 
     // --- members other parts of the game read ---
-    bool isCharging = false;
-    bool grace_period = false;
-    bool smashing = false;
-    bool whirlwind_active = false;
-    bool no_score = false;
-    tp::SceneObject* progressbar = nullptr;  // the get-up bar
+    TP_FIELD(bool, isCharging, false);
+    TP_FIELD(bool, grace_period, false);
+    TP_FIELD(bool, smashing, false);
+    TP_FIELD(bool, whirlwind_active, false);
+    TP_FIELD(bool, no_score, false);
+    TP_FIELD(tp::SceneObject*, progressbar, nullptr);  // the get-up bar
     tp::Image* progressbar_fill = nullptr;   // its fill image
-    bool progressbar_active = false;
-    tp::Animator* game_controls = nullptr;   // the in-run control buttons
-    tp::Animator* charge_btn = nullptr;      // the charge button's animation
-    tp::Animator* cam_anim = nullptr;        // the camera rig's own animation
-    tp::Animator* grace_anim = nullptr;
+    TP_FIELD(bool, progressbar_active, false);
+    TP_FIELD(tp::Animator*, game_controls, nullptr);   // the in-run control buttons
+    TP_FIELD(tp::Animator*, charge_btn, nullptr);      // the charge button's animation
+    TP_FIELD(tp::Animator*, cam_anim, nullptr);        // the camera rig's own animation
+    TP_FIELD(tp::Animator*, grace_anim, nullptr);
 
     // --- steering operations ---
     void moveRight();
+    TP_OP(moveRight);
     void moveLeft();
+    TP_OP(moveLeft);
     void stopMoveRight();
+    TP_OP(stopMoveRight);
     void stopMoveLeft();
+    TP_OP(stopMoveLeft);
     void turnPlayerInput();
+    TP_OP(turnPlayerInput);
     tp::Routine turn180();
+    TP_OP(turn180);
     tp::Routine turn180_trigger();
+    TP_OP(turn180_trigger);
     tp::Routine turnTowardsTarget(tp::Transform* target_rot);
+    TP_OP(turnTowardsTarget);
     void setIdle();
+    TP_OP(setIdle);
     tp::Routine resetFallCountdown();
+    TP_OP(resetFallCountdown);
 
     // --- run start and recovery (the knockout part of the game fills these in) ---
     void resetChar(tp::Transform* spawnpoint);
+    TP_OP(resetChar);
     tp::Routine startGame();
+    TP_OP(startGame);
     void resetCharTutorial(tp::Transform* spawnpoint);
+    TP_OP(resetCharTutorial);
     void killCharacter();
+    TP_OP(killCharacter);
     void knockoutCharacter(const std::string& direction);
+    TP_OP(knockoutCharacter);
     tp::Routine GetUp();
+    TP_OP(GetUp);
     tp::Routine hideGetUp();
+    TP_OP(hideGetUp);
     tp::Routine escapeGetUp();
+    TP_OP(escapeGetUp);
     void chargePlayerInput();
+    TP_OP(chargePlayerInput);
     void chargeStunt();
+    TP_OP(chargeStunt);
     void chargeBoulder();
+    TP_OP(chargeBoulder);
     tp::Routine chargePlayer(std::string type);
+    TP_OP(chargePlayer);
     // Pushes the ragdoll bone hit along the character's heading at the end of the frame.
     tp::Routine bounceRagdoll(tp::Collision collision);
     tp::Routine disableCharge();
+    TP_OP(disableCharge);
     tp::Routine playDamageAnimation(std::string damage_type);
+    TP_OP(playDamageAnimation);
     void ChargeGetUp();
+    TP_OP(ChargeGetUp);
 
     // --- power-up moves, jumps and the rest of recovery (playerController_moves.cpp) ---
     // Started by the session controller's power-ups through the console names of the same
     // spelling (`callOperation`); the Routine ones are timed routines to start on this component.
     // Every move that raises `speed` eases it back to 9 at its end.
-    bool turboActive = false;
-    bool fallCountdown = false;          // set by the first jump pad, never cleared
-    tp::Animator* wervelwind = nullptr;  // whirlwind effect: "spawn", "hide"; shown only while on
-    tp::Animator* shockwave = nullptr;   // the smash's ground shock wave: "show"
+    TP_FIELD(bool, turboActive, false);
+    TP_FIELD(bool, fallCountdown, false);          // set by the first jump pad, never cleared
+    TP_FIELD(tp::Animator*, wervelwind, nullptr);  // whirlwind effect: "spawn", "hide"; shown only while on
+    TP_FIELD(tp::Animator*, shockwave, nullptr);   // the smash's ground shock wave: "show"
     void startTurboBoost();              // +10 speed; nothing while already on
+    TP_OP(startTurboBoost);
     tp::Routine stopTurboBoost();        // eases to 9 over 1 s, then turboActive off
+    TP_OP(stopTurboBoost);
     tp::Routine startSugarRush();        // a compounding rise over half a second
+    TP_OP(startSugarRush);
     tp::Routine stopSugarRush();         // eases to 9 over 1 s
+    TP_OP(stopSugarRush);
     void startWhirlWind();               // +10 speed on every start, the effect shown
+    TP_OP(startWhirlWind);
     tp::Routine stopWhirlWind();         // eases to 9 over 0.5 s, the effect put away 0.5 s later
+    TP_OP(stopWhirlWind);
     tp::Routine smashAttack();           // `smashing` for 1.45 s; the shock wave on landing
+    TP_OP(smashAttack);
     tp::Routine smashAttackEscape();     // `smashing` and `no_score` for 1 s, the shock wave at once
+    TP_OP(smashAttackEscape);
     tp::Routine slowDownTime();          // eases to 2 over 1.02 s
+    TP_OP(slowDownTime);
     void jumpCharInput();                // starts jumpChar
+    TP_OP(jumpCharInput);
     tp::Routine jumpChar();              // a hop, only from the ground and never in a charge
+    TP_OP(jumpChar);
     void jumpBig();                      // the jump pad's jump (inside a trigger callback)
+    TP_OP(jumpBig);
     void chargeSugarRush(float amount);  // the session controller's increaseSugar
+    TP_OP(chargeSugarRush);
     tp::Routine knockoutCharacterTrap(); // the bomb: a knockout 0.25 s later
+    TP_OP(knockoutCharacterTrap);
     tp::Routine setStartPosition(tp::Transform* spawnpoint); // guard back on after 1 s
+    TP_OP(setStartPosition);
 
     void awake() override;
     void start() override;
@@ -181,7 +219,6 @@ private:
     void switchOffGuard(tp::Transform* spawnpoint);
     tp::RoutineHandle guardCoroutine_;
     void pose();
-    void exposeMoves(tp::FieldTable& t);
     bool bouncerContact(const tp::Collision& c);
     bool propTrigger(tp::SceneObject& o);
     // Where the last knockout threw the character from (read as "knockback").

@@ -214,31 +214,3 @@ Routine playerController::setStartPosition(Transform*) {
     if (ggc() && ggc()->collider_script) ggc()->collider_script->setEnabled(true);
 }
 
-void playerController::exposeMoves(FieldTable& t) {
-    t.field("turboActive", &turboActive).field("fallCountdown", &fallCountdown);
-    t.field("jumpSpeed", &jumpSpeed);
-    t.readonly("wervelwind", &wervelwind)
-        .readonly("shockwave", &shockwave)
-        .readonly("progressbar", &progressbar);
-    auto routine = [this, &t](const char* name, Routine (playerController::*fn)()) {
-        t.op(name, [this, fn] { startRoutine((this->*fn)()); });
-    };
-    routine("stopTurboBoost", &playerController::stopTurboBoost);
-    routine("startSugarRush", &playerController::startSugarRush);
-    routine("stopSugarRush", &playerController::stopSugarRush);
-    routine("stopWhirlWind", &playerController::stopWhirlWind);
-    routine("smashAttack", &playerController::smashAttack);
-    routine("smashAttackEscape", &playerController::smashAttackEscape);
-    routine("slowDownTime", &playerController::slowDownTime);
-    routine("jumpChar", &playerController::jumpChar);
-    routine("knockoutCharacterTrap", &playerController::knockoutCharacterTrap);
-    routine("escapeGetUp", &playerController::escapeGetUp);
-    routine("GetUp", &playerController::GetUp);
-    routine("hideGetUp", &playerController::hideGetUp);
-    t.op("startTurboBoost", [this] { startTurboBoost(); });
-    t.op("startWhirlWind", [this] { startWhirlWind(); });
-    t.op("jumpCharInput", [this] { jumpCharInput(); });
-    t.op("jumpBig", [this] { jumpBig(); });
-    t.op("chargeSugarRush", [this](float amount) { chargeSugarRush(amount); });
-    t.op("playDamageAnimation", [this](std::string type) { startRoutine(playDamageAnimation(type)); });
-}

@@ -10,8 +10,10 @@
 // Saved at once whenever they change: the wallet, the level and the unlock kind. XP inside a
 // level is held in memory only. Main thread only; lives for the whole app on the session
 // object, so its routines survive returns home.
+#include "customize/unlockItem.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include <array>
 #include <string>
@@ -24,7 +26,7 @@ class Text;
 class unlockItem;
 
 class progressController : public tp::Component {
-public:
+    TP_COMPONENT(progressController, tp::Component)
     static inline progressController* pgc = nullptr;
 
     // Levels above this are treated as a damaged store (the curve is meaningless there).
@@ -33,77 +35,94 @@ public:
     static constexpr int kTitleSlots = 6;
 
     // Wallet, level and XP.
-    int candy_collected_total = 0;
-    int player_lvl = 0;
-    int xp = 0;
-    int remaining_xp = 0;
-    int unlock_index = 0;
-    tp::Image* xp_bar = nullptr;
-    tp::Text* lvl_label_xpbar = nullptr;
-    tp::Text* lvl_label_xpbar_white = nullptr;
-    tp::Text* lvl_label_unlock = nullptr;
-    tp::Text* candy_label = nullptr;
-    tp::Text* lvl_home_label = nullptr;
+    TP_FIELD(int, candy_collected_total, 0);
+    TP_FIELD(int, player_lvl, 0);
+    TP_FIELD(int, xp, 0);
+    TP_FIELD(int, remaining_xp, 0);
+    TP_FIELD(int, unlock_index, 0);
+    TP_FIELD(tp::Image*, xp_bar, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_xpbar, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_xpbar_white, nullptr);
+    TP_FIELD(tp::Text*, lvl_label_unlock, nullptr);
+    TP_FIELD(tp::Text*, candy_label, nullptr);
+    TP_FIELD(tp::Text*, lvl_home_label, nullptr);
 
     // The unlock screen and the preview of the next reward.
-    tp::SceneObject* unlock_screen = nullptr;
-    tp::Text* unlock_item_label = nullptr;
-    tp::Image* unlock_item_image = nullptr;
-    tp::Sprite candy_sprite;
-    std::vector<unlockItem*> unlock_container;
-    tp::Image* unlock_preview = nullptr;
+    TP_FIELD(tp::SceneObject*, unlock_screen, nullptr);
+    TP_FIELD(tp::Text*, unlock_item_label, nullptr);
+    TP_FIELD(tp::Image*, unlock_item_image, nullptr);
+    TP_FIELD(tp::Sprite, candy_sprite);
+    TP_FIELD(std::vector<unlockItem*>, unlock_container);
+    TP_FIELD(tp::Image*, unlock_preview, nullptr);
 
     // The statistics sequence.
-    int label_index = 0;
-    int title_index = 0;
-    tp::SceneObject* xp_label_1 = nullptr;
-    tp::SceneObject* xp_label_2 = nullptr;
-    tp::Text* xp_label_1_title = nullptr;
-    tp::Text* xp_label_2_title = nullptr;
-    tp::Text* xp_label_1_amount = nullptr;
-    tp::Text* xp_label_2_amount = nullptr;
-    tp::Text* candy_label_1_amount = nullptr;
-    tp::Text* candy_label_2_amount = nullptr;
-    tp::SceneObject* try_again_btn = nullptr;
+    TP_FIELD(int, label_index, 0);
+    TP_FIELD(int, title_index, 0);
+    TP_FIELD(tp::SceneObject*, xp_label_1, nullptr);
+    TP_FIELD(tp::SceneObject*, xp_label_2, nullptr);
+    TP_FIELD(tp::Text*, xp_label_1_title, nullptr);
+    TP_FIELD(tp::Text*, xp_label_2_title, nullptr);
+    TP_FIELD(tp::Text*, xp_label_1_amount, nullptr);
+    TP_FIELD(tp::Text*, xp_label_2_amount, nullptr);
+    TP_FIELD(tp::Text*, candy_label_1_amount, nullptr);
+    TP_FIELD(tp::Text*, candy_label_2_amount, nullptr);
+    TP_FIELD(tp::SceneObject*, try_again_btn, nullptr);
 
     // Run statistics.
-    int objects_destroyed = 0;
-    int candy_collected = 0;
-    int stunts_performed = 0;
-    int missions_completed = 0;
+    TP_FIELD(int, objects_destroyed, 0);
+    TP_FIELD(int, candy_collected, 0);
+    TP_FIELD(int, stunts_performed, 0);
+    TP_FIELD(int, missions_completed, 0);
 
     // XP needed to complete level L: L x step + 150, the step rising by 5 every ten levels.
     static int xpNeeded(int level);
+    TP_OP(xpNeeded);
 
     // Wallet: the only way to change the balance (negative for purchases); saved at once.
     void increaseCandy(int amount);
+    TP_OP(increaseCandy);
     tp::Routine increaseCandy_ui(int old, int new_candy);
+    TP_OP(increaseCandy_ui);
 
     // XP and levels.
     tp::Routine increaseXP(int amount);
+    TP_OP(increaseXP);
     void increaseLevel(int amount);
+    TP_OP(increaseLevel);
     void getNewUnlock();
+    TP_OP(getNewUnlock);
     void showNextUnlock();
+    TP_OP(showNextUnlock);
     void hideUnlockScreen();
+    TP_OP(hideUnlockScreen);
     tp::Routine resumeLeveling();
+    TP_OP(resumeLeveling);
 
     // Run reset and the game-over sequence.
     void resetStats();
+    TP_OP(resetStats);
     tp::Routine showGO();
+    TP_OP(showGO);
     tp::Routine showGO_escape();
+    TP_OP(showGO_escape);
     tp::Routine showXP_title();
+    TP_OP(showXP_title);
     void showNewTitle();
+    TP_OP(showNewTitle);
 
     // Missions and daily objectives live in this class too; their own files fill these in.
     void getNewMission();
+    TP_OP(getNewMission);
     void getTutorialMission();
+    TP_OP(getTutorialMission);
     void loadObjectives();
+    TP_OP(loadObjectives);
     void checkMission(const std::string& name);
+    TP_OP(checkMission);
 
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void expose(tp::FieldTable& t) override;
 
 private:
     // The run's rewards, decided once when the game-over screen opens: XP per title slot.

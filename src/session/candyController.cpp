@@ -126,9 +126,5 @@ void candyController::showAgain() {
 }
 
 void candyController::expose(FieldTable& t) {
-    t.field("sugar_amount", &sugar_amount).field("startPos", &startPos);
-    t.computed("candy", [this] { return Value(int(candy)); });
     t.computed("available", [this] { return Value(available()); });
-    t.op("pickupCandy", [this] { pickupCandy(); });
-    t.op("resetCandyTut", [this] { resetCandyTut(); });
 }

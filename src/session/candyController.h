@@ -2,6 +2,10 @@
 // A piece of candy in the park (tagged "candy"): the player's trigger rule calls pickupCandy and
 // then feeds sugar_amount to the sugar meter. Comes back 20 seconds after a pickup.
 #include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <array>
 #include <glm/vec3.hpp>
@@ -19,17 +23,18 @@ class ParticleSystem;
 enum class candy_Type { lolly, chocolate, energy_drink, candy_cane, donut, ijsje, gummibeer, taart };
 
 class candyController : public tp::Component {
-  public:
+    TP_COMPONENT(candyController, tp::Component)
     static constexpr float kRespawnSeconds = 20.0f;
     static constexpr int kKinds = 8;
 
-    std::array<std::shared_ptr<tp::Mesh>, kKinds> meshes{};
-    float sugar_amount = 10.0f;
-    tp::MeshRenderer* candy_mesh = nullptr;
-    candy_Type candy = candy_Type::lolly;
-    tp::Collider* col = nullptr;
-    glm::vec3 startPos{0.0f};
-    tp::ParticleSystem* pc = nullptr;
+    using Meshes = std::array<std::shared_ptr<tp::Mesh>, kKinds>;
+    TP_FIELD(Meshes, meshes, {});
+    TP_FIELD(float, sugar_amount, 10.0f);
+    TP_FIELD(tp::MeshRenderer*, candy_mesh, nullptr);
+    TP_READONLY(candy_Type, candy, candy_Type::lolly);
+    TP_FIELD(tp::Collider*, col, nullptr);
+    TP_FIELD(glm::vec3, startPos, glm::vec3(0.0f));
+    TP_FIELD(tp::ParticleSystem*, pc, nullptr);
 
     // Sugar, model index and the player sound of a kind.
     struct Kind {
@@ -41,8 +46,11 @@ class candyController : public tp::Component {
     static candy_Type kindFromName(std::string_view name, bool& ok);
 
     void pickupCandy();
+    TP_OP(pickupCandy);
     tp::Routine resetCandy();
+    TP_OP(resetCandy);
     void resetCandyTut();
+    TP_OP(resetCandyTut);
     // Whether the candy is out to be caught (shown and its collider on).
     bool available() const;
 

@@ -221,30 +221,7 @@ void gameController::hideHelpPopup(int index) {
 }
 
 void gameController::expose(FieldTable& t) {
-    t.field("score", &score).field("combo", &combo).field("score_banner_index", &score_banner_index);
-    t.readonly("score_banners", &score_banners);
-    t.field("gameActive", &gameActive).field("charger", &charger).field("wanted_level", &wanted_level);
-    t.field("score_multiplier", &score_multiplier).field("candy_stack", &candy_stack);
-    t.field("activePowerup", &activePowerup).field("escaped", &escaped).field("sugarrush_active", &sugarrush_active);
-    t.field("megahead", &megahead).field("max_police", &max_police).field("police_active", &police_active);
-    t.field("preview_sp", &preview_sp).field("current_menu", &current_menu).field("current_popup", &current_popup);
-    t.field("powerup_active", &powerup_active).field("tutorial_completed", &tutorial_completed);
-    t.field("tutorial_step", &tutorial_step).field("getup_message_shown", &getup_message_shown);
-    t.field("current_audio_setting", &current_audio_setting).field("current_music_setting", &current_music_setting);
-    t.field("current_control_setting", &current_control_setting).readonly("last_death", &last_death);
-    t.field("drone_active", &drone_active).field("vogel_active", &vogel_active).field("pid", &pid).field("wid", &wid);
-    t.readonly("politie", &politie).readonly("spawnpoints", &spawnpoints).readonly("warnings", &warnings);
-    t.readonly("tutorial_steps", &tutorial_steps).readonly("popups", &popups);
-    for (auto& [name, obj] : std::initializer_list<std::pair<const char*, SceneObject* const*>>{
-             {"go_title", &go_title},       {"go_screen", &go_screen},         {"transition", &transition},
-             {"escape_btn", &escape_btn},   {"menu_screen", &menu_screen},     {"home_screen", &home_screen},
-             {"play_btn", &play_btn},       {"gameui_screen", &gameui_screen}, {"go_btns", &go_btns},
-             {"quit_btn", &quit_btn},       {"menu_wereld", &menu_wereld},     {"game_wereld", &game_wereld},
-             {"popup_container", &popup_container}, {"popup_back_btn", &popup_back_btn},
-             {"game_character", &game_character},   {"ui_character", &ui_character},
-             {"customize_screen", &customize_screen}, {"tutorial_scene", &tutorial_scene},
-             {"settings_icon", &settings_icon}, {"score_pos", &score_pos}, {"Drone", &Drone}})
-        t.readonly(name, obj);
+    // The texts are walked as their scene objects (".active", ".position", ".text").
     t.computed("score_txt", [this] { return Value(makeObjectNode(score_txt ? &score_txt->gameObject() : nullptr)); });
     t.computed("final_score", [this] {
         return Value(makeObjectNode(final_score ? &final_score->gameObject() : nullptr));
@@ -252,39 +229,5 @@ void gameController::expose(FieldTable& t) {
     t.computed("final_score_label", [this] {
         return Value(makeObjectNode(final_score_label ? &final_score_label->gameObject() : nullptr));
     });
-    t.readonly("char_obj", &char_obj);
-    t.op("increaseScore", [this](int amount, glm::vec3 at) { increaseScore(amount, at); });
-    t.op("showScoreTitle", [this](std::string sport, int points) { showScoreTitle(sport, points); });
-    t.op("GameOver", [this](std::string death) { GameOver(death); });
-    for (auto& [name, fn] : std::initializer_list<std::pair<const char*, void (gameController::*)()>>{
-             {"showHome", &gameController::showHome},         {"uiPlayGame", &gameController::uiPlayGame},
-             {"startGame", &gameController::startGame},       {"resetGame", &gameController::resetGame},
-             {"showEscapeBtn", &gameController::showEscapeBtn}, {"escapePolice", &gameController::escapePolice},
-             {"hideEscapeBtn", &gameController::hideEscapeBtn}, {"tryAgain", &gameController::tryAgain},
-             {"quitGame", &gameController::quitGame},         {"pauseGame", &gameController::pauseGame},
-             {"resumeGame", &gameController::resumeGame},     {"quitGame_pause", &gameController::quitGame_pause},
-             {"hideGetUp", &gameController::hideGetUp},       {"showCustomize", &gameController::showCustomize},
-             {"hideCustomize", &gameController::hideCustomize}, {"showHighScores", &gameController::showHighScores},
-             {"showSettings", &gameController::showSettings}, {"showShop", &gameController::showShop},
-             {"showCredits", &gameController::showCredits},   {"showObjectives", &gameController::showObjectives},
-             {"hidePopup", &gameController::hidePopup},       {"useActivePowerup", &gameController::useActivePowerup},
-             {"continueTutorial", &gameController::continueTutorial}})
-        t.op(name, [this, fn = fn] { (this->*fn)(); });
-    t.op("hideHelpPopup", [this](int index) { hideHelpPopup(index); });
-    t.op("increaseSugar", [this](float amount) { increaseSugar(amount); });
-    t.op("useCharge", [this] { useCharge(); });
-    t.op("enablePowerup", [this] { enablePowerup(); });
-    t.op("disablePowerup", [this] { disablePowerup(); });
-    t.op("setHelmetAbillities", [this](int hat) { setHelmetAbillities(hat); });
-    t.op("setResolution", [this](std::string v) { setResolution(v); });
-    t.op("setQuality", [this](std::string v) { setQuality(v); });
-    t.op("setAudio", [this](std::string v) { setAudio(v); });
-    t.op("setMusic", [this](std::string v) { setMusic(v); });
-    t.op("setControls", [this](std::string v) { setControls(v); });
-    t.op("setFPS", [this](int v) { setFPS(v); });
-    t.op("resetTutorial_water", [this] { resetTutorial_water(); });
-    t.op("hideCustomizeTut", [this] { hideCustomizeTut(); });
-    t.op("startTutorial", [this] { startTutorial(); });
-    t.readonly("cam_pos", &cam_pos);
     exposeWaves(t);
 }

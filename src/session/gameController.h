@@ -5,8 +5,19 @@
 // escape, pause), gameController_score.cpp (score, combo, titles, pop-ins),
 // gameController_waves.cpp (wanted level and waves), gameController_sugar.cpp (sugar meter and
 // power-ups). Scene references are set by the park builder before the object is activated.
+#include "actors/npcController.h"
+#include "customize/customizeController.h"
+#include "highscores/highScoreController.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/VectorImage.h"
+#include "player/particleController.h"
+#include "player/playerController.h"
 
 #include <array>
 #include <glm/vec3.hpp>
@@ -16,186 +27,224 @@
 #include <string>
 #include <vector>
 
-namespace tp {
-class Animator;
-class Camera;
-class Image;
-class Material;
-class ParticleSystem;
-class Text;
-class VectorImage;
-} // namespace tp
-
-class particleController;
-class playerController;
-class customizeController;
-class highScoreController;
-class npcController;
 class DontGoThroughThings;
 
 class gameController : public tp::Component {
-public:
+    TP_COMPONENT(gameController, tp::Component)
     static inline gameController* ggc = nullptr;
 
     // --- fields, in the game's declaration order (scene references first set by the builder) ---
-    tp::Text* score_txt = nullptr;
-    tp::Text* powerup_text = nullptr;
-    float score = 0.0f;
-    int combo = 0;
-    int score_banner_index = 0;
-    std::vector<tp::SceneObject*> score_banners;
-    tp::RoutineHandle combo_counter;
-    particleController* pc = nullptr;
-    std::vector<tp::SceneObject*> politie;
-    std::vector<bool> politie_active;
-    int pid = 0;
-    playerController* char_obj = nullptr;
-    bool gameActive = false;
-    float charger = 0.0f;
-    tp::Image* charge_progress = nullptr;
-    tp::Transform* cam_pos = nullptr;
-    tp::Component* collider_script = nullptr; // the anti-tunnelling component
-    std::vector<tp::Transform*> spawnpoints;
-    std::vector<tp::Camera*> cams;
-    int wanted_level = 0;
-    tp::Animator* score_anim = nullptr;
-    tp::SceneObject* Drone = nullptr;
-    bool drone_active = false;
-    std::vector<tp::Transform*> enemySpawnPoints;
-    tp::SceneObject* game_character = nullptr;
-    tp::SceneObject* ui_character = nullptr;
-    std::vector<std::shared_ptr<tp::Material>> helmen_mats;
-    float score_multiplier = 1.0f;
-    std::vector<tp::Animator*> wanted_stars;
-    tp::Animator* sugar_ring = nullptr;
-    float candy_stack = 0.0f;
-    tp::Transform* head_scale = nullptr;
-    tp::SceneObject* go_title = nullptr;
-    tp::SceneObject* sugarrush_title = nullptr;
-    tp::SceneObject* go_screen = nullptr;
-    tp::Text* final_score = nullptr;
-    tp::Text* final_score_label = nullptr;
-    tp::Animator* game_ui = nullptr;
-    tp::SceneObject* transition = nullptr;
-    tp::Animator* head = nullptr;
-    tp::SceneObject* magnet = nullptr;
-    tp::ParticleSystem* magnet_particles = nullptr;
-    std::vector<tp::Sprite> powerup_titles;
-    int activePowerup = -1;
-    std::vector<tp::SceneObject*> score_sprites;
-    std::vector<tp::Sprite> score_numbers;
-    tp::SceneObject* score_pos = nullptr;
-    tp::Animator* powerup_ui_anim = nullptr;
-    tp::Animator* powerup_title = nullptr;
-    float candy_chance = 0.0f;
-    float guard_chance = 0.0f;
-    int headbutt_power = 0;
-    bool pp_mining_head = false;
-    float pp_jump = 0.0f, pp_boost_megahead = 0.0f, pp_boost_whirlwind = 0.0f, pp_boost_turbo = 0.0f;
-    bool pp_triple_score = false, pp_football_head = false, pp_bowling_head = false, pp_cub_head = false;
-    bool escaped = false;
-    tp::SceneObject* escape_btn = nullptr;
+    TP_FIELD(tp::Text*, score_txt, nullptr);
+    TP_FIELD(tp::Text*, powerup_text, nullptr);
+    TP_FIELD(float, score, 0.0f);
+    TP_FIELD(int, combo, 0);
+    TP_FIELD(int, score_banner_index, 0);
+    TP_FIELD(std::vector<tp::SceneObject*>, score_banners);
+    TP_FIELD(tp::RoutineHandle, combo_counter);
+    TP_FIELD(particleController*, pc, nullptr);
+    TP_FIELD(std::vector<tp::SceneObject*>, politie);
+    TP_FIELD(std::vector<bool>, politie_active);
+    TP_FIELD(int, pid, 0);
+    TP_FIELD(playerController*, char_obj, nullptr);
+    TP_FIELD(bool, gameActive, false);
+    TP_FIELD(float, charger, 0.0f);
+    TP_FIELD(tp::Image*, charge_progress, nullptr);
+    TP_FIELD(tp::Transform*, cam_pos, nullptr);
+    TP_FIELD(tp::Component*, collider_script, nullptr); // the anti-tunnelling component
+    TP_FIELD(std::vector<tp::Transform*>, spawnpoints);
+    TP_FIELD(std::vector<tp::Camera*>, cams);
+    TP_FIELD(int, wanted_level, 0);
+    TP_FIELD(tp::Animator*, score_anim, nullptr);
+    TP_FIELD(tp::SceneObject*, Drone, nullptr);
+    TP_FIELD(bool, drone_active, false);
+    TP_FIELD(std::vector<tp::Transform*>, enemySpawnPoints);
+    TP_FIELD(tp::SceneObject*, game_character, nullptr);
+    TP_FIELD(tp::SceneObject*, ui_character, nullptr);
+    TP_FIELD(std::vector<std::shared_ptr<tp::Material>>, helmen_mats);
+    TP_FIELD(float, score_multiplier, 1.0f);
+    TP_FIELD(std::vector<tp::Animator*>, wanted_stars);
+    TP_FIELD(tp::Animator*, sugar_ring, nullptr);
+    TP_FIELD(float, candy_stack, 0.0f);
+    TP_FIELD(tp::Transform*, head_scale, nullptr);
+    TP_FIELD(tp::SceneObject*, go_title, nullptr);
+    TP_FIELD(tp::SceneObject*, sugarrush_title, nullptr);
+    TP_FIELD(tp::SceneObject*, go_screen, nullptr);
+    TP_FIELD(tp::Text*, final_score, nullptr);
+    TP_FIELD(tp::Text*, final_score_label, nullptr);
+    TP_FIELD(tp::Animator*, game_ui, nullptr);
+    TP_FIELD(tp::SceneObject*, transition, nullptr);
+    TP_FIELD(tp::Animator*, head, nullptr);
+    TP_FIELD(tp::SceneObject*, magnet, nullptr);
+    TP_FIELD(tp::ParticleSystem*, magnet_particles, nullptr);
+    TP_FIELD(std::vector<tp::Sprite>, powerup_titles);
+    TP_FIELD(int, activePowerup, -1);
+    TP_FIELD(std::vector<tp::SceneObject*>, score_sprites);
+    TP_FIELD(std::vector<tp::Sprite>, score_numbers);
+    TP_FIELD(tp::SceneObject*, score_pos, nullptr);
+    TP_FIELD(tp::Animator*, powerup_ui_anim, nullptr);
+    TP_FIELD(tp::Animator*, powerup_title, nullptr);
+    TP_FIELD(float, candy_chance, 0.0f);
+    TP_FIELD(float, guard_chance, 0.0f);
+    TP_FIELD(int, headbutt_power, 0);
+    TP_FIELD(bool, pp_mining_head, false);
+    TP_FIELD(float, pp_jump, 0.0f);
+    TP_FIELD(float, pp_boost_megahead, 0.0f);
+    TP_FIELD(float, pp_boost_whirlwind, 0.0f);
+    TP_FIELD(float, pp_boost_turbo, 0.0f);
+    TP_FIELD(bool, pp_triple_score, false);
+    TP_FIELD(bool, pp_football_head, false);
+    TP_FIELD(bool, pp_bowling_head, false);
+    TP_FIELD(bool, pp_cub_head, false);
+    TP_FIELD(bool, escaped, false);
+    TP_FIELD(tp::SceneObject*, escape_btn, nullptr);
     // The escape offer can still be taken: from showEscapeBtn until it is taken, withdrawn or
     // the run is reset. Whatever arrives after that (a late video result, a second countdown
     // end) changes nothing.
     bool escape_offer_open = false;
-    tp::SceneObject* sugarrush_overlay = nullptr;
-    tp::ParticleSystem* sugarrush_particles = nullptr;
-    tp::ParticleSystem* speed_particles = nullptr;
-    bool sugarrush_active = false;
-    bool megahead = false;
-    int max_police = 1;
-    bool enemySpawn_cooldown = false;
-    int police_active = 0;
-    int preview_sp = 0;
-    std::vector<tp::SceneObject*> vogels, wormen, mollen, spijkerMatten, berenVallen, wormen_boog, meteorieten, beren,
-        zwijnen;
-    std::vector<tp::Transform*> vogel_spawns;
-    bool vogel_active = false;
-    int vid = 0;
-    tp::SceneObject* menu_screen = nullptr;
-    tp::SceneObject* customize_screen = nullptr;
-    tp::SceneObject* home_screen = nullptr;
-    tp::SceneObject* play_btn = nullptr;
-    tp::SceneObject* gameui_screen = nullptr;
-    tp::SceneObject* go_btns = nullptr;
-    tp::SceneObject* quit_btn = nullptr;
-    std::string current_menu = "home";
-    customizeController* cc = nullptr;
-    tp::SceneObject* menu_wereld = nullptr;
-    tp::SceneObject* game_wereld = nullptr;
-    npcController* npcs = nullptr;
-    int powerup_index = 0;
-    std::vector<tp::Sprite> powerup_sprites;
-    tp::VectorImage* powerup_ui = nullptr;
-    bool powerup_active = false;
-    std::vector<tp::SceneObject*> warnings;
-    int wid = 0;
-    tp::SceneObject* popup_container = nullptr;
-    std::vector<tp::SceneObject*> popups;
-    std::string current_popup;
-    highScoreController* hs = nullptr;
-    tp::SceneObject* popup_back_btn = nullptr;
+    TP_FIELD(tp::SceneObject*, sugarrush_overlay, nullptr);
+    TP_FIELD(tp::ParticleSystem*, sugarrush_particles, nullptr);
+    TP_FIELD(tp::ParticleSystem*, speed_particles, nullptr);
+    TP_FIELD(bool, sugarrush_active, false);
+    TP_FIELD(bool, megahead, false);
+    TP_FIELD(int, max_police, 1);
+    TP_FIELD(bool, enemySpawn_cooldown, false);
+    TP_FIELD(int, police_active, 0);
+    TP_FIELD(int, preview_sp, 0);
+    TP_FIELD(std::vector<tp::SceneObject*>, vogels);
+    TP_FIELD(std::vector<tp::SceneObject*>, wormen);
+    TP_FIELD(std::vector<tp::SceneObject*>, mollen);
+    TP_FIELD(std::vector<tp::SceneObject*>, spijkerMatten);
+    TP_FIELD(std::vector<tp::SceneObject*>, berenVallen);
+    TP_FIELD(std::vector<tp::SceneObject*>, wormen_boog);
+    TP_FIELD(std::vector<tp::SceneObject*>, meteorieten);
+    TP_FIELD(std::vector<tp::SceneObject*>, beren);
+    TP_FIELD(std::vector<tp::SceneObject*>, zwijnen);
+    TP_FIELD(std::vector<tp::Transform*>, vogel_spawns);
+    TP_FIELD(bool, vogel_active, false);
+    TP_FIELD(int, vid, 0);
+    TP_FIELD(tp::SceneObject*, menu_screen, nullptr);
+    TP_FIELD(tp::SceneObject*, customize_screen, nullptr);
+    TP_FIELD(tp::SceneObject*, home_screen, nullptr);
+    TP_FIELD(tp::SceneObject*, play_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, gameui_screen, nullptr);
+    TP_FIELD(tp::SceneObject*, go_btns, nullptr);
+    TP_FIELD(tp::SceneObject*, quit_btn, nullptr);
+    TP_FIELD(std::string, current_menu, "home");
+    TP_FIELD(customizeController*, cc, nullptr);
+    TP_FIELD(tp::SceneObject*, menu_wereld, nullptr);
+    TP_FIELD(tp::SceneObject*, game_wereld, nullptr);
+    TP_FIELD(npcController*, npcs, nullptr);
+    TP_FIELD(int, powerup_index, 0);
+    TP_FIELD(std::vector<tp::Sprite>, powerup_sprites);
+    TP_FIELD(tp::VectorImage*, powerup_ui, nullptr);
+    TP_FIELD(bool, powerup_active, false);
+    TP_FIELD(std::vector<tp::SceneObject*>, warnings);
+    TP_FIELD(int, wid, 0);
+    TP_FIELD(tp::SceneObject*, popup_container, nullptr);
+    TP_FIELD(std::vector<tp::SceneObject*>, popups);
+    TP_FIELD(std::string, current_popup);
+    TP_FIELD(highScoreController*, hs, nullptr);
+    TP_FIELD(tp::SceneObject*, popup_back_btn, nullptr);
     // settings buttons and state
-    tp::SceneObject *resolution_low_btn = nullptr, *resolutionmedium_btn = nullptr, *resolution_high_btn = nullptr;
-    std::string current_resolution_setting = "high";
-    tp::SceneObject *quality_low_btn = nullptr, *quality_medium_btn = nullptr, *quality_high_btn = nullptr;
-    std::string current_quality_setting = "high";
-    tp::SceneObject* post_processing_volume = nullptr;
-    tp::SceneObject *fps_30_btn = nullptr, *fps_60_btn = nullptr;
-    int current_fps_setting = 60;
-    tp::SceneObject *audio_on_btn = nullptr, *audio_off_btn = nullptr;
-    std::string current_audio_setting = "on";
-    tp::SceneObject *music_on_btn = nullptr, *music_off_btn = nullptr;
-    std::string current_music_setting = "on";
-    tp::SceneObject *controls_one_finger = nullptr, *controls_two_finger = nullptr;
-    std::string current_control_setting = "joystick";
-    tp::SceneObject *charge_btn = nullptr, *arrow_right = nullptr, *arrow_left = nullptr;
-    tp::SceneObject *joystick_container = nullptr, *arrow_container = nullptr, *charge_attack_btn = nullptr;
-    bool tutorial_completed = false;
-    tp::SceneObject* tutc = nullptr;
-    std::vector<tp::SceneObject*> tut_items;
-    tp::SceneObject* ui_cam = nullptr;
-    tp::SceneObject* settings_icon = nullptr;
-    std::vector<tp::SceneObject*> tutorial_steps;
-    std::vector<tp::SceneObject*> tut_snoep_step1, tut_powerup_particles, tut_powerups, tut_snoep;
-    tp::Transform* tutorial_start_position = nullptr;
-    int tutorial_step = 0;
-    tp::SceneObject* tutorial_scene = nullptr;
-    bool getup_message_shown = false;
+    TP_FIELD(tp::SceneObject*, resolution_low_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, resolutionmedium_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, resolution_high_btn, nullptr);
+    TP_FIELD(std::string, current_resolution_setting, "high");
+    TP_FIELD(tp::SceneObject*, quality_low_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, quality_medium_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, quality_high_btn, nullptr);
+    TP_FIELD(std::string, current_quality_setting, "high");
+    TP_FIELD(tp::SceneObject*, post_processing_volume, nullptr);
+    TP_FIELD(tp::SceneObject*, fps_30_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, fps_60_btn, nullptr);
+    TP_FIELD(int, current_fps_setting, 60);
+    TP_FIELD(tp::SceneObject*, audio_on_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, audio_off_btn, nullptr);
+    TP_FIELD(std::string, current_audio_setting, "on");
+    TP_FIELD(tp::SceneObject*, music_on_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, music_off_btn, nullptr);
+    TP_FIELD(std::string, current_music_setting, "on");
+    TP_FIELD(tp::SceneObject*, controls_one_finger, nullptr);
+    TP_FIELD(tp::SceneObject*, controls_two_finger, nullptr);
+    TP_FIELD(std::string, current_control_setting, "joystick");
+    TP_FIELD(tp::SceneObject*, charge_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, arrow_right, nullptr);
+    TP_FIELD(tp::SceneObject*, arrow_left, nullptr);
+    TP_FIELD(tp::SceneObject*, joystick_container, nullptr);
+    TP_FIELD(tp::SceneObject*, arrow_container, nullptr);
+    TP_FIELD(tp::SceneObject*, charge_attack_btn, nullptr);
+    TP_FIELD(bool, tutorial_completed, false);
+    TP_FIELD(tp::SceneObject*, tutc, nullptr);
+    TP_FIELD(std::vector<tp::SceneObject*>, tut_items);
+    TP_FIELD(tp::SceneObject*, ui_cam, nullptr);
+    TP_FIELD(tp::SceneObject*, settings_icon, nullptr);
+    TP_FIELD(std::vector<tp::SceneObject*>, tutorial_steps);
+    TP_FIELD(std::vector<tp::SceneObject*>, tut_snoep_step1);
+    TP_FIELD(std::vector<tp::SceneObject*>, tut_powerup_particles);
+    TP_FIELD(std::vector<tp::SceneObject*>, tut_powerups);
+    TP_FIELD(std::vector<tp::SceneObject*>, tut_snoep);
+    TP_FIELD(tp::Transform*, tutorial_start_position, nullptr);
+    TP_FIELD(int, tutorial_step, 0);
+    TP_FIELD(tp::SceneObject*, tutorial_scene, nullptr);
+    TP_FIELD(bool, getup_message_shown, false);
     // Not part of the saved state: the cause passed to the last GameOver ("" before any), for
     // the run summary of automated play.
-    std::string last_death;
+    TP_READONLY(std::string, last_death);
 
     // --- screens and runs ---
     void showHome();
+    TP_OP(showHome);
     void uiPlayGame();
+    TP_OP(uiPlayGame);
     void startGame();
+    TP_OP(startGame);
     void resetGame();
+    TP_OP(resetGame);
     void GameOver(const std::string& death);
+    TP_OP(GameOver);
     void showEscapeBtn();
+    TP_OP(showEscapeBtn);
     void escapePolice();
+    TP_OP(escapePolice);
     void hideEscapeBtn();
+    TP_OP(hideEscapeBtn);
     void tryAgain();
+    TP_OP(tryAgain);
     void quitGame();
+    TP_OP(quitGame);
     void pauseGame();
+    TP_OP(pauseGame);
     void resumeGame();
+    TP_OP(resumeGame);
     void quitGame_pause();
+    TP_OP(quitGame_pause);
     void hideGetUp();
+    TP_OP(hideGetUp);
     void showCustomize();
+    TP_OP(showCustomize);
     void hideCustomize();
+    TP_OP(hideCustomize);
     void showHighScores();
+    TP_OP(showHighScores);
     void showSettings();
+    TP_OP(showSettings);
     void showShop();
+    TP_OP(showShop);
     void showCredits();
+    TP_OP(showCredits);
     void showObjectives();
+    TP_OP(showObjectives);
     void hidePopup();
+    TP_OP(hidePopup);
 
     // --- score, combo, titles, pop-ins ---
     void increaseScore(int amount, glm::vec3 score_pos);
+    TP_OP(increaseScore);
     void showScoreTitle(const std::string& sport, int points);
+    TP_OP(showScoreTitle);
     // Pop-in of a returning object; the caller starts it on its own component.
     static tp::Routine scaleObject(tp::Transform* obj);
+    TP_OP(scaleObject);
 
     // --- wanted level, police and waves (gameController_waves.cpp) ---
     // The ladder: raises wanted_level (and max_police) from the score; runs only after the
@@ -207,15 +256,20 @@ public:
     void spawnEnemy(tp::Transform* pos);
     // Every police, bird, animal and hazard back in its pool for a new run.
     void resetEnemies();
+    TP_OP(resetEnemies);
     void disableDrone();
+    TP_OP(disableDrone);
     // Waves, started on this component when their level is entered.
     tp::Routine spawnZwijnen();
     tp::Routine spawnMollen();
     tp::Routine spawnBerenVallen();
     tp::Routine spawnBeren();
     void spawnWormen();
+    TP_OP(spawnWormen);
     void spawnWormenBoog();
+    TP_OP(spawnWormenBoog);
     void spawnMeteorieten();
+    TP_OP(spawnMeteorieten);
     // Score at which the wanted level goes from 2 to 3.
     static constexpr float kLevel3Score = 12000.0f;
     static constexpr float kPoliceCooldownSeconds = 2.0f;
@@ -225,39 +279,62 @@ public:
 
     // --- connected by later parts of the game (for now they keep the run consistent) ---
     void resetCharge();
+    TP_OP(resetCharge);
     void loadSettings();
+    TP_OP(loadSettings);
     void loadTutorial();
+    TP_OP(loadTutorial);
     void useActivePowerup();
+    TP_OP(useActivePowerup);
     void enablePowerup();
+    TP_OP(enablePowerup);
     void disablePowerup();
+    TP_OP(disablePowerup);
     // Settings (each saved and applied at once).
     void setResolution(const std::string& value);
+    TP_OP(setResolution);
     void setQuality(const std::string& value);
+    TP_OP(setQuality);
     void setAudio(const std::string& value);
+    TP_OP(setAudio);
     void setMusic(const std::string& value);
+    TP_OP(setMusic);
     void setControls(const std::string& value);
+    TP_OP(setControls);
     void setFPS(int fps);
+    TP_OP(setFPS);
     void resetTutorial_water();
+    TP_OP(resetTutorial_water);
     void hideCustomizeTut();
+    TP_OP(hideCustomizeTut);
     void hideHelpPopup(int index);
+    TP_OP(hideHelpPopup);
     void startTutorial();
+    TP_OP(startTutorial);
     void continueTutorial();
+    TP_OP(continueTutorial);
     // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
     void wardrobeSetAspectRatio();
 
     // --- sugar meter, sugar rush and power-ups (gameController_sugar.cpp) ---
     void increaseSugar(float amount);
+    TP_OP(increaseSugar);
     // The player's charge input calls this only when charger >= 10 and no charge is running.
     void useCharge();
+    TP_OP(useCharge);
     void reduceHead();
+    TP_OP(reduceHead);
     // The sugar rush; started by increaseSugar when the meter reaches 100.
     tp::Routine enableGodMode();
+    TP_OP(enableGodMode);
     // The power-up roll; a broken power-up box starts it on its own component.
     tp::Routine showPowerup();
+    TP_OP(showPowerup);
     // Timer value of the power-up button for a slot (the "duration" float parameter).
     float powerupDuration(int slot) const;
     // Sets the hat abilities of hat_id after clearing all of them.
     void setHelmetAbillities(int hat_id);
+    TP_OP(setHelmetAbillities);
     static constexpr int kPowerupSlots = 9;
     static constexpr float kSugarRushSeconds = 6.0f;
 

@@ -352,30 +352,11 @@ Transform* gameController::consoleSpawnPoint(glm::vec3 at) {
 }
 
 void gameController::exposeWaves(FieldTable& t) {
-    t.field("guard_chance", &guard_chance)
-        .field("enemySpawn_cooldown", &enemySpawn_cooldown)
-        .field("vid", &vid);
-    t.readonly("politie_active", &politie_active).readonly("wanted_stars", &wanted_stars);
-    t.readonly("enemySpawnPoints", &enemySpawnPoints).readonly("vogel_spawns", &vogel_spawns);
-    for (auto& [name, pool] : std::initializer_list<std::pair<const char*, const std::vector<SceneObject*>*>>{
-             {"vogels", &vogels},
-             {"zwijnen", &zwijnen},
-             {"beren", &beren},
-             {"mollen", &mollen},
-             {"wormen", &wormen},
-             {"wormen_boog", &wormen_boog},
-             {"berenVallen", &berenVallen},
-             {"meteorieten", &meteorieten},
-             {"spijkerMatten", &spijkerMatten}})
-        t.readonly(name, pool);
+    // The console names a place; the spawn goes through a spawn point there, as a spawner's would.
     t.op("spawnEnemy", [this](glm::vec3 at) { spawnEnemy(consoleSpawnPoint(at)); });
-    t.op("resetEnemies", [this] { resetEnemies(); });
-    t.op("disableDrone", [this] { disableDrone(); });
+    // Waves keep their handles so the next run's reset can stop them.
     t.op("spawnZwijnen", [this] { startWave(kSwineWave, spawnZwijnen()); });
     t.op("spawnMollen", [this] { startWave(kMoleWave, spawnMollen()); });
     t.op("spawnBerenVallen", [this] { startWave(kTrapWave, spawnBerenVallen()); });
     t.op("spawnBeren", [this] { startWave(kBearWave, spawnBeren()); });
-    t.op("spawnWormen", [this] { spawnWormen(); });
-    t.op("spawnWormenBoog", [this] { spawnWormenBoog(); });
-    t.op("spawnMeteorieten", [this] { spawnMeteorieten(); });
 }

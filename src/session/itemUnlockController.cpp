@@ -41,8 +41,3 @@ Routine itemUnlockController::hideItem() {
     co_await waitSeconds(0.5);
     gameObject().setActive(false);
 }
-
-void itemUnlockController::expose(FieldTable& t) {
-    t.field("unlock_id", &unlock_id);
-    t.op("pickupItem", [this] { pickupItem(); });
-}

@@ -1,6 +1,7 @@
 #pragma once
 // The magnet power-up's object: follows the character and pulls in the candy that enters its
 // trigger volume (the catching range). Activated and deactivated by the magnet power-up.
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 
 namespace tp {
@@ -8,16 +9,17 @@ class Animator;
 } // namespace tp
 
 class magnetController : public tp::Component {
-  public:
+    TP_COMPONENT(magnetController, tp::Component)
     // Candy this far away or more when caught is not pulled.
     static constexpr float kPullRange = 30.0f;
 
-    tp::SceneObject* char_obj = nullptr;
-    tp::Animator* magnet = nullptr;
-    tp::Transform* magnet_mesh = nullptr;
-    tp::Transform* magnet_target = nullptr;
+    TP_FIELD(tp::SceneObject*, char_obj, nullptr);
+    TP_FIELD(tp::Animator*, magnet, nullptr);
+    TP_FIELD(tp::Transform*, magnet_mesh, nullptr);
+    TP_FIELD(tp::Transform*, magnet_target, nullptr);
 
     tp::Routine collectCandy(tp::SceneObject* candy);
+    TP_OP(collectCandy);
 
     void start() override;
     void onEnable() override;

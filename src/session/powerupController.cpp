@@ -71,7 +71,5 @@ Routine powerupController::countdownReset() {
 }
 
 void powerupController::expose(FieldTable& t) {
-    t.field("force", &force).field("radius", &radius);
     t.computed("intact", [this] { return Value(intact()); });
-    t.op("destroyPowerup", [this](glm::vec3 at) { destroyPowerup(at); });
 }

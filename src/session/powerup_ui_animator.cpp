@@ -39,10 +39,6 @@ void showExplosion() {
 } // namespace
 
 void powerup_ui_animator::expose(FieldTable& t) {
-    t.op("hideEscape", [this] { hideEscape(); });
-    t.op("enablePowerup", [this] { enablePowerup(); });
-    t.op("disablePowerup", [this] { disablePowerup(); });
-    t.op("hideObject", [this] { hideObject(); });
     t.op("playIntroSound", [] {
         if (soundController::sc) soundController::sc->playSoundPlayer("intro");
     });

@@ -4,10 +4,14 @@
 #include "platform/core/Component.h"
 
 class powerup_ui_animator : public tp::Component {
-public:
+    TP_COMPONENT(powerup_ui_animator, tp::Component)
     void hideEscape();
+    TP_OP(hideEscape);
     void enablePowerup();
+    TP_OP(enablePowerup);
     void disablePowerup();
+    TP_OP(disablePowerup);
     void hideObject();
+    TP_OP(hideObject);
     void expose(tp::FieldTable& t) override;
 };

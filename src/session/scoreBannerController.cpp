@@ -144,9 +144,3 @@ void scoreBannerController::followOnScreen() {
     }
     r->setScreenPosition({s.x, s.y + lift_});
 }
-
-void scoreBannerController::expose(FieldTable& t) {
-    t.field("speed", &speed).field("distance", &distance).field("showSeconds", &showSeconds);
-    t.field("score_text", &score_text);
-    t.op("setScoreText", [this](std::string message) { setScoreText(message); });
-}

@@ -7,6 +7,7 @@
 // (hits in a row on one spot) sits a line above it instead. After a short while it fades out
 // and the banner deactivates itself, ready to be used again.
 #include "platform/core/Component.h"
+#include "platform/ui/Text.h"
 
 #include <glm/vec2.hpp>
 #include <optional>
@@ -17,13 +18,13 @@ class Text;
 }
 
 class scoreBannerController : public tp::Component {
-public:
-    tp::Text* score_text = nullptr;
-    float speed = 1.0f;    // drift, units per second
-    float distance = 0.0f; // to the camera point, as of the last physics step
+    TP_COMPONENT(scoreBannerController, tp::Component)
+    TP_FIELD(tp::Text*, score_text, nullptr);
+    TP_FIELD(float, speed, 1.0f);    // drift, units per second
+    TP_FIELD(float, distance, 0.0f); // to the camera point, as of the last physics step
 
     // How long the banner is shown before it fades, and how long the fade takes (scaled time).
-    float showSeconds = 1.0f;
+    TP_FIELD(float, showSeconds, 1.0f);
     float fadeSeconds = 0.35f;
     // Below this distance to the camera point the banner stops drifting and turning.
     static constexpr float kStopDistance = 2.0f;
@@ -32,6 +33,7 @@ public:
     static constexpr float kLabelHalfWidth = 0.12f;
 
     void setScoreText(const std::string& message);
+    TP_OP(setScoreText);
     float age() const { return age_; }
     // Where its label is on screen (pixels), or nothing while the banner is behind the camera.
     std::optional<glm::vec2> labelPoint() const;
@@ -41,7 +43,6 @@ public:
     void update() override;
     void fixedUpdate() override;
     void lateUpdate() override;
-    void expose(tp::FieldTable& t) override;
 
 private:
     void faceCamera();

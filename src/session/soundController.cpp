@@ -13,14 +13,6 @@
 
 #include <span>
 
-// The console lists a clip array entry by the clip's name ("" for an empty entry).
-template <> struct tp::ValueCodec<std::shared_ptr<const tp::AudioClip>> {
-    static Value to(const std::shared_ptr<const AudioClip>& c) {
-        return Value(c ? c->name() : std::string());
-    }
-    static bool from(const Value&, std::shared_ptr<const AudioClip>&) { return false; }
-};
-
 using namespace tp;
 
 namespace {
@@ -194,17 +186,6 @@ void soundController::onDestroy() {
 }
 
 void soundController::expose(FieldTable& t) {
-    t.field("intro_muziek", &intro_muziek).field("game_muziek", &game_muziek);
-    t.readonly("player_sounds", &player_sounds)
-        .readonly("impact_sounds", &impact_sounds)
-        .readonly("character_sounds", &character_sounds)
-        .readonly("animal_sounds", &animal_sounds)
-        .readonly("general_sounds", &general_sounds);
-    t.op("playSoundPlayer", [this](std::string sound) { playSoundPlayer(sound); });
-    t.op("playImpact", [this](std::string type, glm::vec3 pos) { playImpact(type, pos); });
-    t.op("playScream", [this](std::string kind, glm::vec3 pos) { playScream(kind, pos); });
-    t.op("playAnimalSound", [this](std::string sound, glm::vec3 pos) { playAnimalSound(sound, pos); });
-    t.op("playSound", [this](std::string sound, glm::vec3 pos) { playSound(sound, pos); });
     // From the console the music source is named by its field: "intro_muziek" or "game_muziek".
     const auto music = [this](const std::string& field) {
         return field == "intro_muziek" ? intro_muziek : field == "game_muziek" ? game_muziek : nullptr;

@@ -10,6 +10,7 @@
 //
 // Lives for the whole app; main thread only.
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
@@ -25,28 +26,33 @@ class SoundBank;
 } // namespace tp
 
 class soundController : public tp::Component {
-  public:
+    TP_COMPONENT(soundController, tp::Component)
     using Clip = std::shared_ptr<const tp::AudioClip>;
 
     static inline soundController* sc = nullptr;
 
-    tp::AudioSource* intro_muziek = nullptr;
-    tp::AudioSource* game_muziek = nullptr;
-    std::vector<Clip> player_sounds;
-    std::vector<Clip> impact_sounds;
-    std::vector<Clip> character_sounds;
-    std::vector<Clip> animal_sounds;
-    std::vector<Clip> general_sounds;
+    TP_FIELD(tp::AudioSource*, intro_muziek, nullptr);
+    TP_FIELD(tp::AudioSource*, game_muziek, nullptr);
+    TP_FIELD(std::vector<Clip>, player_sounds);
+    TP_FIELD(std::vector<Clip>, impact_sounds);
+    TP_FIELD(std::vector<Clip>, character_sounds);
+    TP_FIELD(std::vector<Clip>, animal_sounds);
+    TP_FIELD(std::vector<Clip>, general_sounds);
 
     // The player character's sounds, flat, from the origin.
     void playSoundPlayer(const std::string& sound);
+    TP_OP(playSoundPlayer);
     // Objects being hit; a "tree" also plays the "bench" impact first.
     void playImpact(const std::string& object_type, glm::vec3 pos);
+    TP_OP(playImpact);
     // Pedestrians, by their kind ("jongen", "meisje", "oma", ...).
     void playScream(const std::string& kind, glm::vec3 pos);
+    TP_OP(playScream);
     void playAnimalSound(const std::string& sound, glm::vec3 pos);
+    TP_OP(playAnimalSound);
     // Police, power-ups and other effects.
     void playSound(const std::string& sound, glm::vec3 pos);
+    TP_OP(playSound);
 
     // Volume 0 to 0.3 over one second of scaled time, then 0.5; the source keeps playing.
     static tp::Routine fadeInMuziek(tp::AudioSource* muziek);

@@ -22,9 +22,3 @@ void uiTransition::showHome() {
 }
 
 void uiTransition::hideObject() { gameObject().setActive(false); }
-
-void uiTransition::expose(FieldTable& t) {
-    t.op("startGame", [this] { startGame(); });
-    t.op("showHome", [this] { showHome(); });
-    t.op("hideObject", [this] { hideObject(); });
-}

@@ -4,9 +4,11 @@
 #include "platform/core/Component.h"
 
 class uiTransition : public tp::Component {
-public:
+    TP_COMPONENT(uiTransition, tp::Component)
     void startGame();
+    TP_OP(startGame);
     void showHome();
+    TP_OP(showHome);
     void hideObject();
-    void expose(tp::FieldTable& t) override;
+    TP_OP(hideObject);
 };

@@ -201,3 +201,25 @@ TEST_F(ConsoleTest, RunPrintsOneAnswerPerCommandAndStopsAtQuit) {
 }
 
 } // namespace
+
+TEST_F(ConsoleTest, FindListsActiveTaggedObjectsInTreeOrder) {
+    for (int i = 0; i < 3; ++i) scene.findByNameIncludingInactive("politie_" + std::to_string(i))->setTag("Politie");
+    SceneObject& park = scene.createObject("park");
+    scene.createObject("cop_root").setTag("Politie");
+    scene.createObject("cop_in_park", &park).setTag("Politie"); // made later, but under an earlier root
+    SceneObject& closed = scene.createObject("closed", nullptr, false);
+    scene.createObject("cop_in_closed", &closed).setTag("Politie");
+    scene.createObject("the \"drone\"").setTag("Drone");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"find Politie", "Politie = [\"politie_2\" \"cop_in_park\" \"cop_root\"]"},
+        {"find Drone", "Drone = [\"the \\\"drone\\\"\"]"},
+        {"find politie", "politie = []"}, // tags compare exactly
+        {"find Nothing", "Nothing = []"},
+    };
+    for (auto& [cmd, answer] : cases) EXPECT_EQ(console->execute(cmd), answer) << cmd;
+    EXPECT_FALSE(console->failed());
+    EXPECT_EQ(console->execute("find"), "error: find takes one tag");
+    EXPECT_EQ(console->execute("find Politie Drone"), "error: find takes one tag");
+    EXPECT_TRUE(console->failed());
+}

@@ -2,6 +2,8 @@
 // A sound as mono float samples (-1..1) at a sample rate. Immutable once made; shared between
 // any number of sources. The audio device uploads it on first play and keeps that copy until
 // the device closes. Main thread only.
+#include "platform/core/FieldTable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,14 @@ class AudioClip {
     // The device's copy: buffer id and the serial of the device that made it.
     mutable uint32_t buffer_ = 0;
     mutable uint64_t bufferDevice_ = 0;
+};
+
+// The console lists a clip (an entry of a clip array) by the clip's name, "" for none.
+template <>
+struct ValueCodec<std::shared_ptr<const AudioClip>> {
+    static constexpr bool readOnly = true;
+    static Value to(const std::shared_ptr<const AudioClip>& c) { return Value(c ? c->name() : std::string()); }
+    static bool from(const Value&, std::shared_ptr<const AudioClip>&) { return false; }
 };
 
 } // namespace tp

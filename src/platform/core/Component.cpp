@@ -55,6 +55,7 @@ bool Component::isRoutineRunning(RoutineHandle handle) const {
 FieldTable& Component::fields() {
     if (!fields_) {
         fields_ = std::make_unique<FieldTable>();
+        declaredFields(*fields_);
         expose(*fields_);
     }
     return *fields_;

@@ -2,6 +2,7 @@
 // Base of every behaviour attached to a scene object. The scene calls the hooks below; see
 // Scene.h for the order within a frame. A component belongs to exactly one object and lives
 // until the object (or the component) is destroyed. Main thread only.
+#include "platform/core/Declare.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Routine.h"
 
@@ -46,7 +47,8 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
-    // Declares the fields and operations the console and animation events may use.
+    // Adds the computed fields and operations the console and animation events may use; the
+    // stored ones are declared beside their members (TP_FIELD, TP_OP: Declare.h).
     virtual void expose(FieldTable&) {}
     // Where an animation track may write a property of this component directly; tracks bind
     // once and write through the pointer every frame. nullptr when there is no such property.
@@ -70,10 +72,14 @@ public:
     void stopAllRoutines();
     bool isRoutineRunning(RoutineHandle handle) const;
 
-    // The exposed table, built on first use.
+    // The exposed table, built on first use: the declared entries, then expose().
     FieldTable& fields();
     // Calls an exposed operation by name; false when there is none.
     bool callOperation(std::string_view name, std::span<const Value> args);
+
+protected:
+    // The entries declared in the class body; TP_COMPONENT overrides it.
+    virtual void declaredFields(FieldTable&) {}
 
 private:
     friend class SceneObject;

@@ -1,15 +1,18 @@
 #pragma once
 // The named fields and operations one component (or any object) shows to the automation
-// console and to animation events, declared next to the fields themselves:
+// console and to animation events. Components declare them beside their members with the
+// macros of Declare.h (TP_FIELD, TP_READONLY, TP_OP); the table is built from those on first use,
+// then the component's expose(FieldTable&) adds what is computed rather than stored:
 //
 //   void expose(FieldTable& t) override {
-//       t.field("score", &score).field("gameActive", &gameActive);
-//       t.op("increaseScore", [this](int amount, glm::vec3 at) { increaseScore(amount, at); });
+//       t.computed("speed", [this] { return Value(velocity().length()); });
+//       t.op("spawnEnemy", [this](glm::vec3 at) { spawnEnemy(spawnPointNear(at)); });
 //   }
 //
 // Supported field types: bool, integers, float, double, std::string, glm::vec3, enums (as
 // integers), SceneObject* and component pointers (walkable nodes), std::vector / std::array of
-// those (lists with [i]).
+// those (lists with [i]). Pointers and lists are read-only: their codec has `readOnly`. Other
+// modules add codecs beside their own types (Sprite, Material, AudioClip).
 #include "platform/core/Node.h"
 
 #include <array>
@@ -96,18 +99,21 @@ struct ValueCodec<glm::vec3> {
 template <>
 struct ValueCodec<SceneObject*> {
     static Value to(SceneObject* o) { return Value(makeObjectNode(o)); }
+    static constexpr bool readOnly = true;
     static bool from(const Value&, SceneObject*&) { return false; }
 };
 
 template <>
 struct ValueCodec<Transform*> {
     static Value to(Transform* t) { return Value(makeTransformNode(t)); }
+    static constexpr bool readOnly = true;
     static bool from(const Value&, Transform*&) { return false; }
 };
 
 template <class T>
 struct ValueCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static Value to(T* c) { return Value(makeComponentNode(c)); }
+    static constexpr bool readOnly = true;
     static bool from(const Value&, T*&) { return false; }
 };
 
@@ -133,6 +139,7 @@ private:
 template <class T>
 struct ValueCodec<std::vector<T>> {
     static Value to(const std::vector<T>& v) { return Value(std::shared_ptr<Node>(std::make_shared<ListNode<std::vector<T>>>(&v))); }
+    static constexpr bool readOnly = true;
     static bool from(const Value&, std::vector<T>&) { return false; }
 };
 
@@ -141,6 +148,7 @@ struct ValueCodec<std::array<T, N>> {
     static Value to(const std::array<T, N>& v) {
         return Value(std::shared_ptr<Node>(std::make_shared<ListNode<std::array<T, N>>>(&v)));
     }
+    static constexpr bool readOnly = true;
     static bool from(const Value&, std::array<T, N>&) { return false; }
 };
 
@@ -170,7 +178,7 @@ public:
     template <class T>
     FieldTable& field(std::string name, T* ptr) {
         Setter set;
-        if constexpr (requires(const Value& v, T& t) { ValueCodec<T>::from(v, t); }) {
+        if constexpr (isWritable<T>()) {
             set = [ptr, name](const Value& v) -> std::string {
                 T tmp{};
                 if (!ValueCodec<T>::from(v, tmp)) return "bad value for " + name;
@@ -225,6 +233,12 @@ public:
     void setDescription(std::string d) { description_ = std::move(d); }
 
 private:
+    template <class T>
+    static constexpr bool isWritable() {
+        if constexpr (requires { ValueCodec<T>::readOnly; }) return !ValueCodec<T>::readOnly;
+        return requires(const Value& v, T& t) { ValueCodec<T>::from(v, t); };
+    }
+
     template <class Tuple, size_t... I>
     static void convertAll([[maybe_unused]] std::span<const Value> args, [[maybe_unused]] Tuple& out,
                            [[maybe_unused]] std::string& err, std::index_sequence<I...>) {

@@ -3,6 +3,7 @@
 // holding the same material changes with it. "_BaseColor" tints everything; the character
 // shader also layers the textures "skin", "shirt", "pants", "schoenen" and "facepaint" (each
 // tinted by its "<name>_color" where one exists) over each other by their alpha.
+#include "platform/core/FieldTable.h"
 #include "platform/render/Texture.h"
 
 #include <glm/vec4.hpp>
@@ -42,6 +43,14 @@ class Material {
     uint32_t id_;
     std::map<std::string, glm::vec4, std::less<>> colors_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+};
+
+// A shared material reads as its name, "" when there is none.
+template <>
+struct ValueCodec<std::shared_ptr<Material>> {
+    static constexpr bool readOnly = true;
+    static Value to(const std::shared_ptr<Material>& m) { return Value(m ? m->name() : std::string()); }
+    static bool from(const Value&, std::shared_ptr<Material>&) { return false; }
 };
 
 } // namespace tp

@@ -2,6 +2,7 @@
 // Triangle mesh on the CPU: positions, normals, vertex colours, texture coordinates and 32-bit
 // indices, plus optional blend shapes (position and normal deltas per vertex). Generated meshes
 // duplicate vertices per face so shading stays flat. Call markChanged() after editing.
+#include "platform/core/FieldTable.h"
 #include "platform/render/GpuResource.h"
 
 #include <glm/vec2.hpp>
@@ -40,6 +41,14 @@ class Mesh : public GpuResource {
     void recalculateFlatNormals();
     // Fills missing colour / uv arrays so every attribute has one entry per vertex.
     void completeAttributes();
+};
+
+// A shared mesh reads as its name, "" when there is none.
+template <>
+struct ValueCodec<std::shared_ptr<Mesh>> {
+    static constexpr bool readOnly = true;
+    static Value to(const std::shared_ptr<Mesh>& m) { return Value(m ? m->name : std::string()); }
+    static bool from(const Value&, std::shared_ptr<Mesh>&) { return false; }
 };
 
 } // namespace tp

@@ -18,6 +18,14 @@ struct Sprite {
     explicit operator bool() const { return texture != nullptr; }
 };
 
+// A sprite reads as its texture's name, "" when it has none.
+template <>
+struct ValueCodec<Sprite> {
+    static constexpr bool readOnly = true;
+    static Value to(const Sprite& s) { return Value(s.texture ? s.texture->name : std::string()); }
+    static bool from(const Value&, Sprite&) { return false; }
+};
+
 class Image : public Graphic {
   public:
     Sprite sprite;
