@@ -407,6 +407,41 @@ TEST_F(FakeServerTest, TableRowsFollowTheClosingSemicolon) {
     }
 }
 
+// A server that is not ours (or a reply changed on the way) may send up to the client's 1 MB:
+// a row holds at most what our server stores, and only the first entries are kept at all.
+TEST_F(FakeServerTest, AHostileTableIsCutToWhatARowMayHold) {
+    std::string thirtyTwo;
+    for (int i = 0; i < 32; ++i) thirtyTwo += "\xC3\xA9"; // 32 two-byte characters
+    const struct {
+        const char* what;
+        std::string body;
+        std::string name, score;
+    } cases[] = {
+        {"long name", std::string(40, 'N') + ":7;", std::string(32, 'N'), "7"},
+        {"a reply-sized name", std::string(1000000, 'b') + ":7;", std::string(32, 'b'), "7"},
+        {"characters, not bytes", thirtyTwo + "\xC3\xA9zz:9;", thirtyTwo, "9"},
+        {"colons in a long name", std::string(200, ':') + "5;", std::string(32, ':'), "5"},
+        {"score of leading zeros", "Zed:" + std::string(5000, '0') + "1;Ok:2;", "Ok", "2"},
+        {"score too long", "Zed:" + std::string(21, '1') + ";Ok:2;", "Ok", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setGood(c.body, "5", "3");
+        if (hs) hs->gameObject().setActive(false);
+        makeHs(fake.base());
+        settle();
+        EXPECT_EQ(hs->display_name[0]->text(), c.name);
+        EXPECT_EQ(hs->scores[0]->text(), c.score);
+        for (const std::string& e : hs->users) EXPECT_LE(e.size(), 32u * 4 + 1 + 21);
+    }
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "P" + std::to_string(i) + ":1;";
+    const std::vector<HighScoreText::Row> rows = HighScoreText::parseTable(many);
+    ASSERT_EQ(rows.size(), HighScoreText::kMaxEntries);
+    EXPECT_EQ(rows.back().name, "P99");
+    EXPECT_EQ(HighScoreText::splitEntries(many).size(), HighScoreText::kMaxEntries + 1);
+}
+
 TEST_F(FakeServerTest, ANewLoadCancelsASlowOneAndFramesNeverWait) {
     fake.setGood("Slow:9;", "9", "9");
     fake.set("table", {200, "Slow:9;", 600});
