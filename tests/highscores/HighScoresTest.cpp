@@ -527,6 +527,37 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
     EXPECT_EQ(hs->bonus_candy, 25);
 }
 
+// The claim pays candy, so the rank reply alone is not enough: the row it names on the table just
+// loaded must hold the player's best score.
+TEST_F(FakeServerTest, TopTenClaimOnlyForAPlayerOnTheLoadedTable) {
+    Device::setNowForTests(std::time_t(1800000000));
+    const struct {
+        const char* what;
+        const char* table;
+        const char* rank;
+        int best, candy;
+    } cases[] = {
+        {"second on the table", "Anna:900;Me:500;Cees:100;", "2", 500, 225},
+        {"first on the table", "Me:500;", "1", 500, 250},
+        {"rank beyond the table", "Anna:900;Me:500;", "5", 500, 0},
+        {"someone else's row", "Anna:900;Bram:800;", "2", 500, 0},
+        {"row of an older best", "Anna:900;Me:400;", "2", 500, 0},
+        {"rank 0, not on the table", "Anna:900;", "0", 500, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setGood(c.table, c.rank, "3");
+        setBest(c.best, float(c.best));
+        if (hs) hs->gameObject().setActive(false);
+        makeHs(fake.base());
+        settle();
+        EXPECT_EQ(hs->bonus_candy, c.candy);
+        EXPECT_EQ(hs->claim_button->activeSelf(), c.candy > 0);
+        EXPECT_EQ(hs->highscore_alert->activeSelf(), c.candy > 0);
+        if (c.candy == 0) EXPECT_EQ(hs->claim_label->text(), "ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!");
+    }
+}
+
 TEST_F(FakeServerTest, ReservedNamesAreReplacedOnceAndKeptAfterwards) {
     fake.setGood("A:1;", "1", "1");
     makeHs(fake.base());
