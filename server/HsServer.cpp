@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <httplib.h>
 #include <mutex>
@@ -88,6 +90,13 @@ HsServer::HsServer(ScoreStore& store, ServerOptions options)
 
 HsServer::~HsServer() = default;
 
+namespace {
+void noPortReuse(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+} // namespace
+
 bool HsServer::bind(std::string& error) {
     const bool tls = !opts_.certFile.empty() || !opts_.keyFile.empty();
     if (tls) {
@@ -117,23 +126,32 @@ bool HsServer::bind(std::string& error) {
     http_->set_tcp_nodelay(true);     // replies are small; waiting to batch them only adds latency
     // The library listens with a backlog of 5: a burst of new connections would see dropped SYNs
     // and a one-second retry. Catch the socket so the backlog can be raised once it is bound.
+    // The library's own options add port reuse, which lets a second server bind the same port
+    // and take half the players into another store. Address reuse alone only allows a restart
+    // while old connections linger; a port in use still fails.
     int listenFd = -1;
     http_->set_socket_options([&listenFd](socket_t sock) {
-        httplib::default_socket_options(sock);
+        noPortReuse(sock);
         listenFd = sock;
     });
     routes();
+    errno = 0;
     if (opts_.port == 0) {
         port_ = http_->bind_to_any_port(opts_.host);
     } else {
         port_ = http_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
     }
     if (port_ <= 0) {
+        const int why = errno;
         error = "cannot listen on " + opts_.host + ":" + std::to_string(opts_.port);
+        if (why == EADDRINUSE)
+            error += ": the port is in use (is another server running on it?)";
+        else if (why != 0)
+            error += std::string(": ") + std::strerror(why);
         return false;
     }
     if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
-    http_->set_socket_options(httplib::default_socket_options);
+    http_->set_socket_options(noPortReuse);
     return true;
 }
 

@@ -241,6 +241,23 @@ TEST(Server, PlainHttpOnlyOnLoopback) {
     EXPECT_NE(error.find("cannot load certificate"), std::string::npos) << error;
 }
 
+// Two servers on one port would split the players between two stores: the second must not start.
+TEST(Server, ASecondServerOnAPortInUseFails) {
+    StoreFixture fa("sqlite"), fb("sqlite");
+    auto a = fa.openFresh();
+    auto b = fb.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.port = 0;
+    HsServer first(*a, o);
+    std::string error;
+    ASSERT_TRUE(first.bind(error)) << error;
+    o.port = first.port();
+    HsServer second(*b, o);
+    EXPECT_FALSE(second.bind(error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(o.port) +
+                         ": the port is in use (is another server running on it?)");
+}
+
 // --- the executable itself ---
 
 class ServerProcess {
