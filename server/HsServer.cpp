@@ -187,13 +187,21 @@ void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler
     const std::size_t limit = opts_.maxBodyBytes;
     http_->Post(path,
                 [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                    // The library hands a multipart body only to a multipart reader; refuse it
+                    // before reading, as the wrong form type it is.
+                    if (req.is_multipart_form_data())
+                        return fail(res, 415, "expected an application/x-www-form-urlencoded form", replyWithBody);
                     std::string body;
+                    bool tooLarge = false;
                     const bool complete = read([&](const char* data, size_t n) {
-                        if (body.size() + n > limit) return false;
+                        if (body.size() + n > limit) return !(tooLarge = true);
                         body.append(data, n);
                         return true;
                     });
-                    if (!complete) return fail(res, 413, "request too large", replyWithBody);
+                    const auto declared = parseScore(req.get_header_value("Content-Length"), INT64_MAX);
+                    if (tooLarge || (declared && std::size_t(*declared) > limit))
+                        return fail(res, 413, "request too large", replyWithBody);
+                    if (!complete) return fail(res, 400, "request body shorter than its Content-Length", replyWithBody);
                     const auto form = readForm(req, body, res, replyWithBody);
                     if (form) handler(&*form, res);
                 });
@@ -230,20 +238,49 @@ void HsServer::routes() {
     const std::string base = kBase;
 
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
+        // A length that is not a decimal count (-1, "abc") frames nothing: refuse it before any
+        // body is read, and close, since where the next request would start is unknown.
+        if (req.has_header("Content-Length") && !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
+            fail(res, 400, "invalid Content-Length", req.path.ends_with("submitHighScore.php"));
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.path == "/healthz" || limiter_.allow(clientOf(&req)))
             return httplib::Server::HandlerResponse::Unhandled;
         fail(res, 429, "too many requests", req.path.ends_with("submitHighScore.php"));
         res.set_header("Retry-After", "1");
         return httplib::Server::HandlerResponse::Handled;
     });
-    http.set_error_handler([](const Request&, Response& res) {
+    http.set_error_handler([](const Request& req, Response& res) {
+        // The library reads a length it cannot parse (-1, "abc") as a huge one and answers 413.
+        if (res.status == 413 && req.has_header("Content-Length") &&
+            !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
+            res.status = 400;
+            res.set_header("X-Hs-Error", "invalid Content-Length");
+        }
         if (!res.has_header("X-Hs-Error")) {
             res.set_header("X-Hs-Error", res.status == 413 ? "request too large" : "request refused");
         }
     });
+    // A fault inside a handler answers 500 and is logged here; the library's own answer would
+    // name the exception in a header for anyone to read.
+    http.set_exception_handler([this](const Request& req, Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        logLine("internal error on " + printable(req.path) + ": " + printable(what));
+        res.headers.clear();
+        fail(res, 500, "internal error", false);
+    });
     if (opts_.accessLog) {
         http.set_logger([this](const Request& req, const Response& res) {
-            logLine(printable(clientOf(&req), 64) + " " + req.method + " " + printable(req.path) + " " +
+            const std::string peer = clientOf(&req);
+            logLine(printable(peer.empty() ? "-" : peer, 64) + " " + printable(req.method, 16) + " " +
+                    printable(req.path) + " " +
                     std::to_string(res.status) + " " + std::to_string(res.body.size()));
         });
     }
