@@ -217,7 +217,8 @@ std::optional<std::string> HsServer::tableReply() {
     const auto rows = store_.top(opts_.topCount);
     if (!rows) return std::nullopt;
     table_.clear();
-    for (const TableRow& r : *rows) table_ += r.name + ":" + std::to_string(r.score) + ";";
+    // Names stored before the cleaning rules grew are shown by today's rules; the store keeps them.
+    for (const TableRow& r : *rows) table_ += cleanName(r.name) + ":" + std::to_string(r.score) + ";";
     tableLowest_ = static_cast<int>(rows->size()) < opts_.topCount ? 0 : rows->back().score;
     tableGeneration_ = generation;
     tableTime_ = now;

@@ -1,5 +1,7 @@
 #include "highscores/highScoreController.h"
 
+#include "NameCharacters.h"
+
 #include "highscores/HighScoreText.h"
 #include "highscores/PlatformLeaderboard.h"
 #include "highscores/ShareSheet.h"
@@ -273,11 +275,12 @@ void highScoreController::claimCandy() {
 
 std::string highScoreController::getPlayerName() {
     Prefs& prefs = Prefs::instance();
-    std::string name = prefs.getString(prefKeys::player_name);
-    if (reservedName(name)) {
-        name = "Player_" + std::to_string(Random::range(100000, 999999));
-        prefs.setString(prefKeys::player_name, name);
-    }
+    const std::string saved = prefs.getString(prefKeys::player_name);
+    // Invisible characters go (the server drops them too); a name with nothing left to see is
+    // as good as empty and gets a random one.
+    std::string name = names::withoutInvisible(saved);
+    if (reservedName(name) || !names::hasVisible(name)) name = "Player_" + std::to_string(Random::range(100000, 999999));
+    if (name != saved) prefs.setString(prefKeys::player_name, name);
     return name;
 }
 

@@ -573,6 +573,23 @@ TEST_F(FakeServerTest, ReservedNamesAreReplacedOnceAndKeptAfterwards) {
     Prefs::instance().setString(prefKeys::player_name, "lerpz");
     EXPECT_EQ(hs->getPlayerName(), "lerpz");
 
+    // Invisible characters are taken out; a name with nothing to see gets a random one too.
+    const std::pair<std::string, std::string> cleaned[] = {
+        {"An\xE2\x80\x8Bna", "Anna"},
+        {"Ler\xE2\x81\xA0pz", "Player_"},
+        {"\xE3\x85\xA4\xF3\xA0\x80\x81", "Player_"},
+        {"   ", "Player_"},
+    };
+    for (const auto& [saved, sent] : cleaned) {
+        SCOPED_TRACE(sent);
+        Prefs::instance().setString(prefKeys::player_name, saved);
+        const std::string name = hs->getPlayerName();
+        EXPECT_EQ(name.substr(0, sent.size()), sent);
+        if (sent == "Player_") EXPECT_TRUE(std::regex_match(name, std::regex("Player_[1-9][0-9]{5}"))) << name;
+        EXPECT_EQ(Prefs::instance().getString(prefKeys::player_name), name);
+    }
+    Prefs::instance().setString(prefKeys::player_name, "lerpz");
+
     // The editor accepts a reserved name; the submission it triggers replaces it.
     hs->showNameChange();
     EXPECT_EQ(hs->display_name_input->text(), "lerpz");

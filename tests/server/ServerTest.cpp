@@ -89,6 +89,15 @@ TEST_P(ServerOverStore, HostileNameIsStoredCleaned) {
     EXPECT_EQ(body, "Evil99999 Injected1spam spam spa:10;Good:5;");
 }
 
+// Invisible characters are dropped from names sent now, and from names stored before that rule.
+TEST_P(ServerOverStore, InvisibleCharactersNeverReachTheTable) {
+    post("submitHighScore.php", gameForm("copy", "30", "An\xE2\x80\x8Bna"));
+    post("submitHighScore.php", gameForm("blank", "20", "\xE2\x80\x8B\xE3\x85\xA4\xF3\xA0\x80\x81"));
+    Submission old = sub("old", 10, "Ol\xE2\x81\xA0" "d");
+    ASSERT_TRUE(store->submit(old)); // as an earlier server stored it
+    EXPECT_EQ(table(), "Anna:30;Player:20;Old:10;");
+}
+
 TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
     const struct {
         const char* what;
