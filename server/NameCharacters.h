@@ -67,9 +67,9 @@ inline bool blankCodePoint(char32_t cp) {
            combiningMark(cp);
 }
 
-// The text without invisible code points or bytes that are not UTF-8.
-inline std::string withoutInvisible(std::string_view text) {
-    std::string out;
+// Calls f(code point, its bytes) for each valid UTF-8 sequence of text, skipping bytes that are
+// not UTF-8; stops early when f returns false.
+template <class F> void forEachCodePoint(std::string_view text, F f) {
     for (std::size_t i = 0; i < text.size();) {
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(text, i, cp);
@@ -77,26 +77,27 @@ inline std::string withoutInvisible(std::string_view text) {
             ++i;
             continue;
         }
-        if (!invisibleCodePoint(cp)) out += text.substr(i, len);
+        if (!f(cp, text.substr(i, len))) return;
         i += len;
     }
+}
+
+// The text without invisible code points or bytes that are not UTF-8.
+inline std::string withoutInvisible(std::string_view text) {
+    std::string out;
+    forEachCodePoint(text, [&](char32_t cp, std::string_view bytes) {
+        if (!invisibleCodePoint(cp)) out += bytes;
+        return true;
+    });
     return out;
 }
 
 // True when some character of the (UTF-8) text shows: not white space, control, invisible or a
 // lone combining mark.
 inline bool hasVisible(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t len = decodeUtf8(text, i, cp);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        if (!blankCodePoint(cp)) return true;
-        i += len;
-    }
-    return false;
+    bool visible = false;
+    forEachCodePoint(text, [&](char32_t cp, std::string_view) { return !(visible = !blankCodePoint(cp)); });
+    return visible;
 }
 
 } // namespace tp::names
