@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <httplib.h>
 #include <mutex>
@@ -88,6 +90,13 @@ HsServer::HsServer(ScoreStore& store, ServerOptions options)
 
 HsServer::~HsServer() = default;
 
+namespace {
+void noPortReuse(socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+} // namespace
+
 bool HsServer::bind(std::string& error) {
     const bool tls = !opts_.certFile.empty() || !opts_.keyFile.empty();
     if (tls) {
@@ -117,23 +126,32 @@ bool HsServer::bind(std::string& error) {
     http_->set_tcp_nodelay(true);     // replies are small; waiting to batch them only adds latency
     // The library listens with a backlog of 5: a burst of new connections would see dropped SYNs
     // and a one-second retry. Catch the socket so the backlog can be raised once it is bound.
+    // The library's own options add port reuse, which lets a second server bind the same port
+    // and take half the players into another store. Address reuse alone only allows a restart
+    // while old connections linger; a port in use still fails.
     int listenFd = -1;
     http_->set_socket_options([&listenFd](socket_t sock) {
-        httplib::default_socket_options(sock);
+        noPortReuse(sock);
         listenFd = sock;
     });
     routes();
+    errno = 0;
     if (opts_.port == 0) {
         port_ = http_->bind_to_any_port(opts_.host);
     } else {
         port_ = http_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
     }
     if (port_ <= 0) {
+        const int why = errno;
         error = "cannot listen on " + opts_.host + ":" + std::to_string(opts_.port);
+        if (why == EADDRINUSE)
+            error += ": the port is in use (is another server running on it?)";
+        else if (why != 0)
+            error += std::string(": ") + std::strerror(why);
         return false;
     }
     if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
-    http_->set_socket_options(httplib::default_socket_options);
+    http_->set_socket_options(noPortReuse);
     return true;
 }
 
@@ -169,13 +187,21 @@ void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler
     const std::size_t limit = opts_.maxBodyBytes;
     http_->Post(path,
                 [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
+                    // The library hands a multipart body only to a multipart reader; refuse it
+                    // before reading, as the wrong form type it is.
+                    if (req.is_multipart_form_data())
+                        return fail(res, 415, "expected an application/x-www-form-urlencoded form", replyWithBody);
                     std::string body;
+                    bool tooLarge = false;
                     const bool complete = read([&](const char* data, size_t n) {
-                        if (body.size() + n > limit) return false;
+                        if (body.size() + n > limit) return !(tooLarge = true);
                         body.append(data, n);
                         return true;
                     });
-                    if (!complete) return fail(res, 413, "request too large", replyWithBody);
+                    const auto declared = parseScore(req.get_header_value("Content-Length"), INT64_MAX);
+                    if (tooLarge || (declared && std::size_t(*declared) > limit))
+                        return fail(res, 413, "request too large", replyWithBody);
+                    if (!complete) return fail(res, 400, "request body shorter than its Content-Length", replyWithBody);
                     const auto form = readForm(req, body, res, replyWithBody);
                     if (form) handler(&*form, res);
                 });
@@ -191,7 +217,8 @@ std::optional<std::string> HsServer::tableReply() {
     const auto rows = store_.top(opts_.topCount);
     if (!rows) return std::nullopt;
     table_.clear();
-    for (const TableRow& r : *rows) table_ += r.name + ":" + std::to_string(r.score) + ";";
+    // Names stored before the cleaning rules grew are shown by today's rules; the store keeps them.
+    for (const TableRow& r : *rows) table_ += cleanName(r.name) + ":" + std::to_string(r.score) + ";";
     tableLowest_ = static_cast<int>(rows->size()) < opts_.topCount ? 0 : rows->back().score;
     tableGeneration_ = generation;
     tableTime_ = now;
@@ -212,20 +239,49 @@ void HsServer::routes() {
     const std::string base = kBase;
 
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
+        // A length that is not a decimal count (-1, "abc") frames nothing: refuse it before any
+        // body is read, and close, since where the next request would start is unknown.
+        if (req.has_header("Content-Length") && !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
+            fail(res, 400, "invalid Content-Length", req.path.ends_with("submitHighScore.php"));
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.path == "/healthz" || limiter_.allow(clientOf(&req)))
             return httplib::Server::HandlerResponse::Unhandled;
         fail(res, 429, "too many requests", req.path.ends_with("submitHighScore.php"));
         res.set_header("Retry-After", "1");
         return httplib::Server::HandlerResponse::Handled;
     });
-    http.set_error_handler([](const Request&, Response& res) {
+    http.set_error_handler([](const Request& req, Response& res) {
+        // The library reads a length it cannot parse (-1, "abc") as a huge one and answers 413.
+        if (res.status == 413 && req.has_header("Content-Length") &&
+            !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
+            res.status = 400;
+            res.set_header("X-Hs-Error", "invalid Content-Length");
+        }
         if (!res.has_header("X-Hs-Error")) {
             res.set_header("X-Hs-Error", res.status == 413 ? "request too large" : "request refused");
         }
     });
+    // A fault inside a handler answers 500 and is logged here; the library's own answer would
+    // name the exception in a header for anyone to read.
+    http.set_exception_handler([this](const Request& req, Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        logLine("internal error on " + printable(req.path) + ": " + printable(what));
+        res.headers.clear();
+        fail(res, 500, "internal error", false);
+    });
     if (opts_.accessLog) {
         http.set_logger([this](const Request& req, const Response& res) {
-            logLine(printable(clientOf(&req), 64) + " " + req.method + " " + printable(req.path) + " " +
+            const std::string peer = clientOf(&req);
+            logLine(printable(peer.empty() ? "-" : peer, 64) + " " + printable(req.method, 16) + " " +
+                    printable(req.path) + " " +
                     std::to_string(res.status) + " " + std::to_string(res.body.size()));
         });
     }

@@ -1,5 +1,8 @@
 #include "SqliteStore.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -127,9 +130,15 @@ SqliteStore::~SqliteStore() {
 
 bool SqliteStore::openAll(std::string& error) {
     // The rank index lives in this process, so a second server on the same file would go stale.
-    lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0 || flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        error = "store " + path_ + " is in use by another server (or its lock file cannot be made)";
+    const std::string lockPath = path_ + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        error = "store " + path_ + ": cannot create its lock file " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? "store " + path_ + " is in use by another server"
+                                     : "store " + path_ + ": cannot lock " + lockPath + ": " + std::strerror(errno);
         return false;
     }
     writer_ = std::make_unique<Writer>();

@@ -2,10 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 namespace tp {
 namespace {
+
+constexpr double kMinDt = 0.0001;
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -20,7 +24,7 @@ std::string usageText() {
     return "usage: thumpalong [flags]\n"
            "  --headless         run without a window or sound card\n"
            "  --seed N           fix the random seed (same seed and input, same run)\n"
-           "  --dt S             fixed frame length in seconds (default 1/60)\n"
+           "  --dt S             fixed frame length in seconds, 0.0001 to 1 (default 1/60)\n"
            "  --prefs DIR        use DIR as the saved-data folder (created if missing); without it\n"
            "                     --autoplay plays in a temporary folder, removed at the end\n"
            "  --script FILE      run the automation commands of FILE, then exit\n"
@@ -69,6 +73,11 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
             if (!value(v)) return ParseOutcome::Error;
             double d = 0;
             if (!parseNumber(v, d) || !(d > 0.0) || d > 1.0) return bad(v);
+            // A frame far shorter than any display's would take forever to reach a time limit.
+            if (d < kMinDt) {
+                error = "thumpalong: --dt " + std::string(v) + " is too short; the shortest frame is 0.0001 s";
+                return ParseOutcome::Error;
+            }
             out.dt = float(d);
             out.dtGiven = true;
         } else if (a == "--prefs") {
@@ -78,6 +87,11 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
         } else if (a == "--script") {
             if (!value(v)) return ParseOutcome::Error;
             if (v.empty()) return bad(v);
+            std::error_code ec;
+            if (std::filesystem::is_directory(std::filesystem::path(v), ec)) {
+                error = "thumpalong: --script " + std::string(v) + " is a folder; give a file of commands";
+                return ParseOutcome::Error;
+            }
             out.scriptFile = std::string(v);
         } else if (a == "--ads") {
             if (!value(v)) return ParseOutcome::Error;

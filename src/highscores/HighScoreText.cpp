@@ -13,16 +13,41 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// The first maxChars UTF-8 characters of s (a stray continuation byte counts with its lead).
+std::string_view firstChars(std::string_view s, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == maxChars) return s.substr(0, i);
+    return s;
+}
+
+// Longest entry that can still give a row: a name of kMaxNameChars 4-byte characters, ":" and
+// a score. Longer entries keep their start and end, which is what parseTable reads.
+constexpr size_t kMaxEntryBytes = HighScoreText::kMaxNameChars * 4 + 1 + HighScoreText::kMaxScoreChars;
+
+std::string boundedEntry(std::string_view e) {
+    if (e.size() <= kMaxEntryBytes + 1) return std::string(e);
+    // Keep enough of the end to tell a score of kMaxScoreChars from a longer one.
+    std::string out(firstChars(e, HighScoreText::kMaxNameChars));
+    const size_t colon = e.rfind(':');
+    if (colon == std::string_view::npos) return out;
+    const std::string_view score = e.substr(colon + 1);
+    out += ':';
+    out += score.size() > HighScoreText::kMaxScoreChars ? score.substr(0, HighScoreText::kMaxScoreChars + 1) : score;
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> HighScoreText::splitEntries(std::string_view body) {
     std::vector<std::string> out;
     size_t from = 0;
-    for (size_t at = body.find(';'); at != std::string_view::npos; at = body.find(';', from)) {
-        out.emplace_back(body.substr(from, at - from));
+    for (size_t at = body.find(';'); at != std::string_view::npos && out.size() < kMaxEntries;
+         at = body.find(';', from)) {
+        out.push_back(boundedEntry(body.substr(from, at - from)));
         from = at + 1;
     }
-    out.emplace_back(body.substr(from));
+    out.push_back(out.size() < kMaxEntries ? boundedEntry(body.substr(from)) : std::string());
     return out;
 }
 
@@ -34,8 +59,10 @@ std::vector<HighScoreText::Row> HighScoreText::parseTable(std::string_view body)
         const size_t colon = e.rfind(':');
         if (colon == std::string::npos) continue;
         const std::string_view score = std::string_view(e).substr(colon + 1);
-        if (!parseWholeNumber(score) || trim(score).size() != score.size()) continue;
-        rows.push_back({e.substr(0, colon), std::string(score)});
+        if (score.size() > kMaxScoreChars || !parseWholeNumber(score) || trim(score).size() != score.size())
+            continue;
+        rows.push_back({std::string(firstChars(std::string_view(e).substr(0, colon), kMaxNameChars)),
+                        std::string(score)});
     }
     return rows;
 }

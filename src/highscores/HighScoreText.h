@@ -13,11 +13,21 @@ class HighScoreText {
         std::string score; // as received
     };
 
+    // What a reply may put in a row. Our server stores names of at most 32 characters and a score
+    // fits a 32-bit integer; a reply from anywhere else (up to the client's 1 MB) must not turn
+    // into megabytes of label text or a million rows.
+    static constexpr size_t kMaxNameChars = 32;
+    static constexpr size_t kMaxScoreChars = 20;
+    static constexpr size_t kMaxEntries = 100;
+
     // "name:score;name:score;": every entry closed by ";" is a row; a trailing piece without its
-    // ";" is not. The score is the text after the last ":" and must be a whole number; entries
-    // that are not "name:whole number" are skipped, so a reply of garbage gives no rows.
+    // ";" is not. The score is the text after the last ":" and must be a whole number of at most
+    // kMaxScoreChars characters; entries that are not "name:whole number" are skipped, so a reply
+    // of garbage gives no rows. A name is cut to kMaxNameChars characters; only the first
+    // kMaxEntries entries are read.
     static std::vector<Row> parseTable(std::string_view body);
-    // The entries of the reply split on ";" (the last, empty piece included).
+    // The entries of the reply split on ";" (the last, empty piece included), at most kMaxEntries
+    // closed ones and each cut to the longest row it could give.
     static std::vector<std::string> splitEntries(std::string_view body);
     // A decimal integer, surrounding white space allowed; nullopt for anything else.
     static std::optional<long long> parseWholeNumber(std::string_view text);

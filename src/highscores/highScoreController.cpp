@@ -1,5 +1,7 @@
 #include "highscores/highScoreController.h"
 
+#include "NameCharacters.h"
+
 #include "highscores/HighScoreText.h"
 #include "highscores/PlatformLeaderboard.h"
 #include "highscores/ShareSheet.h"
@@ -138,7 +140,8 @@ void highScoreController::onTable(const HttpResult& r) {
         Log::line("Online high-score table: the table reply is empty");
         return;
     }
-    const std::vector<HighScoreText::Row> rows = HighScoreText::parseTable(r.body);
+    tableRows_ = HighScoreText::parseTable(r.body);
+    const std::vector<HighScoreText::Row>& rows = tableRows_;
     if (rows.empty()) {
         Log::line("Online high-score table: the table reply holds no rows");
         return;
@@ -164,7 +167,12 @@ void highScoreController::onRank(const HttpResult& r) {
     }
     rank_ = rank;
     player_ranking = int(*rank);
-    checkClaim(*rank);
+    // Ranks are strict (ties go to who reached the score first), so a top-ten rank names a row
+    // of the table just loaded, and that row must hold this player's best score. Candy is paid
+    // only then: a rank reply alone, wrong or forged, claims nothing.
+    const bool onTable = *rank >= 1 && size_t(*rank) <= tableRows_.size() &&
+                         HighScoreText::parseWholeNumber(tableRows_[size_t(*rank) - 1].score) == bestScore();
+    checkClaim(onTable ? *rank : 0);
     score_loader = http_.post(players_url, uidForm(), [this](const HttpResult& pr) { onPlayerCount(pr); });
 }
 
@@ -267,11 +275,12 @@ void highScoreController::claimCandy() {
 
 std::string highScoreController::getPlayerName() {
     Prefs& prefs = Prefs::instance();
-    std::string name = prefs.getString(prefKeys::player_name);
-    if (reservedName(name)) {
-        name = "Player_" + std::to_string(Random::range(100000, 999999));
-        prefs.setString(prefKeys::player_name, name);
-    }
+    const std::string saved = prefs.getString(prefKeys::player_name);
+    // Invisible characters go (the server drops them too); a name with nothing left to see is
+    // as good as empty and gets a random one.
+    std::string name = names::withoutInvisible(saved);
+    if (reservedName(name) || !names::hasVisible(name)) name = "Player_" + std::to_string(Random::range(100000, 999999));
+    if (name != saved) prefs.setString(prefKeys::player_name, name);
     return name;
 }
 

@@ -7,6 +7,7 @@
 //
 // Settings (environment): THUMPALONG_HS_URL, the server's base address (default
 // "http://127.0.0.1:8080"); THUMPALONG_HS_CA, a PEM file trusted besides the system's CAs.
+#include "highscores/HighScoreText.h"
 #include "platform/core/Component.h"
 #include "platform/http/Http.h"
 #include "platform/render/Camera.h"
@@ -127,4 +128,5 @@ class highScoreController : public tp::Component {
     tp::Http http_;
     tp::Http::Handle submitter_ = 0;
     std::optional<long long> rank_; // the rank of the running download, once fetched
+    std::vector<HighScoreText::Row> tableRows_; // the rows of the running download's table
 };

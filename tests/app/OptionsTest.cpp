@@ -42,11 +42,12 @@ TEST(AppOptions, RejectsBadFlagsWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"}, {"--seed"}, {"--seed", "x"}, {"--dt", "0"}, {"--dt", "-1"}, {"--frames", "-3"},
         {"--seconds", "nan"}, {"--console", "--script", "a"}, {"--ads"}, {"--ads", "Finished"}, {"--ads", ""},
+        {"--dt", "1e-30"}, {"--dt", "0.00009"}, {"--script", "/tmp"}, {"--script", "."},
     };
     for (const auto& args : bad) {
         AppOptions o;
         std::string err;
-        EXPECT_EQ(parse(args, o, err), ParseOutcome::Error) << args[0];
+        EXPECT_EQ(parse(args, o, err), ParseOutcome::Error) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_EQ(err.find('\n'), std::string::npos);
         EXPECT_FALSE(err.empty());
     }

@@ -407,6 +407,41 @@ TEST_F(FakeServerTest, TableRowsFollowTheClosingSemicolon) {
     }
 }
 
+// A server that is not ours (or a reply changed on the way) may send up to the client's 1 MB:
+// a row holds at most what our server stores, and only the first entries are kept at all.
+TEST_F(FakeServerTest, AHostileTableIsCutToWhatARowMayHold) {
+    std::string thirtyTwo;
+    for (int i = 0; i < 32; ++i) thirtyTwo += "\xC3\xA9"; // 32 two-byte characters
+    const struct {
+        const char* what;
+        std::string body;
+        std::string name, score;
+    } cases[] = {
+        {"long name", std::string(40, 'N') + ":7;", std::string(32, 'N'), "7"},
+        {"a reply-sized name", std::string(1000000, 'b') + ":7;", std::string(32, 'b'), "7"},
+        {"characters, not bytes", thirtyTwo + "\xC3\xA9zz:9;", thirtyTwo, "9"},
+        {"colons in a long name", std::string(200, ':') + "5;", std::string(32, ':'), "5"},
+        {"score of leading zeros", "Zed:" + std::string(5000, '0') + "1;Ok:2;", "Ok", "2"},
+        {"score too long", "Zed:" + std::string(21, '1') + ";Ok:2;", "Ok", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setGood(c.body, "5", "3");
+        if (hs) hs->gameObject().setActive(false);
+        makeHs(fake.base());
+        settle();
+        EXPECT_EQ(hs->display_name[0]->text(), c.name);
+        EXPECT_EQ(hs->scores[0]->text(), c.score);
+        for (const std::string& e : hs->users) EXPECT_LE(e.size(), 32u * 4 + 1 + 21);
+    }
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "P" + std::to_string(i) + ":1;";
+    const std::vector<HighScoreText::Row> rows = HighScoreText::parseTable(many);
+    ASSERT_EQ(rows.size(), HighScoreText::kMaxEntries);
+    EXPECT_EQ(rows.back().name, "P99");
+    EXPECT_EQ(HighScoreText::splitEntries(many).size(), HighScoreText::kMaxEntries + 1);
+}
+
 TEST_F(FakeServerTest, ANewLoadCancelsASlowOneAndFramesNeverWait) {
     fake.setGood("Slow:9;", "9", "9");
     fake.set("table", {200, "Slow:9;", 600});
@@ -492,6 +527,37 @@ TEST_F(FakeServerTest, DailyClaimAmountsAndTheClaimedDay) {
     EXPECT_EQ(hs->bonus_candy, 25);
 }
 
+// The claim pays candy, so the rank reply alone is not enough: the row it names on the table just
+// loaded must hold the player's best score.
+TEST_F(FakeServerTest, TopTenClaimOnlyForAPlayerOnTheLoadedTable) {
+    Device::setNowForTests(std::time_t(1800000000));
+    const struct {
+        const char* what;
+        const char* table;
+        const char* rank;
+        int best, candy;
+    } cases[] = {
+        {"second on the table", "Anna:900;Me:500;Cees:100;", "2", 500, 225},
+        {"first on the table", "Me:500;", "1", 500, 250},
+        {"rank beyond the table", "Anna:900;Me:500;", "5", 500, 0},
+        {"someone else's row", "Anna:900;Bram:800;", "2", 500, 0},
+        {"row of an older best", "Anna:900;Me:400;", "2", 500, 0},
+        {"rank 0, not on the table", "Anna:900;", "0", 500, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setGood(c.table, c.rank, "3");
+        setBest(c.best, float(c.best));
+        if (hs) hs->gameObject().setActive(false);
+        makeHs(fake.base());
+        settle();
+        EXPECT_EQ(hs->bonus_candy, c.candy);
+        EXPECT_EQ(hs->claim_button->activeSelf(), c.candy > 0);
+        EXPECT_EQ(hs->highscore_alert->activeSelf(), c.candy > 0);
+        if (c.candy == 0) EXPECT_EQ(hs->claim_label->text(), "ENTER THE TOP 10 AND CLAIM YOUR DAILY CANDY!");
+    }
+}
+
 TEST_F(FakeServerTest, ReservedNamesAreReplacedOnceAndKeptAfterwards) {
     fake.setGood("A:1;", "1", "1");
     makeHs(fake.base());
@@ -506,6 +572,23 @@ TEST_F(FakeServerTest, ReservedNamesAreReplacedOnceAndKeptAfterwards) {
     }
     Prefs::instance().setString(prefKeys::player_name, "lerpz");
     EXPECT_EQ(hs->getPlayerName(), "lerpz");
+
+    // Invisible characters are taken out; a name with nothing to see gets a random one too.
+    const std::pair<std::string, std::string> cleaned[] = {
+        {"An\xE2\x80\x8Bna", "Anna"},
+        {"Ler\xE2\x81\xA0pz", "Player_"},
+        {"\xE3\x85\xA4\xF3\xA0\x80\x81", "Player_"},
+        {"   ", "Player_"},
+    };
+    for (const auto& [saved, sent] : cleaned) {
+        SCOPED_TRACE(sent);
+        Prefs::instance().setString(prefKeys::player_name, saved);
+        const std::string name = hs->getPlayerName();
+        EXPECT_EQ(name.substr(0, sent.size()), sent);
+        if (sent == "Player_") EXPECT_TRUE(std::regex_match(name, std::regex("Player_[1-9][0-9]{5}"))) << name;
+        EXPECT_EQ(Prefs::instance().getString(prefKeys::player_name), name);
+    }
+    Prefs::instance().setString(prefKeys::player_name, "lerpz");
 
     // The editor accepts a reserved name; the submission it triggers replaces it.
     hs->showNameChange();

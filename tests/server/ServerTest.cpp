@@ -3,11 +3,16 @@
 #include "StoreFixture.h"
 #include "support/RunningServer.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tp::hs;
 using namespace tp::testing;
@@ -84,6 +89,15 @@ TEST_P(ServerOverStore, HostileNameIsStoredCleaned) {
     EXPECT_EQ(body, "Evil99999 Injected1spam spam spa:10;Good:5;");
 }
 
+// Invisible characters are dropped from names sent now, and from names stored before that rule.
+TEST_P(ServerOverStore, InvisibleCharactersNeverReachTheTable) {
+    post("submitHighScore.php", gameForm("copy", "30", "An\xE2\x80\x8Bna"));
+    post("submitHighScore.php", gameForm("blank", "20", "\xE2\x80\x8B\xE3\x85\xA4\xF3\xA0\x80\x81"));
+    Submission old = sub("old", 10, "Ol\xE2\x81\xA0" "d");
+    ASSERT_TRUE(store->submit(old)); // as an earlier server stored it
+    EXPECT_EQ(table(), "Anna:30;Player:20;Old:10;");
+}
+
 TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
     const struct {
         const char* what;
@@ -107,6 +121,10 @@ TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
         {"repeated field", "submitHighScore.php", "player_uid=a&score=5&score=6",
          "application/x-www-form-urlencoded", 400},
         {"not a form", "submitHighScore.php", "{\"player_uid\":\"a\"}", "application/json", 415},
+        {"multipart form", "submitHighScore.php",
+         "--XX\r\nContent-Disposition: form-data; name=\"player_uid\"\r\n\r\na\r\n--XX--\r\n",
+         "multipart/form-data; boundary=XX", 415},
+        {"multipart rank", "getRank.php", "--XX\r\n\r\n--XX--\r\n", "multipart/form-data; boundary=XX", 415},
         {"oversized form", "submitHighScore.php",
          "player_uid=a&score=5&player_display_name=" + std::string(100000, 'x'),
          "application/x-www-form-urlencoded", 413},
@@ -119,6 +137,7 @@ TEST_P(ServerOverStore, MalformedAndOversizedRequestsAreRefused) {
         ASSERT_TRUE(res) << r.what;
         EXPECT_EQ(res->status, r.status) << r.what;
         EXPECT_FALSE(res->get_header_value("X-Hs-Error").empty()) << r.what;
+        EXPECT_FALSE(res->has_header("EXCEPTION_WHAT")) << r.what;
         // Error replies of the read endpoints never carry a body the game could show.
         if (r.endpoint != "submitHighScore.php") {
             EXPECT_EQ(res->body, "") << r.what;
@@ -239,6 +258,62 @@ TEST(Server, PlainHttpOnlyOnLoopback) {
     HsServer badTls(*store, o);
     EXPECT_FALSE(badTls.bind(error));
     EXPECT_NE(error.find("cannot load certificate"), std::string::npos) << error;
+}
+
+// Requests no client library would send, written byte by byte: the answer is a clear 4xx, and at
+// once where the headers already show the fault.
+TEST(Server, BrokenRequestFramingIsRefusedWithTheRightStatus) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    RunningServer server(*store);
+    const std::string path = std::string("POST ") + kBase + "getRank.php HTTP/1.1\r\nHost: x\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    const struct {
+        const char* what;
+        std::string request;
+        int waitSeconds; // a stalled body is answered at the server's 5 s read timeout
+        int status;
+    } cases[] = {
+        {"negative length", path + "Content-Length: -1\r\n\r\n", 2, 400},
+        {"length not a number", path + "Content-Length: abc\r\n\r\n", 2, 400},
+        {"body shorter than its length", path + "Content-Length: 100\r\n\r\nplayer_uid=a", 8, 400},
+        {"well formed", path + "Content-Length: 12\r\n\r\nplayer_uid=a", 2, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(server.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        timeval wait{c.waitSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ASSERT_EQ(::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL), ssize_t(c.request.size()));
+        char buf[512];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        ::close(fd);
+        ASSERT_GT(n, 12) << "no answer";
+        EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 " + std::to_string(c.status));
+        EXPECT_EQ(std::string(buf, size_t(n)).find("EXCEPTION"), std::string::npos);
+    }
+}
+
+// Two servers on one port would split the players between two stores: the second must not start.
+TEST(Server, ASecondServerOnAPortInUseFails) {
+    StoreFixture fa("sqlite"), fb("sqlite");
+    auto a = fa.openFresh();
+    auto b = fb.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.port = 0;
+    HsServer first(*a, o);
+    std::string error;
+    ASSERT_TRUE(first.bind(error)) << error;
+    o.port = first.port();
+    HsServer second(*b, o);
+    EXPECT_FALSE(second.bind(error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(o.port) +
+                         ": the port is in use (is another server running on it?)");
 }
 
 // --- the executable itself ---

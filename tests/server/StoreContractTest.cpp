@@ -188,6 +188,16 @@ TEST(SqliteStore, SecondServerOnSameFileIsRefused) {
     EXPECT_NE(error.find("in use"), std::string::npos) << error;
 }
 
+// A store that cannot be made at all is not "in use": the message names what is really wrong.
+TEST(SqliteStore, AnUnwritablePlaceSaysWhy) {
+    for (const char* path : {"/proc/hs.db", "/nonexistent-folder/hs.db"}) {
+        std::string error;
+        EXPECT_FALSE(openStore(std::string("sqlite:") + path, error)) << path;
+        EXPECT_EQ(error.find("in use"), std::string::npos) << error;
+        EXPECT_NE(error.find("cannot create its lock file"), std::string::npos) << error;
+    }
+}
+
 TEST(RedisStore, PasswordIsSentWhenRedisRequiresOne) {
     TempDir dir;
     ChildProcess redis;

@@ -31,6 +31,31 @@ TEST(CleanName, SeparatorsMarkupAndControlsAreRemoved) {
     for (const auto& r : rows) EXPECT_EQ(cleanName(r.raw), r.clean) << r.raw;
 }
 
+// Invisible characters would let a name pass for another player's, or show blank.
+TEST(CleanName, InvisibleAndFormatCharactersAreRemovedAndSomethingMustShow) {
+    const struct {
+        const char* what;
+        std::string raw, clean;
+    } rows[] = {
+        {"zero-width space", "An\xE2\x80\x8Bna", "Anna"},
+        {"word joiner", "An\xE2\x81\xA0na", "Anna"},
+        {"Arabic letter mark", "An\xD8\x9Cna", "Anna"},
+        {"zero-width joiner", "An\xE2\x80\x8Dna", "Anna"},
+        {"soft hyphen", "An\xC2\xADna", "Anna"},
+        {"tag characters", "Anna\xF3\xA0\x80\x81\xF3\xA0\x81\xBF", "Anna"},
+        {"Hangul filler", "An\xE3\x85\xA4na", "Anna"},
+        {"variation selector", "An\xEF\xB8\x8Fna", "Anna"},
+        {"byte order mark", "\xEF\xBB\xBF" "Anna", "Anna"},
+        {"only invisible", "\xE2\x80\x8B\xE2\x81\xA0\xE3\x85\xA4", "Player"},
+        {"only a combining mark", "\xCC\x81", "Player"},
+        {"only no-break spaces", "\xC2\xA0\xE3\x80\x80", "Player"},
+        {"accents stay", "Jose\xCC\x81", "Jose\xCC\x81"},
+        {"Hangul stays", "\xED\x95\x9C", "\xED\x95\x9C"},
+        {"emoji stays", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(cleanName(r.raw), r.clean) << r.what;
+}
+
 TEST(CleanName, TenKilobytesOfHostileTextStaysShortAndSeparatorFree) {
     std::string raw;
     while (raw.size() < 10240) raw += "ab:;\n<\x7F\xE2\x80\xA8 ";

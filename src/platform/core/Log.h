@@ -14,6 +14,8 @@ class Log {
     // Writes one diagnostic line. Fixed texts are used as given; no level prefix is added.
     static void line(std::string_view text);
     // Same, but reported once per distinct text for the life of the process (set-up faults).
+    // Bounded: a text over 1 KB is cut (ending "..."), and after 1024 distinct texts one line
+    // says so and later new texts are dropped.
     static void once(std::string_view text);
     // A line the person running the game needs to see: on standard error as well as in the file.
     static void notice(std::string_view text);

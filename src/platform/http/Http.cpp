@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace tp {
@@ -63,6 +64,7 @@ struct Http::Impl {
         HttpResult result;
         std::size_t maxReply = 0;
         bool tooLarge = false;
+        bool headersEnded = false; // the blank line after the last (final) header block arrived
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
 
@@ -97,6 +99,18 @@ struct Http::Impl {
         return n;
     }
 
+    // A reply cut before the blank line that ends its headers is incomplete, whatever its status
+    // line said; curl reports some of those cuts as a finished transfer.
+    static size_t header(char* data, size_t size, size_t count, void* user) {
+        auto& r = *static_cast<Request*>(user);
+        const std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/"))
+            r.headersEnded = false; // a new block: an interim (1xx) reply was followed by another
+        else if (line == "\r\n" || line == "\n")
+            r.headersEnded = true;
+        return size * count;
+    }
+
     Handle start(const std::string& url, const HttpForm* form, Callback done) {
         auto r = std::make_unique<Request>();
         r->handle = nextHandle++;
@@ -122,6 +136,8 @@ struct Http::Impl {
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, req.errorBuffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::write);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &req);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &req);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeoutSeconds * 1000));
@@ -165,7 +181,11 @@ struct Http::Impl {
 
     void finish(Request& req, CURLcode code) {
         HttpResult& res = req.result;
-        if (code == CURLE_OK) {
+        if (code == CURLE_OK && !req.headersEnded) {
+            res.status = 0;
+            res.body.clear();
+            res.error = "incomplete reply: the connection closed inside the headers";
+        } else if (code == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(req.easy, CURLINFO_RESPONSE_CODE, &status);
             res.status = static_cast<int>(status);

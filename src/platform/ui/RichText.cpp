@@ -72,25 +72,24 @@ class Parser {
     }
 
   private:
-    // Each open tag sets one property; folding the stack gives the style, so tags can close
-    // out of order.
+    // Each open tag sets one property, and a closing tag pops the innermost open tag of its
+    // name, so tags may close out of order. One stack per name keeps every step constant-time:
+    // the style is the top of the size and colour stacks, whatever else is open.
     Style current() const {
-        Style s = base_;
-        for (const Open& o : stack_) {
-            if (o.name == "size")
-                s.size = o.style.size;
-            else if (o.name == "color")
-                s.color = o.style.color;
-        }
-        return s;
+        return {sizes_.empty() ? base_.size : sizes_.back(), colors_.empty() ? base_.color : colors_.back()};
     }
 
     bool push(std::string_view name, Style s) {
-        std::string lower;
-        for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
-        stack_.push_back({lower, s});
+        if (iequals(name, "size"))
+            sizes_.push_back(s.size);
+        else if (iequals(name, "color"))
+            colors_.push_back(s.color);
+        else
+            ++plainOpen_[plainIndex(name)];
         return true;
     }
+
+    static size_t plainIndex(std::string_view name) { return iequals(name, "b") ? 0 : iequals(name, "i") ? 1 : 2; }
 
     bool size(std::string_view v) {
         if (v.empty()) return false;
@@ -105,26 +104,25 @@ class Parser {
         return push("size", s);
     }
 
-    // Pops back to the innermost open tag of that name (tags close out of order too).
     bool close(std::string_view name) {
-        std::string lower;
-        for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "colour") lower = "color";
-        for (size_t i = stack_.size(); i-- > 0;)
-            if (stack_[i].name == lower) {
-                stack_.erase(stack_.begin() + long(i));
-                return true;
-            }
-        return false;
+        if (iequals(name, "size")) return popBack(sizes_);
+        if (iequals(name, "color") || iequals(name, "colour")) return popBack(colors_);
+        if (!iequals(name, "b") && !iequals(name, "i") && !iequals(name, "u")) return false;
+        size_t& open = plainOpen_[plainIndex(name)];
+        if (open == 0) return false;
+        return --open, true;
     }
 
-    struct Open {
-        std::string name;
-        Style style;
-    };
+    template <class T> static bool popBack(std::vector<T>& v) {
+        if (v.empty()) return false;
+        return v.pop_back(), true;
+    }
+
     Style base_;
     std::vector<TextRun>& out_;
-    std::vector<Open> stack_;
+    std::vector<float> sizes_;
+    std::vector<glm::vec4> colors_;
+    size_t plainOpen_[3] = {0, 0, 0}; // <b>, <i>, <u>
 };
 
 } // namespace
@@ -165,6 +163,8 @@ bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColo
     Parser p(baseSize, baseColor, out);
     bool wellFormed = true;
     size_t i = 0;
+    size_t close = std::string_view::npos;
+    bool noClose = false;
     while (i < markup.size()) {
         const size_t open = markup.find('<', i);
         if (open == std::string_view::npos) {
@@ -173,7 +173,11 @@ bool RichText::parse(std::string_view markup, float baseSize, glm::vec4 baseColo
         }
         p.text(markup.substr(i, open - i));
         // A tag ends at the first '>' unless another '<' comes first (then this '<' is text).
-        const size_t close = markup.find('>', open + 1);
+        // The '>' found is kept for the following '<'s, so a run of '<' costs one scan in all.
+        if (!noClose && (close == std::string_view::npos || close <= open)) {
+            close = markup.find('>', open + 1);
+            noClose = close == std::string_view::npos;
+        }
         const size_t nextOpen = markup.find('<', open + 1);
         if (close == std::string_view::npos || (nextOpen != std::string_view::npos && nextOpen < close)) {
             p.text("<");

@@ -6,8 +6,12 @@
 
 #include "ScoreStore.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <httplib.h>
 #include <optional>
 #include <thread>
@@ -138,6 +142,82 @@ class SlowServer {
     int port_ = 0;
     std::thread thread_;
 };
+
+// A peer that writes exactly the bytes given, then closes: replies no well-behaved server sends.
+class RawReplyServer {
+  public:
+    explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), len), 0);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                request.append(buf, size_t(n));
+            }
+            (void)!::send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~RawReplyServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    std::string reply_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A reply cut short anywhere is a failure; a submission must never count as sent because the
+// status line made it through.
+TEST(Http, ACutReplyIsAFailure) {
+    const struct {
+        const char* what;
+        const char* reply;
+        bool ok;
+    } cases[] = {
+        {"cut after the status line", "HTTP/1.1 200 OK\r\n", false},
+        {"cut among the headers", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", false},
+        {"cut in a header line", "HTTP/1.1 200 OK\r\nContent-Le", false},
+        {"cut after a length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", false},
+        {"cut in the body", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nok", false},
+        {"interim reply only", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", false},
+        {"whole", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true},
+        {"whole, body to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nok", true},
+        {"whole after an interim reply", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawReplyServer peer(c.reply);
+        Http http;
+        const HttpResult r = await(http, [&](auto cb) { return http.post(peer.url(), {{"score", "1"}}, cb); });
+        EXPECT_EQ(r.ok(), c.ok) << r.error;
+        if (c.ok) {
+            EXPECT_EQ(r.body, "ok");
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_FALSE(r.error.empty());
+            EXPECT_TRUE(r.body.empty());
+        }
+    }
+}
 
 TEST(Http, RequestsNeverBlockAndCallBackOnlyFromPoll) {
     SlowServer slow;

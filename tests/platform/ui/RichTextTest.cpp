@@ -54,6 +54,13 @@ TEST(RichText, ParsesTheGameStrings) {
         {"<blink>hi", {{"<blink>hi", 36, kWhite}}, false},
         {"<<b>x", {{"<x", 36, kWhite}}, true},
         {"<color=>x", {{"<color=>x", 36, kWhite}}, false},
+        // An inner tag of the same name closes first; other open tags keep their style.
+        {"<size=20><b><size=10>a</b>b</size>c</size>d",
+         {{"ab", 10, kWhite}, {"c", 20, kWhite}, {"d", 36, kWhite}},
+         true},
+        {"<b>a</b></b>", {{"a</b>", 36, kWhite}}, false},
+        {"<i>a</u>", {{"a</u>", 36, kWhite}}, false},
+        {"<<<x>", {{"<<<x>", 36, kWhite}}, false},
     };
     Log::setQuiet(true);
     std::vector<TextRun> runs;
@@ -82,6 +89,33 @@ TEST(RichText, MalformedMarkupIsLoggedOnce) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("<colr=#FFF>once"), std::string::npos);
     EXPECT_EQ(RichText::plain("<SIZE=24> <color=\"#A4A4A4\">2</color> / 5</SIZE>"), " 2 / 5");
+}
+
+// A hostile high-score reply is up to 1 MB of markup: a million tags or a million '<' without a
+// '>' must come out right (and fast: a parse that rescans the open tags or the rest of the text
+// for every tag takes minutes here, the test's time limit).
+TEST(RichText, ReplySizedMarkupParses) {
+    constexpr size_t kReply = 1 << 20;
+    Log::setQuiet(true);
+    std::vector<TextRun> runs;
+    std::string tags;
+    while (tags.size() + 9 < kReply) tags += "<b><size=20>x";
+    EXPECT_TRUE(RichText::parse(tags, 36, kWhite, runs));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].size, 20.0f);
+    EXPECT_EQ(runs[0].text.size(), tags.size() / 13);
+
+    const std::string opens(kReply, '<');
+    EXPECT_TRUE(RichText::parse(opens, 36, kWhite, runs));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, opens);
+
+    std::string closes = opens + ">";
+    for (int i = 0; i < 100000; ++i) closes += "</b>";
+    EXPECT_FALSE(RichText::parse(closes, 36, kWhite, runs));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, closes);
+    Log::setQuiet(false);
 }
 
 } // namespace
