@@ -1,4 +1,5 @@
 #include "park/world/ParkLayout.h"
+#include "../park/world/ShippedPark.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,10 @@
 
 namespace {
 
-const std::string kPark = TP_ASSETS_DIR "/park.json";
+using shipped_park::kPark;
+const auto shippedText = shipped_park::text;
 
-std::string shippedText() {
-    std::ifstream in(kPark);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int lineOf(const std::string& text, const std::string& needle) {
-    const size_t at = text.find(needle);
-    if (at == std::string::npos) return -1;
-    return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
-}
+using shipped_park::lineOf;
 
 TEST(StuntLayout, ShippedParkPlacesEveryStuntProp) {
     ParkLayout park;

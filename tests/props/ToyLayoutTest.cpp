@@ -1,4 +1,5 @@
 #include "park/world/ParkLayout.h"
+#include "../park/world/ShippedPark.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,9 @@
 
 namespace {
 
-std::string shippedText() {
-    std::ifstream in(TP_ASSETS_DIR "/park.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const auto shippedText = shipped_park::text;
 
-int lineOf(const std::string& text, const std::string& needle) {
-    const size_t at = text.find(needle);
-    if (at == std::string::npos) return -1;
-    return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
-}
+using shipped_park::lineOf;
 
 TEST(ToyLayout, ShippedParkPlacesBallsAndGoals) {
     ParkLayout park;
