@@ -4,6 +4,7 @@
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/animation/Animator.h"
 #include "props/StuntPrefabs.h"
 #include "props/targetController.h"
 #include "session/gameController.h"
@@ -57,7 +58,9 @@ Sprite arrowSprite() {
 
 targetController* makeTargetMarkers(Scene& scene, gameController& ggc, const StuntProps& props) {
     if (!ggc.gameui_screen || props.waypoints.empty()) return nullptr;
-    SceneObject& layer = scene.createObject("target_markers", ggc.gameui_screen);
+    // Part of the run's HUD, so the markers fade out with it (pause, game over) and back in.
+    SceneObject* hud = ggc.game_ui ? &ggc.game_ui->gameObject() : ggc.gameui_screen;
+    SceneObject& layer = scene.createObject("target_markers", hud);
     auto& full = layer.addComponent<RectTransform>();
     full.stretch();
     auto& t = layer.addComponent<targetController>();
