@@ -48,7 +48,11 @@ struct ToysRig {
 
 void measure(benchmark::State& state, bool rolling) {
     ToysRig rig;
-    for (int i = 0; i < 120; ++i) rig.scene.runFrame(1.0f / 60.0f);
+    // Warm-up, with one kick of every ball when they are to roll: the routine frames of the
+    // balls' first kicks come from the heap once and are reused by the pool from then on.
+    if (rolling)
+        for (bouncerController* b : rig.balls) b->startMoving();
+    for (int i = 0; i < 300; ++i) rig.scene.runFrame(1.0f / 60.0f);
     long frame = 0;
     const long before = bench::allocationCount();
     for (auto _ : state) {
