@@ -23,7 +23,7 @@ class unlockItem : public tp::Component {
     TP_FIELD(bool, hidden_item, false);
     TP_FIELD(bool, colorable, false);
     std::vector<glm::vec4> colors;
-    tp::Sprite icon;
+    TP_READONLY(tp::Sprite, icon);
     // Paints the icon the first time it is wanted (a wardrobe of items costs start-up time
     // otherwise); set by the scene builder when the icon is drawn in code.
     std::function<tp::Sprite()> paint_icon;

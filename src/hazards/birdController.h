@@ -5,6 +5,7 @@
 // The droppings are objects of their own beside the bird, not under it: a splat on the ground
 // stays when the bird is gone. The bird itself has no collider, so its droppings never touch it.
 // Main thread only.
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 
 #include <array>
@@ -17,7 +18,7 @@ class birdController : public tp::Component {
     TP_COMPONENT(birdController, tp::Component)
     using PoepType = std::array<tp::SceneObject*, 3>;
     TP_READONLY(PoepType, poep, {}); // each with a poopCollider and a rigid body
-    tp::Animator* anim = nullptr;
+    TP_READONLY(tp::Animator*, anim, nullptr);
     TP_READONLY(tp::Transform*, poepspawn, nullptr);
 
     void resetBird();

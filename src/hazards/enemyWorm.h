@@ -7,6 +7,7 @@
 // A worm is ready again whenever its object becomes active (waves switch worms on at each
 // run's level 3 and 4, and a run reset or a quit home switches them off mid-rest).
 // Main thread only.
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 
 #include <array>
@@ -20,7 +21,7 @@ enum class anim_Type { standard = 0, high = 1 };
 
 class enemyWorm : public tp::Component {
     TP_COMPONENT(enemyWorm, tp::Component)
-    tp::Animator* anim = nullptr;
+    TP_READONLY(tp::Animator*, anim, nullptr);
     // 0 the straight crater, 1 the arc's exit crater, 2 the arc's entry crater.
     using KratersType = std::array<tp::SceneObject*, 3>;
     TP_READONLY(KratersType, kraters, {});

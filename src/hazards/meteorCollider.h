@@ -7,6 +7,7 @@
 // meteor wave switches zones on at each run's level 5; a run reset or a quit home switches
 // them off mid-rest). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/particles/ParticleSystem.h"
 
 namespace tp {
 class Animator;
@@ -18,7 +19,7 @@ class meteorCollider : public tp::Component {
     TP_READONLY(tp::SceneObject*, krater, nullptr);
     TP_READONLY(tp::SceneObject*, bal, nullptr);
     TP_READONLY(tp::SceneObject*, Warning, nullptr);
-    tp::ParticleSystem* impact = nullptr;
+    TP_READONLY(tp::ParticleSystem*, impact, nullptr);
     TP_FIELD(bool, cooldown, false);
     tp::Animator* anim = nullptr; // the zone's own ("spawn": the fall)
 

@@ -5,6 +5,7 @@
 // dropping it vanishes with a smoke puff. While it falls, the tag the scene gave it decides
 // what it does to the player (the player's contact rules). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class Collider;
 class poopCollider : public tp::Component {
     TP_COMPONENT(poopCollider, tp::Component)
     TP_FIELD(bool, splashed, false);
-    tp::Rigidbody* rb = nullptr;
+    TP_READONLY(tp::Rigidbody*, rb, nullptr);
     TP_FIELD(float, fallMultiplier, 2.5f);
     // The physics layer of all droppings, which does not collide with itself.
     static constexpr int kLayer = 9;
