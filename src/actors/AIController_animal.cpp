@@ -331,22 +331,7 @@ void AIController_animal::disableRagDolls() {
 }
 
 void AIController_animal::expose(FieldTable& t) {
-    t.field("MoveSpeed", &MoveSpeed).field("WanderSpeed", &WanderSpeed).field("distance", &distance);
-    t.field("max_distance", &max_distance).field("strike_distance", &strike_distance);
-    t.field("pauseMovement", &pauseMovement).field("striking", &striking).field("path_anim", &path_anim);
-    t.field("attack", &attack).field("animal", &animal).field("anim_type", &anim_type);
-    t.field("startPos", &startPos)
-        .field("end", &end)
-        .field("speed", &speed)
-        .field("dstTravelled", &dstTravelled);
-    t.field("alive", &alive).field("running_back", &running_back).field("isMoving", &isMoving);
-    t.field("goal_scored", &goal_scored);
-    t.readonly("Player", &Player).readonly("ai", &ai).readonly("ai_agent", &ai_agent).readonly("anim", &anim);
-    t.readonly("ragdolls", &ragdolls).readonly("audio", &audio).readonly("exit_target", &exit_target);
-    t.readonly("move_target", &move_target).readonly("fov", &fov).readonly("head_collider", &head_collider);
-    t.readonly("wander_ai", &wander_ai);
     t.computed("pathCreator", [this] { return Value(pathCreator != nullptr); });
-    t.computed("resetCoroutine", [this] { return Value(isRoutineRunning(resetCoroutine)); });
     t.computed("position", [this] { return Value(transform().position()); });
     // The trunk ("Joint_1") and its height above the animal's place, to see the body lie and stand.
     t.computed("mainBone", [this] {
@@ -356,17 +341,7 @@ void AIController_animal::expose(FieldTable& t) {
         const Rigidbody* b = ragdolls.empty() ? nullptr : ragdolls[0];
         return Value(b ? b->transform().position().y - transform().position().y : 0.0f);
     });
-    t.op("attackPlayer", [this] { attackPlayer(); });
-    t.op("stopAnimation", [this] { stopAnimation(); });
-    t.op("startMoving", [this] { startMoving(); });
-    t.op("scorePlayer", [this] { scorePlayer(); });
-    t.op("disableAttack", [this] { disableAttack(); });
-    t.op("resetAnimalAI", [this] { resetAnimalAI(); });
-    t.op("resetAI", [this] { resetAI(); });
-    t.op("knockOut", [this] { knockOut(); });
-    t.op("enableWalkingPath", [this] { enableWalkingPath(); });
-    t.op("enableRagDolls", [this] { enableRagDolls(); });
-    t.op("disableRagDolls", [this] { disableRagDolls(); });
+    // The routines kept in a handle, so that a later stop finds them.
     t.op("hitPlayer", [this] { strike_ = startRoutine(hitPlayer()); });
     t.op("runback", [this] { runback_ = startRoutine(runback()); });
     t.op("resetRagDoll", [this] {

@@ -9,7 +9,12 @@
 // The animal is ready again whenever its object becomes active (onEnable), when the waves
 // release it (resetAI) and whenever a run starts: standing, calm, at its place of creation.
 // Main thread only; a component of the animal's root object.
+#include "actors/WanderingAI.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -23,7 +28,6 @@ class NavMeshAgent;
 class Rigidbody;
 class Transform;
 } // namespace tp
-class WanderingAI;
 
 enum class animal_Type : int32_t { zwaan = 0, beer = 1, zwijn = 2 };
 enum class animation_Type : int32_t { idle = 0, walk = 1, wander = 2 };
@@ -32,7 +36,7 @@ enum class animation_Type : int32_t { idle = 0, walk = 1, wander = 2 };
 const char* animalTypeName(animal_Type kind);
 
 class AIController_animal : public tp::Component {
-  public:
+    TP_COMPONENT(AIController_animal, tp::Component)
     static constexpr float kBearSpeed = 10.5f;
     static constexpr float kBearStrikeSpeed = 9.0f;
     static constexpr float kSpeed = 9.2f;           // goose and swine
@@ -41,51 +45,62 @@ class AIController_animal : public tp::Component {
     static constexpr float kRunBackSeconds = 2.0f;
     static constexpr float kHomeDistance = 15.0f;
 
-    tp::Transform* Player = nullptr;
-    float MoveSpeed = 6.0f;
-    float WanderSpeed = 3.0f;
-    float distance = 0.0f;
-    float max_distance = 40.0f;
-    float strike_distance = 4.0f;
-    tp::NavMeshAgent* ai = nullptr;
-    bool pauseMovement = true;
-    bool striking = false;
+    TP_READONLY(tp::Transform*, Player, nullptr);
+    TP_FIELD(float, MoveSpeed, 6.0f);
+    TP_FIELD(float, WanderSpeed, 3.0f);
+    TP_FIELD(float, distance, 0.0f);
+    TP_FIELD(float, max_distance, 40.0f);
+    TP_FIELD(float, strike_distance, 4.0f);
+    TP_READONLY(tp::NavMeshAgent*, ai, nullptr);
+    TP_FIELD(bool, pauseMovement, true);
+    TP_FIELD(bool, striking, false);
     tp::BezierPath* pathCreator = nullptr;
-    bool path_anim = false;
-    tp::NavMeshAgent* ai_agent = nullptr;
-    tp::Animator* anim = nullptr;
-    bool attack = false;
-    std::vector<tp::Rigidbody*> ragdolls;
-    animal_Type animal = animal_Type::zwaan;
-    animation_Type anim_type = animation_Type::idle;
-    tp::AudioSource* audio = nullptr;
-    glm::vec3 startPos{0.0f};
-    int end = 0; // end-of-path rule: loop 0, reverse 1, stop 2
-    float speed = 2.0f;
-    float dstTravelled = 0.0f;
-    tp::Transform* exit_target = nullptr;
-    tp::Transform* move_target = nullptr;
-    tp::SceneObject* fov = nullptr;
-    bool alive = true;
-    tp::SceneObject* head_collider = nullptr;
-    tp::RoutineHandle resetCoroutine;
-    bool running_back = false;
-    WanderingAI* wander_ai = nullptr;
-    bool isMoving = false;
-    bool goal_scored = false;
+    TP_FIELD(bool, path_anim, false);
+    TP_READONLY(tp::NavMeshAgent*, ai_agent, nullptr);
+    TP_READONLY(tp::Animator*, anim, nullptr);
+    TP_FIELD(bool, attack, false);
+    TP_READONLY(std::vector<tp::Rigidbody*>, ragdolls);
+    TP_FIELD(animal_Type, animal, animal_Type::zwaan);
+    TP_FIELD(animation_Type, anim_type, animation_Type::idle);
+    TP_READONLY(tp::AudioSource*, audio, nullptr);
+    TP_FIELD(glm::vec3, startPos, glm::vec3(0.0f));
+    TP_FIELD(int, end, 0); // end-of-path rule: loop 0, reverse 1, stop 2
+    TP_FIELD(float, speed, 2.0f);
+    TP_FIELD(float, dstTravelled, 0.0f);
+    TP_READONLY(tp::Transform*, exit_target, nullptr);
+    TP_READONLY(tp::Transform*, move_target, nullptr);
+    TP_READONLY(tp::SceneObject*, fov, nullptr);
+    TP_FIELD(bool, alive, true);
+    TP_READONLY(tp::SceneObject*, head_collider, nullptr);
+    TP_READONLY(tp::RoutineHandle, resetCoroutine);
+    TP_FIELD(bool, running_back, false);
+    TP_READONLY(WanderingAI*, wander_ai, nullptr);
+    TP_FIELD(bool, isMoving, false);
+    TP_FIELD(bool, goal_scored, false);
 
     void attackPlayer();
+    TP_OP(attackPlayer);
     void stopAnimation();
+    TP_OP(stopAnimation);
     void startMoving();
+    TP_OP(startMoving);
     void scorePlayer();
+    TP_OP(scorePlayer);
     void disableAttack();
+    TP_OP(disableAttack);
     void resetAnimalAI();
+    TP_OP(resetAnimalAI);
     // Called by the waves right after they switch the animal on: back to its place and calm.
     void resetAI();
+    TP_OP(resetAI);
     void knockOut();
+    TP_OP(knockOut);
     void enableWalkingPath();
+    TP_OP(enableWalkingPath);
     void enableRagDolls();
+    TP_OP(enableRagDolls);
     void disableRagDolls();
+    TP_OP(disableRagDolls);
     tp::Routine hitPlayer();
     tp::Routine runback();
     tp::Routine resetRagDoll();

@@ -171,14 +171,8 @@ void AIController_drone::chooseExit() {
 }
 
 void AIController_drone::expose(FieldTable& t) {
-    t.field("distance", &distance).field("bullets_fired", &bullets_fired).field("max_bullets", &max_bullets);
-    t.field("lastShot", &lastShot).field("delayBetweenShots", &delayBetweenShots).field("attack", &attack);
-    t.field("radius", &radius).field("bid", &bid).field("shootPower", &shootPower).field("firstShot", &firstShot);
-    t.readonly("Player", &Player).readonly("targets", &targets).readonly("ai", &ai).readonly("anim", &anim);
-    t.readonly("audio", &audio).readonly("Balls", &Balls).readonly("ball_spawnpoint", &ball_spawnpoint);
-    t.readonly("muzzle", &muzzle).readonly("exits", &exits);
     t.computed("position", [this] { return Value(transform().position()); });
+    // From the console: a point to reset at, and the turn is always towards the player.
     t.op("resetAI", [this](glm::vec3 at) { resetAI(at); });
-    t.op("shootBall", [this] { shootBall(); });
     t.op("RotateTowards", [this] { RotateTowards(Player); });
 }

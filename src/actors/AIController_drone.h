@@ -10,7 +10,11 @@
 // off again. Becoming active puts it back in its ready state; becoming inactive (it left, the
 // run was reset, the player went home) clears its balls, so none is left lying in the park.
 // Everything runs in the physics step. Main thread only.
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/particles/ParticleSystem.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
@@ -25,34 +29,34 @@ class Transform;
 } // namespace tp
 
 class AIController_drone : public tp::Component {
-  public:
+    TP_COMPONENT(AIController_drone, tp::Component)
     static constexpr float kFireDistance = 12.5f;
     static constexpr float kSwitchOffDistance = 55.0f;
     static constexpr float kTurnRate = 2.0f; // slerp factor per second of physics step
 
-    tp::Transform* Player = nullptr;
+    TP_READONLY(tp::Transform*, Player, nullptr);
     // [0]: the point it attacks around (the player); [1]: the exit point it leaves to.
-    std::vector<tp::Transform*> targets;
-    float distance = 0.0f;
-    tp::NavMeshAgent* ai = nullptr;
-    tp::Animator* anim = nullptr; // state "shoot"
-    int bullets_fired = 0;
-    int max_bullets = 3;
-    tp::AudioSource* audio = nullptr; // the engine, while it is out
-    float lastShot = 0.0f;
-    float delayBetweenShots = 1.0f;
-    bool attack = true;
-    float radius = 5.0f;
-    int bid = 0;
-    std::vector<tp::SceneObject*> Balls;
-    tp::Transform* ball_spawnpoint = nullptr;
-    float shootPower = 25.0f;
-    tp::ParticleSystem* muzzle = nullptr;
-    bool firstShot = true;
+    TP_READONLY(std::vector<tp::Transform*>, targets);
+    TP_FIELD(float, distance, 0.0f);
+    TP_READONLY(tp::NavMeshAgent*, ai, nullptr);
+    TP_READONLY(tp::Animator*, anim, nullptr); // state "shoot"
+    TP_FIELD(int, bullets_fired, 0);
+    TP_FIELD(int, max_bullets, 3);
+    TP_READONLY(tp::AudioSource*, audio, nullptr); // the engine, while it is out
+    TP_FIELD(float, lastShot, 0.0f);
+    TP_FIELD(float, delayBetweenShots, 1.0f);
+    TP_FIELD(bool, attack, true);
+    TP_FIELD(float, radius, 5.0f);
+    TP_FIELD(int, bid, 0);
+    TP_READONLY(std::vector<tp::SceneObject*>, Balls);
+    TP_READONLY(tp::Transform*, ball_spawnpoint, nullptr);
+    TP_FIELD(float, shootPower, 25.0f);
+    TP_READONLY(tp::ParticleSystem*, muzzle, nullptr);
+    TP_FIELD(bool, firstShot, true);
     // Where it may leave to: when its last ball is fired, the one farthest from the player
     // becomes targets[1], so it flies away from him whichever side it came from. Empty: the
     // exit point set in targets[1] is kept.
-    std::vector<tp::Transform*> exits;
+    TP_READONLY(std::vector<tp::Transform*>, exits);
 
     // The number of balls a visit allows from the wanted level (3 below level 4, up to 6);
     // it fires one more than this.
@@ -62,6 +66,7 @@ class AIController_drone : public tp::Component {
     void resetAI(tp::Transform* pos);
     void resetAI(glm::vec3 pos);
     void shootBall();
+    TP_OP(shootBall);
     void RotateTowards(tp::Transform* target);
 
     void awake() override;

@@ -24,6 +24,3 @@ void aiSpotter::look(Collider& other) {
     if (auto* animal = parent->getComponent<AIController_animal>()) animal->attackPlayer();
 }
 
-void aiSpotter::expose(FieldTable& t) {
-    t.field("parent", &parent);
-}

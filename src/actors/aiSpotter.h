@@ -5,15 +5,14 @@
 #include "platform/core/Component.h"
 
 class aiSpotter : public tp::Component {
-  public:
+    TP_COMPONENT(aiSpotter, tp::Component)
     static constexpr float kViewAngle = 140.0f;
 
-    tp::SceneObject* parent = nullptr; // the animal's object
+    TP_FIELD(tp::SceneObject*, parent, nullptr); // the animal's object
 
     void onTriggerEnter(tp::Collider& other) override;
     // A player who is already in view when the wanted level reaches 2 is spotted too.
     void onTriggerStay(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void look(tp::Collider& other);

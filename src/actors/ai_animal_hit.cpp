@@ -86,6 +86,3 @@ void ai_animal_hit::knockDown(Collider& other, glm::vec3 at) {
     }
 }
 
-void ai_animal_hit::expose(FieldTable& t) {
-    t.field("parent", &parent);
-}

@@ -5,20 +5,19 @@
 // police. The box is a trigger, so the player's own contact rules never see it: what an
 // attacking bear does to the character is decided by its bones alone, and a charge is
 // bear-proof there. Main thread only.
+#include "actors/AIController_animal.h"
 #include "platform/core/Component.h"
 
 #include <glm/vec3.hpp>
 
-class AIController_animal;
 
 class ai_animal_hit : public tp::Component {
-  public:
+    TP_COMPONENT(ai_animal_hit, tp::Component)
     static constexpr int kKnockDownPoints = 250;
 
-    AIController_animal* parent = nullptr;
+    TP_FIELD(AIController_animal*, parent, nullptr);
 
     void onTriggerEnter(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void knockDown(tp::Collider& other, glm::vec3 at);

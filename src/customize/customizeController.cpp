@@ -43,9 +43,3 @@ void customizeController::buildLists() {
     }
 }
 
-void customizeController::expose(FieldTable& t) {
-    t.readonly("shirt_btns", &shirt_btns).readonly("pants_btns", &pants_btns);
-    t.readonly("facepaint_btns", &facepaint_btns).readonly("hat_btns", &hat_btns);
-    t.readonly("snor_btns", &snor_btns).readonly("hair_btns", &hair_btns);
-    t.readonly("containers", &containers);
-}

@@ -9,17 +9,24 @@
 #include <array>
 #include <vector>
 
+#include "customize/unlockItem.h"
+
 namespace tp {
 class SceneObject;
 }
-class unlockItem;
 
 class customizeController : public tp::Component {
-  public:
+    TP_COMPONENT(customizeController, tp::Component)
     static inline customizeController* cc = nullptr;
 
-    std::array<tp::SceneObject*, 6> containers{};
-    std::vector<unlockItem*> shirt_btns, pants_btns, facepaint_btns, hat_btns, snor_btns, hair_btns;
+    using Containers = std::array<tp::SceneObject*, 6>;
+    TP_READONLY(Containers, containers, {});
+    TP_READONLY(std::vector<unlockItem*>, shirt_btns);
+    TP_READONLY(std::vector<unlockItem*>, pants_btns);
+    TP_READONLY(std::vector<unlockItem*>, facepaint_btns);
+    TP_READONLY(std::vector<unlockItem*>, hat_btns);
+    TP_READONLY(std::vector<unlockItem*>, snor_btns);
+    TP_READONLY(std::vector<unlockItem*>, hair_btns);
 
     // (Re)builds the six lists from the containers' children.
     void buildLists();
@@ -30,5 +37,4 @@ class customizeController : public tp::Component {
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void expose(tp::FieldTable& t) override;
 };

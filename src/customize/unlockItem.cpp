@@ -49,11 +49,3 @@ void unlockItem::checkNewBadge() {
     new_unlock = Prefs::instance().getInt(seen) != 1 && item_id != 0;
 }
 
-void unlockItem::expose(FieldTable& t) {
-    t.field("name", &name).field("item_id", &item_id).field("description", &description);
-    t.field("buy_amount", &buy_amount).field("unlocked", &unlocked).field("new_unlock", &new_unlock);
-    t.field("hidden_item", &hidden_item).field("colorable", &colorable).field("category", &category);
-    t.field("changeHair", &changeHair).field("no_hair", &no_hair);
-    t.op("unlock_item", [this] { unlock_item(); });
-    t.op("checkNewBadge", [this] { checkNewBadge(); });
-}

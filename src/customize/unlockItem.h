@@ -13,24 +13,24 @@
 #include <vector>
 
 class unlockItem : public tp::Component {
-  public:
-    std::string name = "Unlock Item";
-    int item_id = 0;
-    std::string description;
-    int buy_amount = 100;
-    bool unlocked = false;
-    bool new_unlock = false;
-    bool hidden_item = false;
-    bool colorable = false;
+    TP_COMPONENT(unlockItem, tp::Component)
+    TP_FIELD(std::string, name, "Unlock Item");
+    TP_FIELD(int, item_id, 0);
+    TP_FIELD(std::string, description);
+    TP_FIELD(int, buy_amount, 100);
+    TP_FIELD(bool, unlocked, false);
+    TP_FIELD(bool, new_unlock, false);
+    TP_FIELD(bool, hidden_item, false);
+    TP_FIELD(bool, colorable, false);
     std::vector<glm::vec4> colors;
-    tp::Sprite icon;
+    TP_READONLY(tp::Sprite, icon);
     // Paints the icon the first time it is wanted (a wardrobe of items costs start-up time
     // otherwise); set by the scene builder when the icon is drawn in code.
     std::function<tp::Sprite()> paint_icon;
-    item_Type category = item_Type::shirt;
+    TP_FIELD(item_Type, category, item_Type::shirt);
     mat_Type mat_type = mat_Type::character;
-    int changeHair = 0;
-    bool no_hair = false;
+    TP_FIELD(int, changeHair, 0);
+    TP_FIELD(bool, no_hair, false);
 
     // The icon, painted on first use when the item has a painter.
     const tp::Sprite& getIcon();
@@ -38,12 +38,13 @@ class unlockItem : public tp::Component {
     bool isOwned();
     // Makes the item owned and saves it.
     void unlock_item();
+    TP_OP(unlock_item);
     // new_unlock = owned, not yet looked at, and not item 0.
     void checkNewBadge();
+    TP_OP(checkNewBadge);
 
     void awake() override;
     void start() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     // "{kind}_item_{NAME}_unlocked", made once per name and kind.

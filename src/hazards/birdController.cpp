@@ -50,12 +50,3 @@ void birdController::onDisable() {
     }
 }
 
-void birdController::expose(FieldTable& t) {
-    t.readonly("poep", &poep).readonly("poepspawn", &poepspawn);
-    t.op("resetBird", [this] { resetBird(); });
-    t.op("firePoep", [this](int i) { firePoep(i); });
-    t.op("firePoep1", [this] { firePoep1(); });
-    t.op("firePoep2", [this] { firePoep2(); });
-    t.op("firePoep3", [this] { firePoep3(); });
-    t.op("hideObject", [this] { hideObject(); });
-}

@@ -105,18 +105,3 @@ glm::vec3 enemyWorm::kraterPosition(int index) const {
 
 glm::vec3 enemyWorm::wormPosition() const { return worm ? worm->transform().position() : transform().position(); }
 
-void enemyWorm::expose(FieldTable& t) {
-    t.field("type", &type).field("alive", &alive).field("cooldown", &cooldown);
-    t.readonly("kraters", &kraters).readonly("worm", &worm).readonly("warning", &warning);
-    t.op("enableWorm", [this] { enableWorm(); });
-    t.op("spawnWorm", [this] { spawnWorm(); });
-    t.op("showKraterRecht", [this] { showKraterRecht(); });
-    t.op("hideKraterRecht", [this] { hideKraterRecht(); });
-    t.op("showKrater1_boog", [this] { showKrater1_boog(); });
-    t.op("hideKrater1_boog", [this] { hideKrater1_boog(); });
-    t.op("showKrater2_boog", [this] { showKrater2_boog(); });
-    t.op("hideKrater2_boog", [this] { hideKrater2_boog(); });
-    t.op("resetWorm", [this] { resetWorm(); });
-    t.op("hideKraters", [this] { hideKraters(); });
-    t.op("setCooldown", [this] { startRoutine(setCooldown()); });
-}

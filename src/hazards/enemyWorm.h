@@ -7,6 +7,7 @@
 // A worm is ready again whenever its object becomes active (waves switch worms on at each
 // run's level 3 and 4, and a run reset or a quit home switches them off mid-rest).
 // Main thread only.
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 
 #include <array>
@@ -19,34 +20,45 @@ class Collider;
 enum class anim_Type { standard = 0, high = 1 };
 
 class enemyWorm : public tp::Component {
-  public:
-    tp::Animator* anim = nullptr;
+    TP_COMPONENT(enemyWorm, tp::Component)
+    TP_READONLY(tp::Animator*, anim, nullptr);
     // 0 the straight crater, 1 the arc's exit crater, 2 the arc's entry crater.
-    std::array<tp::SceneObject*, 3> kraters{};
-    tp::SceneObject* worm = nullptr;
-    anim_Type type = anim_Type::standard;
-    bool alive = false;
-    tp::SceneObject* warning = nullptr; // carries a warningAnimation
-    bool cooldown = false;
+    using KratersType = std::array<tp::SceneObject*, 3>;
+    TP_READONLY(KratersType, kraters, {});
+    TP_READONLY(tp::SceneObject*, worm, nullptr);
+    TP_FIELD(anim_Type, type, anim_Type::standard);
+    TP_FIELD(bool, alive, false);
+    TP_READONLY(tp::SceneObject*, warning, nullptr); // carries a warningAnimation
+    TP_FIELD(bool, cooldown, false);
     tp::Collider* trigger = nullptr; // the volume tagged "worm"
 
     static constexpr float kRestSeconds = 10.0f;
 
     void enableWorm();
+    TP_OP(enableWorm);
     void spawnWorm();
+    TP_OP(spawnWorm);
     void showKraterRecht();
+    TP_OP(showKraterRecht);
     void hideKraterRecht();
+    TP_OP(hideKraterRecht);
     void showKrater1_boog();
+    TP_OP(showKrater1_boog);
     void hideKrater1_boog();
+    TP_OP(hideKrater1_boog);
     void showKrater2_boog();
+    TP_OP(showKrater2_boog);
     void hideKrater2_boog();
+    TP_OP(hideKrater2_boog);
     void resetWorm();
+    TP_OP(resetWorm);
     void hideKraters();
+    TP_OP(hideKraters);
     tp::Routine setCooldown();
+    TP_OP(setCooldown);
 
     void onEnable() override;
     void start() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void showKrater(int index, bool on);

@@ -64,11 +64,3 @@ void meteorCollider::hideAll() {
     if (bal) bal->setActive(false);
 }
 
-void meteorCollider::expose(FieldTable& t) {
-    t.field("cooldown", &cooldown);
-    t.readonly("krater", &krater).readonly("bal", &bal).readonly("Warning", &Warning);
-    t.op("spawnMeteor", [this] { spawnMeteor(); });
-    t.op("showKrater", [this] { showKrater(); });
-    t.op("hideMeteor", [this] { hideMeteor(); });
-    t.op("resetCooldown", [this] { startRoutine(resetCooldown()); });
-}

@@ -7,6 +7,7 @@
 // meteor wave switches zones on at each run's level 5; a run reset or a quit home switches
 // them off mid-rest). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/particles/ParticleSystem.h"
 
 namespace tp {
 class Animator;
@@ -14,26 +15,29 @@ class ParticleSystem;
 } // namespace tp
 
 class meteorCollider : public tp::Component {
-  public:
-    tp::SceneObject* krater = nullptr;
-    tp::SceneObject* bal = nullptr;
-    tp::SceneObject* Warning = nullptr;
-    tp::ParticleSystem* impact = nullptr;
-    bool cooldown = false;
+    TP_COMPONENT(meteorCollider, tp::Component)
+    TP_READONLY(tp::SceneObject*, krater, nullptr);
+    TP_READONLY(tp::SceneObject*, bal, nullptr);
+    TP_READONLY(tp::SceneObject*, Warning, nullptr);
+    TP_READONLY(tp::ParticleSystem*, impact, nullptr);
+    TP_FIELD(bool, cooldown, false);
     tp::Animator* anim = nullptr; // the zone's own ("spawn": the fall)
 
     static constexpr float kRestSeconds = 15.0f;
     static constexpr float kFrontAngle = 180.0f;
 
     void spawnMeteor();
+    TP_OP(spawnMeteor);
     void showKrater();
+    TP_OP(showKrater);
     void hideMeteor();
+    TP_OP(hideMeteor);
     tp::Routine resetCooldown();
+    TP_OP(resetCooldown);
 
     void onEnable() override;
     void start() override;
     void onTriggerEnter(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void hideAll();

@@ -74,8 +74,3 @@ void poopCollider::splash() {
     transform().setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
-void poopCollider::expose(FieldTable& t) {
-    t.field("splashed", &splashed).field("fallMultiplier", &fallMultiplier);
-    t.op("resetPoo", [this] { resetPoo(); });
-    t.op("hidePoo", [this] { hidePoo(); });
-}

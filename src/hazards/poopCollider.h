@@ -5,6 +5,7 @@
 // dropping it vanishes with a smoke puff. While it falls, the tag the scene gave it decides
 // what it does to the player (the player's contact rules). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <string>
 
@@ -15,10 +16,10 @@ class Collider;
 } // namespace tp
 
 class poopCollider : public tp::Component {
-  public:
-    bool splashed = false;
-    tp::Rigidbody* rb = nullptr;
-    float fallMultiplier = 2.5f;
+    TP_COMPONENT(poopCollider, tp::Component)
+    TP_FIELD(bool, splashed, false);
+    TP_READONLY(tp::Rigidbody*, rb, nullptr);
+    TP_FIELD(float, fallMultiplier, 2.5f);
     // The physics layer of all droppings, which does not collide with itself.
     static constexpr int kLayer = 9;
     tp::Animator* anim = nullptr;      // "default", "splash"
@@ -26,13 +27,14 @@ class poopCollider : public tp::Component {
     std::string fallingTag;            // the tag while it falls, restored by resetPoo
 
     void resetPoo();
+    TP_OP(resetPoo);
     void hidePoo();
+    TP_OP(hidePoo);
 
     void awake() override;
     void start() override;
     void fixedUpdate() override;
     void onCollisionEnter(const tp::Collision& c) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void splash();

@@ -39,7 +39,3 @@ Routine trapController::resetTrap() {
     if (anim) anim->play("default");
 }
 
-void trapController::expose(FieldTable& t) {
-    t.field("trap_active", &trap_active);
-    t.op("resetTrap", [this] { startRoutine(resetTrap()); });
-}

@@ -11,17 +11,17 @@ class Animator;
 }
 
 class trapController : public tp::Component {
-  public:
-    bool trap_active = true;
+    TP_COMPONENT(trapController, tp::Component)
+    TP_FIELD(bool, trap_active, true);
     tp::Animator* anim = nullptr; // "trap": snapping shut; "default": open
 
     static constexpr float kRearmSeconds = 3.0f;
 
     tp::Routine resetTrap();
+    TP_OP(resetTrap);
 
     void onEnable() override;
     void onTriggerEnter(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     bool playerProtected() const;

@@ -9,8 +9,3 @@ void warningAnimation::showWorm() {
 
 void warningAnimation::hideObject() { gameObject().setActive(false); }
 
-void warningAnimation::expose(tp::FieldTable& t) {
-    t.field("warning", &warning).readonly("worm_parent", &worm_parent);
-    t.op("showWorm", [this] { showWorm(); });
-    t.op("hideObject", [this] { hideObject(); });
-}

@@ -102,6 +102,5 @@ int CameraOcclusion::hiddenCount() const {
 }
 
 void CameraOcclusion::expose(FieldTable& t) {
-    t.field("margin", &margin);
     t.computed("hidden", [this] { return Value(int64_t(hiddenCount())); });
 }

@@ -17,10 +17,10 @@ class MeshRenderer;
 }
 
 class CameraOcclusion : public tp::Component {
-  public:
+    TP_COMPONENT(CameraOcclusion, tp::Component)
     tp::Transform* target = nullptr;   // the character
     std::vector<tp::SceneObject*> cover; // set before start
-    float margin = 0.4f;
+    TP_FIELD(float, margin, 0.4f);
 
     int hiddenCount() const;
 

@@ -276,13 +276,3 @@ void bouncerController::onTriggerEnter(Collider& other) {
     }
 }
 
-void bouncerController::expose(FieldTable& t) {
-    t.field("isMoving", &isMoving).field("ball", &ball).field("start_position", &start_position);
-    t.field("fallMultiplier", &fallMultiplier).field("scored", &scored);
-    t.readonly("rb", &rb);
-    t.computed("moving_coroutine", [this] { return Value(isRoutineRunning(moving_coroutine)); });
-    t.op("startMoving", [this]() { startMoving(); });
-    t.op("hitBoulder", [this]() { hitBoulder(); });
-    t.op("resetBall", [this]() { resetBall(); });
-    t.op("readyForRun", [this]() { readyForRun(); });
-}

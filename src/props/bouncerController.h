@@ -9,6 +9,7 @@
 // pop-in, so a ball hidden at scale 0 never pops in to nothing. Whenever its object becomes
 // active again and at each run start it is put back at rest (readyForRun). Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <glm/vec3.hpp>
 
@@ -19,28 +20,32 @@ class Rigidbody;
 enum class ball_Type : int32_t { ball = 0, boulder = 1, boulder_small = 2 };
 
 class bouncerController : public tp::Component {
-  public:
+    TP_COMPONENT(bouncerController, tp::Component)
     static constexpr float kMovingSeconds = 3.0f;
     static constexpr float kReturnSeconds = 25.0f; // after the last kick
     static constexpr float kGoalReturnSeconds = 5.0f;
     static constexpr float kVanishScale = 0.2f;
 
-    tp::Rigidbody* rb = nullptr; // taken on first frame
-    bool isMoving = false;
-    ball_Type ball = ball_Type::ball;
-    glm::vec3 start_position{0.0f}; // taken on first frame
-    tp::RoutineHandle moving_coroutine;
-    float fallMultiplier = 2.5f;
-    bool scored = false;
+    TP_READONLY(tp::Rigidbody*, rb, nullptr); // taken on first frame
+    TP_FIELD(bool, isMoving, false);
+    TP_FIELD(ball_Type, ball, ball_Type::ball);
+    TP_FIELD(glm::vec3, start_position, glm::vec3(0.0f)); // taken on first frame
+    TP_READONLY(tp::RoutineHandle, moving_coroutine);
+    TP_FIELD(float, fallMultiplier, 2.5f);
+    TP_FIELD(bool, scored, false);
 
     void startMoving();
+    TP_OP(startMoving);
     void hitBoulder();
+    TP_OP(hitBoulder);
     void resetBall();
+    TP_OP(resetBall);
     tp::Routine scoreGoal();
     tp::Routine resetMoving();
     // Back at rest where it lay, unworn, not moving, at its rest scale, with no routine running:
     // the state of a new run. A worn-away boulder comes back too.
     void readyForRun();
+    TP_OP(readyForRun);
     // The scale the ball pops in to: its scale on first frame, then its worn scale.
     glm::vec3 restScale() const { return rest_scale_; }
 
@@ -49,7 +54,6 @@ class bouncerController : public tp::Component {
     void fixedUpdate() override;
     void onCollisionEnter(const tp::Collision& c) override;
     void onTriggerEnter(tp::Collider& other) override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void freezeAtStart();

@@ -62,8 +62,5 @@ void bowlingPin::onCollisionEnter(const Collision& c) {
 }
 
 void bowlingPin::expose(FieldTable& t) {
-    t.field("pin_id", &pin_id).field("startpos", &startpos).field("knockeddown", &knockeddown);
-    t.readonly("rb", &rb).readonly("parent", &parent);
-    t.op("resetPin", [this]() { resetPin(); });
-    t.op("knockDownPin", [this]() { knockDownPin(); });
+    t.readonly("parent", &parent); // the lane: its header includes this one
 }

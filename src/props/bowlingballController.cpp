@@ -81,8 +81,5 @@ Routine bowlingballController::resetAfterStrike() {
 }
 
 void bowlingballController::expose(FieldTable& t) {
-    t.field("game_completed", &game_completed).readonly("pins", &pins).readonly("pins_active", &pins_active);
     t.computed("pins_down", [this] { return Value(int64_t(pinsDown())); });
-    t.op("resetBowling", [this]() { resetBowling(); });
-    t.op("checkPins", [this]() { checkPins(); });
 }

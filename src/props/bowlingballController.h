@@ -5,23 +5,26 @@
 // the next lane reset; the lane resets whenever its object becomes active again, on its first
 // frame and at each run start (readyForRun). Main thread only.
 #include "platform/core/Component.h"
+#include "props/bowlingPin.h"
 
 #include <vector>
 
 class bowlingPin;
 
 class bowlingballController : public tp::Component {
-  public:
+    TP_COMPONENT(bowlingballController, tp::Component)
     static constexpr int kStrikePins = 10;
     static constexpr float kResetSeconds = 10.0f;
 
-    std::vector<bowlingPin*> pins;
-    std::vector<bool> pins_active; // at least as long as pins
-    bool game_completed = false;
+    TP_READONLY(std::vector<bowlingPin*>, pins);
+    TP_READONLY(std::vector<bool>, pins_active); // at least as long as pins
+    TP_FIELD(bool, game_completed, false);
 
     // Stands all pins up with a pop-in.
     void resetBowling();
+    TP_OP(resetBowling);
     void checkPins();
+    TP_OP(checkPins);
     // Pins down short of a strike, for the console and tests.
     int pinsDown() const;
     // As resetBowling, with no strike timer left running.

@@ -106,7 +106,6 @@ void goalController::onTriggerEnter(Collider& other) {
 }
 
 void goalController::expose(FieldTable& t) {
-    t.field("type", &type).readonly("col", &col);
     t.op("scoreGoal", [this](glm::vec3 pos) { scoreGoal(pos); });
     t.op("resetCollider", [this]() {
         stopRoutine(rest_);

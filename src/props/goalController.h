@@ -6,6 +6,7 @@
 // basket that wakes from its 2 s rest with a body still lying in the net does not count that
 // body again. Whenever its object becomes active again the volume is on. Main thread only.
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
 
 #include <glm/vec3.hpp>
 #include <string>
@@ -15,11 +16,11 @@ class Collider;
 }
 
 class goalController : public tp::Component {
-  public:
+    TP_COMPONENT(goalController, tp::Component)
     static constexpr float kBasketRestSeconds = 2.0f;
 
-    tp::Collider* col = nullptr; // the goal's trigger; its own collider when not set
-    std::string type = "basket"; // any other value: a football goal
+    TP_READONLY(tp::Collider*, col, nullptr); // the goal's trigger; its own collider when not set
+    TP_FIELD(std::string, type, "basket"); // any other value: a football goal
 
     void scoreGoal(glm::vec3 pos);
     tp::Routine resetCollider();

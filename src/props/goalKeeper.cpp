@@ -33,6 +33,3 @@ void goalKeeper::fixedUpdate() {
         transform().setLocalPosition(local);
 }
 
-void goalKeeper::expose(FieldTable& t) {
-    t.field("reach", &reach).field("period", &period);
-}

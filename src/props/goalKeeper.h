@@ -11,14 +11,13 @@ class Rigidbody;
 }
 
 class goalKeeper : public tp::Component {
-  public:
-    float reach = 1.4f;  // metres either side of the middle
-    float period = 3.2f; // seconds for one sway there and back
+    TP_COMPONENT(goalKeeper, tp::Component)
+    TP_FIELD(float, reach, 1.4f);  // metres either side of the middle
+    TP_FIELD(float, period, 3.2f); // seconds for one sway there and back
 
     void start() override;
     void onEnable() override;
     void fixedUpdate() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     tp::Rigidbody* rb_ = nullptr;

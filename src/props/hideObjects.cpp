@@ -7,7 +7,3 @@ void hideObjects::hideParent() {
     if (parent) parent->setActive(false);
 }
 
-void hideObjects::expose(tp::FieldTable& t) {
-    t.field("parent", &parent);
-    t.op("hideParent", [this] { hideParent(); });
-}

@@ -3,9 +3,9 @@
 #include "platform/core/Component.h"
 
 class hideObjects : public tp::Component {
-public:
-    tp::SceneObject* parent = nullptr;
+    TP_COMPONENT(hideObjects, tp::Component)
+    TP_FIELD(tp::SceneObject*, parent, nullptr);
 
     void hideParent();
-    void expose(tp::FieldTable& t) override;
+    TP_OP(hideParent);
 };

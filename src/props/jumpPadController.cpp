@@ -32,8 +32,5 @@ void jumpPadController::jump() {
 void jumpPadController::resetPad() { rearm_.reset(col); }
 
 void jumpPadController::expose(FieldTable& t) {
-    t.field("anim", &anim).field("col", &col);
     t.computed("rearming", [this] { return Value(rearm_.waiting()); });
-    t.op("jump", [this] { jump(); });
-    t.op("resetPad", [this] { resetPad(); });
 }

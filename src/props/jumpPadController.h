@@ -4,7 +4,9 @@
 // on the character's component. The seesaw asks when a pad last threw the character, so that
 // only a jump that lands on it launches (lastJumpTime). Back to ready whenever the pad becomes
 // active again and at each run start.
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
 #include "props/PropRearm.h"
 #include "props/RunStarts.h"
 
@@ -14,12 +16,14 @@ class Collider;
 } // namespace tp
 
 class jumpPadController : public tp::Component {
-public:
-    tp::Animator* anim = nullptr; // state "jump"
-    tp::Collider* col = nullptr;  // the pad's trigger; found on the object when unset
+    TP_COMPONENT(jumpPadController, tp::Component)
+    TP_FIELD(tp::Animator*, anim, nullptr); // state "jump"
+    TP_FIELD(tp::Collider*, col, nullptr);  // the pad's trigger; found on the object when unset
 
     void jump();
+    TP_OP(jump);
     void resetPad();
+    TP_OP(resetPad);
 
     // Game-clock time of the last jump any pad gave; negative before the first.
     static double lastJumpTime() { return lastJump_; }

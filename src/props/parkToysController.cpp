@@ -45,6 +45,3 @@ void parkToysController::update() {
     wasActive_ = active;
 }
 
-void parkToysController::expose(FieldTable& t) {
-    t.op("readyForRun", [this]() { readyForRun(); });
-}

@@ -8,13 +8,13 @@
 #include "platform/core/Component.h"
 
 class parkToysController : public tp::Component {
-  public:
+    TP_COMPONENT(parkToysController, tp::Component)
     // Every ball, goal and lane under this object, ready as for a new run.
     void readyForRun();
+    TP_OP(readyForRun);
 
     void onEnable() override;
     void update() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     bool wasActive_ = false;

@@ -27,8 +27,5 @@ void ringController::hit() {
 void ringController::resetRing() { rearm_.reset(col); }
 
 void ringController::expose(FieldTable& t) {
-    t.field("col", &col);
     t.computed("rearming", [this] { return Value(rearm_.waiting()); });
-    t.op("hit", [this] { hit(); });
-    t.op("resetRing", [this] { resetRing(); });
 }

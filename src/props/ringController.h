@@ -4,6 +4,7 @@
 // pass sets it off once. The wait runs on the character's component. Back to ready (trigger
 // on, no wait left) whenever the ring becomes active again and at each run start.
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
 #include "props/PropRearm.h"
 #include "props/RunStarts.h"
 
@@ -12,12 +13,14 @@ class Collider;
 }
 
 class ringController : public tp::Component {
-public:
-    tp::Collider* col = nullptr; // the ring's trigger; found on the object when unset
+    TP_COMPONENT(ringController, tp::Component)
+    TP_FIELD(tp::Collider*, col, nullptr); // the ring's trigger; found on the object when unset
 
     // Trigger off, mission "stunt", the re-arm started on the character (on the ring without one).
     void hit();
+    TP_OP(hit);
     void resetRing();
+    TP_OP(resetRing);
 
     void awake() override;
     void onEnable() override;

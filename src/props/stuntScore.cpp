@@ -25,8 +25,5 @@ void stuntScore::hitScore() {
 void stuntScore::resetStunt() { rearm_.reset(col); }
 
 void stuntScore::expose(FieldTable& t) {
-    t.field("score", &score).field("col", &col);
     t.computed("rearming", [this] { return Value(rearm_.waiting()); });
-    t.op("hitScore", [this] { hitScore(); });
-    t.op("resetStunt", [this] { resetStunt(); });
 }

@@ -4,6 +4,7 @@
 // `score` too. The trigger is off for 1 s after it fires. Back to ready whenever it becomes
 // active again and at each run start.
 #include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
 #include "props/PropRearm.h"
 #include "props/RunStarts.h"
 
@@ -12,12 +13,14 @@ class Collider;
 }
 
 class stuntScore : public tp::Component {
-public:
-    int score = 125;
-    tp::Collider* col = nullptr; // the trigger; found on the object when unset
+    TP_COMPONENT(stuntScore, tp::Component)
+    TP_FIELD(int, score, 125);
+    TP_FIELD(tp::Collider*, col, nullptr); // the trigger; found on the object when unset
 
     void hitScore();
+    TP_OP(hitScore);
     void resetStunt();
+    TP_OP(resetStunt);
 
     void awake() override;
     void onEnable() override;

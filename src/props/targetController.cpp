@@ -81,9 +81,6 @@ void targetController::update() {
 }
 
 void targetController::expose(FieldTable& t) {
-    t.field("targets", &targets).field("arrows", &arrows).field("arrowSprite", &arrowSprite);
-    t.field("waypoints_transform", &waypoints_transform).field("waypoints", &waypoints);
-    t.field("m_edgeBuffer", &m_edgeBuffer).field("m_edgeBuffer_y", &m_edgeBuffer_y);
     t.computed("targetSprite", [this] { return Value(bool(targetSprite)); });
     t.computed("arrow", [this] { return Value(bool(arrow)); });
 }

@@ -11,7 +11,10 @@
 // non-finite one to the middle.
 // Main thread only; no allocation per frame.
 #include "platform/core/Component.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -25,16 +28,16 @@ class Transform;
 } // namespace tp
 
 class targetController : public tp::Component {
-public:
+    TP_COMPONENT(targetController, tp::Component)
     tp::Sprite targetSprite;                        // the marker while the place is seen
     tp::Sprite arrow;                               // the edge arrow (pointing left)
-    std::vector<tp::Transform*> targets;            // the places
-    std::vector<tp::RectTransform*> arrows;         // one marker per place
-    std::vector<tp::Image*> arrowSprite;            // the markers' images
-    std::vector<tp::RectTransform*> waypoints_transform;
-    std::vector<tp::MeshRenderer*> waypoints;       // one renderer per place: seen or not
-    float m_edgeBuffer = 50.0f;                     // screen pixels from the sides
-    float m_edgeBuffer_y = 350.0f;                  // screen pixels from top and bottom
+    TP_FIELD(std::vector<tp::Transform*>, targets);            // the places
+    TP_FIELD(std::vector<tp::RectTransform*>, arrows);         // one marker per place
+    TP_FIELD(std::vector<tp::Image*>, arrowSprite);            // the markers' images
+    TP_FIELD(std::vector<tp::RectTransform*>, waypoints_transform);
+    TP_FIELD(std::vector<tp::MeshRenderer*>, waypoints);       // one renderer per place: seen or not
+    TP_FIELD(float, m_edgeBuffer, 50.0f);                     // screen pixels from the sides
+    TP_FIELD(float, m_edgeBuffer_y, 350.0f);                  // screen pixels from top and bottom
     tp::Camera* cam = nullptr;                      // unset: the main camera
 
     // Where the marker of a world point goes on a screen of the given size, margins applied.

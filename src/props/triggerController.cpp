@@ -123,10 +123,3 @@ void triggerController::hitTrigger() {
         p->startRoutine(p->turn180_trigger());
 }
 
-void triggerController::expose(FieldTable& t) {
-    t.field("trigger", &trigger).field("Capsule", &Capsule).field("Powerup", &Powerup);
-    t.field("rotation_target", &rotation_target).field("capsule_open", &capsule_open);
-    t.field("hat_name", &hat_name);
-    t.op("hitTrigger", [this] { hitTrigger(); });
-    t.op("resetCapsule", [this] { resetCapsule(); });
-}

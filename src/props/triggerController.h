@@ -9,6 +9,7 @@
 // `unlock_id`; the wardrobe says whether it is owned (cc.hat_btns[id].unlocked) and records a
 // catch (cc.unlockHat, called by the pickup). Until the wardrobe is in the scene the capsule
 // reads and writes the owned key itself, "hats_item_" + hat_name + "_unlocked".
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "props/RunStarts.h"
 
@@ -20,22 +21,23 @@ class Transform;
 } // namespace tp
 
 class triggerController : public tp::Component {
-public:
-    tp::Animator* trigger = nullptr;        // state "hit"
-    tp::SceneObject* Capsule = nullptr;     // the closed capsule
-    tp::SceneObject* Powerup = nullptr;     // the hat to catch (an itemUnlockController), or none
-    tp::Transform* rotation_target = nullptr;
-    bool capsule_open = false;
-    std::string hat_name; // the hat's wardrobe name, for the owned key while there is no wardrobe
+    TP_COMPONENT(triggerController, tp::Component)
+    TP_FIELD(tp::Animator*, trigger, nullptr);        // state "hit"
+    TP_FIELD(tp::SceneObject*, Capsule, nullptr);     // the closed capsule
+    TP_FIELD(tp::SceneObject*, Powerup, nullptr);     // the hat to catch (an itemUnlockController), or none
+    TP_FIELD(tp::Transform*, rotation_target, nullptr);
+    TP_FIELD(bool, capsule_open, false);
+    TP_FIELD(std::string, hat_name); // the hat's wardrobe name, for the owned key while there is no wardrobe
 
     void hitTrigger();
+    TP_OP(hitTrigger);
     // Closed, not open, the hat (when not owned) back inside, caught by nobody.
     void resetCapsule();
+    TP_OP(resetCapsule);
 
     void start() override;
     void onEnable() override;
     void update() override;
-    void expose(tp::FieldTable& t) override;
 
 private:
     bool hatOwned() const;

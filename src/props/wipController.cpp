@@ -85,10 +85,5 @@ void wipController::launchBallObject() {
 void wipController::resetSeesaw() { rearm_.reset(col); }
 
 void wipController::expose(FieldTable& t) {
-    t.field("anim", &anim).field("col", &col).field("kid", &kid).field("kid_active", &kid_active);
-    t.field("bal", &bal).field("bal_obj", &bal_obj);
-    t.field("power", &power).field("power_vertical", &power_vertical).field("landing_window", &landing_window);
     t.computed("rearming", [this] { return Value(rearm_.waiting()); });
-    t.op("launchBall", [this] { launchBall(); });
-    t.op("resetSeesaw", [this] { resetSeesaw(); });
 }

@@ -72,8 +72,3 @@ void adsController::escapeResult(AdResult result) {
     }
 }
 
-void adsController::expose(FieldTable& t) {
-    t.field("ios_gameId", &ios_gameId).field("android_gameId", &android_gameId);
-    t.op("ShowRewardedVideo", [this] { ShowRewardedVideo(); });
-    t.op("ShowEscapeVideo", [this] { ShowEscapeVideo(); });
-}

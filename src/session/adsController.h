@@ -14,12 +14,12 @@
 #include <string>
 
 class adsController : public tp::Component, private tp::Advertising::Listener {
-  public:
+    TP_COMPONENT(adsController, tp::Component)
     static inline adsController* adc = nullptr;
 
     // The advertising network's game identifiers (settings of the store builds).
-    std::string ios_gameId = "4631070";
-    std::string android_gameId = "4631071";
+    TP_FIELD(std::string, ios_gameId, "4631070");
+    TP_FIELD(std::string, android_gameId, "4631071");
 
     static constexpr const char* kEscapePlacement = "rewardedVideo";
     static constexpr const char* kCandyPlacement = "rewardedVideo_candy";
@@ -27,13 +27,14 @@ class adsController : public tp::Component, private tp::Advertising::Listener {
 
     // The shop's button: the candy video.
     void ShowRewardedVideo();
+    TP_OP(ShowRewardedVideo);
     // The escape button: freezes the offer's countdown, then the escape video.
     void ShowEscapeVideo();
+    TP_OP(ShowEscapeVideo);
 
     void awake() override;
     void start() override;
     void onDestroy() override;
-    void expose(tp::FieldTable& t) override;
 
   private:
     void onVideoResult(const std::string& placement, tp::AdResult result) override;
