@@ -27,7 +27,7 @@ using parkbuild::visual;
 namespace {
 
 constexpr float kBallRadius = 0.3f;
-// Light enough that the design's throw (25 per metre to the player, one step of force) carries
+// Light enough that the drone's throw (25 per metre to the player, one step of force) carries
 // it to him in about a quarter of a second, before gravity pulls it far below his head.
 constexpr float kBallMass = 0.12f;
 

@@ -1,13 +1,13 @@
 #!/bin/sh
-# Walks the design's field and operation paths (one a line, operations ending in "()") on the
+# Walks the game's named field and operation paths (one a line, operations ending in "()") on the
 # built game, through its console, during a returning player's first run. A field resolves when
 # `get` answers it; an operation when the console finds it registered: it is called with more
 # arguments than any operation takes, which the console refuses by the operation's own arity
 # without running it. Names every path that does not resolve.
-# usage: design_paths.sh GAME WORKDIR TABLE
+# usage: console_paths.sh GAME WORKDIR TABLE
 set -e
 game=$1
-dir=$2/design_paths
+dir=$2/console_paths
 table=$3
 rm -rf "$dir"
 mkdir -p "$dir"
@@ -37,5 +37,5 @@ while IFS="$(printf '\t')" read -r path answer; do
   missing=$((missing + 1))
 done < "$dir/walk"
 total=$(wc -l < "$dir/paths")
-echo "$((total - missing)) of $total design paths resolve"
+echo "$((total - missing)) of $total console paths resolve"
 test "$missing" -eq 0
