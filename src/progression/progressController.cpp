@@ -66,5 +66,7 @@ void progressController::resetStats() {
 
 void progressController::getNewMission() {}
 void progressController::getTutorialMission() {}
-void progressController::loadObjectives() {}
 void progressController::checkMission(const std::string&) {}
+
+void progressController::loadObjectives() {}
+void progressController::checkObjective(const std::string&) {}

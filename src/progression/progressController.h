@@ -110,7 +110,10 @@ class progressController : public tp::Component {
     void showNewTitle();
     TP_OP(showNewTitle);
 
-    // Missions and daily objectives live in this class too; their own files fill these in.
+    // Missions and daily objectives live in this class too, each in its own file
+    // (progressController_missions.cpp, progressController_objectives.cpp). checkMission is the
+    // one hook every event reaches; once the tutorial is done it also hands the event to
+    // checkObjective.
     void getNewMission();
     TP_OP(getNewMission);
     void getTutorialMission();
@@ -119,6 +122,8 @@ class progressController : public tp::Component {
     TP_OP(loadObjectives);
     void checkMission(const std::string& name);
     TP_OP(checkMission);
+    void checkObjective(const std::string& name);
+    TP_OP(checkObjective);
 
     void awake() override;
     void start() override;
