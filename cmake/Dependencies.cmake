@@ -13,6 +13,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+find_package(Boost 1.74 REQUIRED)
+find_package(OpenSSL REQUIRED)
 find_package(glm QUIET)
 
 find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)

@@ -8,16 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <httplib.h>
 #include <mutex>
-#include <sys/socket.h>
-#include <thread>
 
 namespace tp::hs {
 namespace {
 
-constexpr const char* kBase = "/games/thumpalong/hs/";
+constexpr std::string_view kBase = "/games/thumpalong/hs/";
 constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr int kNoticesPerSecond = 20;
 
 bool isLoopback(const std::string& host) {
     if (host == "localhost" || host == "::1") return true;
@@ -28,24 +26,20 @@ bool isLoopback(const std::string& host) {
 // Error replies carry the reason in a header and, for the submission (whose body the game
 // ignores), in the body too. The three read endpoints answer errors with an empty body so the
 // game never shows an error text as a table row, a rank or a player count.
-void fail(httplib::Response& res, int status, const std::string& reason, bool withBody) {
+void fail(HttpResponse& res, int status, std::string_view reason, bool withBody) {
     res.status = status;
-    res.set_header("X-Hs-Error", reason);
-    res.set_content(withBody ? reason + "\n" : std::string(), kText);
+    res.setHeader("X-Hs-Error", std::string(reason));
+    res.contentType = kText;
+    res.body = withBody ? std::string(reason) + "\n" : std::string();
 }
 
-std::optional<Form> readForm(const httplib::Request& req, const std::string& body, httplib::Response& res,
-                             bool withBody) {
-    const std::string type = req.get_header_value("Content-Type");
-    if (!body.empty() && type.rfind("application/x-www-form-urlencoded", 0) != 0) {
-        fail(res, 415, "expected an application/x-www-form-urlencoded form", withBody);
-        return std::nullopt;
-    }
-    std::string error;
-    auto form = Form::parse(body, error);
-    if (!form) fail(res, 400, error, withBody);
-    return form;
+void ok(HttpResponse& res, std::string body) {
+    res.status = 200;
+    res.contentType = kText;
+    res.body = std::move(body);
 }
+
+bool isSubmission(std::string_view path) { return path.ends_with("submitHighScore.php"); }
 
 std::string field(const Form& form, std::string_view name) {
     const auto v = form.get(name);
@@ -90,90 +84,64 @@ HsServer::HsServer(ScoreStore& store, ServerOptions options)
 
 HsServer::~HsServer() = default;
 
-namespace {
-void noPortReuse(socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-} // namespace
-
 bool HsServer::bind(std::string& error) {
     const bool tls = !opts_.certFile.empty() || !opts_.keyFile.empty();
-    if (tls) {
-        if (opts_.certFile.empty() || opts_.keyFile.empty()) {
-            error = "HTTPS needs both --cert and --key";
-            return false;
-        }
-        http_ = std::make_unique<httplib::SSLServer>(opts_.certFile.c_str(), opts_.keyFile.c_str());
-        if (!http_->is_valid()) {
-            error = "cannot load certificate " + opts_.certFile + " or key " + opts_.keyFile;
-            return false;
-        }
-    } else {
-        if (!isLoopback(opts_.host)) {
-            error = "plain HTTP is served on loopback only; give --cert and --key to listen on " + opts_.host;
-            return false;
-        }
-        http_ = std::make_unique<httplib::Server>();
+    if (tls && (opts_.certFile.empty() || opts_.keyFile.empty())) {
+        error = "HTTPS needs both --cert and --key";
+        return false;
     }
-    const int threads = opts_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    http_->set_payload_max_length(opts_.maxBodyBytes);
-    http_->set_read_timeout(5, 0);
-    http_->set_write_timeout(5, 0);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_keep_alive_timeout(2); // an idle connection gives its worker back soon
-    http_->set_tcp_nodelay(true);     // replies are small; waiting to batch them only adds latency
-    // The library listens with a backlog of 5: a burst of new connections would see dropped SYNs
-    // and a one-second retry. Catch the socket so the backlog can be raised once it is bound.
-    // The library's own options add port reuse, which lets a second server bind the same port
-    // and take half the players into another store. Address reuse alone only allows a restart
-    // while old connections linger; a port in use still fails.
-    int listenFd = -1;
-    http_->set_socket_options([&listenFd](socket_t sock) {
-        noPortReuse(sock);
-        listenFd = sock;
-    });
-    routes();
-    errno = 0;
-    if (opts_.port == 0) {
-        port_ = http_->bind_to_any_port(opts_.host);
-    } else {
-        port_ = http_->bind_to_port(opts_.host, opts_.port) ? opts_.port : -1;
+    if (!tls && !isLoopback(opts_.host)) {
+        error = "plain HTTP is served on loopback only; give --cert and --key to listen on " + opts_.host;
+        return false;
     }
-    if (port_ <= 0) {
-        const int why = errno;
+    HttpOptions h;
+    h.host = opts_.host;
+    h.port = opts_.port;
+    h.certFile = opts_.certFile;
+    h.keyFile = opts_.keyFile;
+    h.threads = opts_.threads;
+    h.maxBodyBytes = opts_.maxBodyBytes;
+    h.requestMs = opts_.requestTimeoutMs;
+    h.maxConnectionsPerClient = opts_.maxConnectionsPerClient;
+    http_ = std::make_unique<HttpService>(
+        h, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
+        [this](int status, std::string_view reason, std::string_view path, HttpResponse& res) {
+            refused(status, reason, path, res);
+        },
+        [this](std::string_view peer, std::string_view what) { notice(peer, what); });
+    int why = 0;
+    std::string detail;
+    if (!http_->bind(detail, why)) {
+        if (detail.rfind("cannot load certificate", 0) == 0 || detail.rfind("cannot resolve", 0) == 0) {
+            error = detail;
+            return false;
+        }
         error = "cannot listen on " + opts_.host + ":" + std::to_string(opts_.port);
         if (why == EADDRINUSE)
             error += ": the port is in use (is another server running on it?)";
-        else if (why != 0)
-            error += std::string(": ") + std::strerror(why);
+        else if (!detail.empty())
+            error += ": " + detail;
         return false;
     }
-    if (listenFd >= 0) ::listen(listenFd, SOMAXCONN);
-    http_->set_socket_options(noPortReuse);
+    port_ = http_->port();
     return true;
 }
 
 void HsServer::run() {
-    runStarted_ = true;
-    if (!stopRequested_) http_->listen_after_bind();
+    if (http_) http_->run();
 }
 
 void HsServer::stop() {
-    stopRequested_ = true;
-    if (!http_) return;
-    // A stop that lands while run() is still entering the listen loop would be lost: wait for it.
-    for (int i = 0; i < 5000 && runStarted_ && !http_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    http_->stop();
+    if (http_) http_->stop();
 }
 
-std::string HsServer::clientOf(const void* request) const {
-    const auto& req = *static_cast<const httplib::Request*>(request);
-    if (opts_.clientIpHeader.empty()) return req.remote_addr;
-    const std::string forwarded = req.get_header_value(opts_.clientIpHeader.c_str());
-    if (forwarded.empty()) return req.remote_addr;
+std::size_t HsServer::openConnections() const { return http_ ? http_->openConnections() : 0; }
+
+std::string HsServer::clientOf(const HttpRequest& req) const {
+    const std::string peer(req.peer());
+    if (opts_.clientIpHeader.empty()) return peer;
+    const std::string forwarded(req.header(opts_.clientIpHeader));
+    if (forwarded.empty()) return peer;
     // The proxy appends the address it saw last; earlier entries are the client's own claims.
     const auto comma = forwarded.rfind(',');
     std::string ip = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
@@ -181,30 +149,29 @@ std::string HsServer::clientOf(const void* request) const {
     return ip.substr(0, 64);
 }
 
-// Form endpoints read their body through a content reader: the library's own form parsing would
-// refuse any form over 8 KB, and the game sends names of any length (they are cleaned here).
-void HsServer::postForm(const std::string& path, bool replyWithBody, FormHandler handler) {
-    const std::size_t limit = opts_.maxBodyBytes;
-    http_->Post(path,
-                [=](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) {
-                    // The library hands a multipart body only to a multipart reader; refuse it
-                    // before reading, as the wrong form type it is.
-                    if (req.is_multipart_form_data())
-                        return fail(res, 415, "expected an application/x-www-form-urlencoded form", replyWithBody);
-                    std::string body;
-                    bool tooLarge = false;
-                    const bool complete = read([&](const char* data, size_t n) {
-                        if (body.size() + n > limit) return !(tooLarge = true);
-                        body.append(data, n);
-                        return true;
-                    });
-                    const auto declared = parseScore(req.get_header_value("Content-Length"), INT64_MAX);
-                    if (tooLarge || (declared && std::size_t(*declared) > limit))
-                        return fail(res, 413, "request too large", replyWithBody);
-                    if (!complete) return fail(res, 400, "request body shorter than its Content-Length", replyWithBody);
-                    const auto form = readForm(req, body, res, replyWithBody);
-                    if (form) handler(&*form, res);
-                });
+// What the HTTP layer refused before any route saw the request (a broken length, a body over the
+// limit or late): the same error reply a route would give.
+void HsServer::refused(int status, std::string_view reason, std::string_view path, HttpResponse& res) const {
+    fail(res, status, reason, isSubmission(path));
+    res.close = true;
+}
+
+// Refused connections and requests are logged with the peer's address, but a flood of them must
+// not flood the log: a few a second, then one line saying how many were left out.
+void HsServer::notice(std::string_view peer, std::string_view what) {
+    std::lock_guard lock(noticeMutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - noticeSecond_ >= std::chrono::seconds(1)) {
+        if (noticesDropped_ > 0) logLine("refused " + std::to_string(noticesDropped_) + " more (not logged)");
+        noticeSecond_ = now;
+        noticesThisSecond_ = 0;
+        noticesDropped_ = 0;
+    }
+    if (++noticesThisSecond_ > kNoticesPerSecond) {
+        ++noticesDropped_;
+        return;
+    }
+    logLine(printable(peer.empty() ? "-" : peer, 64) + " refused: " + printable(what));
 }
 
 std::optional<std::string> HsServer::tableReply() {
@@ -232,120 +199,101 @@ void HsServer::submitted(std::int64_t score) {
     if (score >= tableLowest_) ++generation_;
 }
 
-void HsServer::routes() {
-    using httplib::Request;
-    using httplib::Response;
-    auto& http = *http_;
-    const std::string base = kBase;
-
-    http.set_pre_routing_handler([this](const Request& req, Response& res) {
-        // A length that is not a decimal count (-1, "abc") frames nothing: refuse it before any
-        // body is read, and close, since where the next request would start is unknown.
-        if (req.has_header("Content-Length") && !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
-            fail(res, 400, "invalid Content-Length", req.path.ends_with("submitHighScore.php"));
-            res.set_header("Connection", "close");
-            return httplib::Server::HandlerResponse::Handled;
+void HsServer::handle(const HttpRequest& req, HttpResponse& res) {
+    const std::string_view path = req.path();
+    const std::string_view method = req.method();
+    const bool isGet = method == "GET" || method == "HEAD";
+    try {
+        if (path == "/healthz") {
+            if (!isGet) {
+                res.setHeader("Allow", "GET");
+                fail(res, 405, "use GET", false);
+            } else if (store_.healthy()) {
+                ok(res, "ok\n");
+            } else {
+                fail(res, 503, "store unavailable", true);
+            }
+        } else if (!limiter_.allow(clientOf(req))) {
+            fail(res, 429, "too many requests", isSubmission(path));
+            res.setHeader("Retry-After", "1");
+        } else if (!path.starts_with(kBase)) {
+            fail(res, 404, "not found", false);
+        } else {
+            const std::string_view endpoint = path.substr(kBase.size());
+            const bool read = endpoint == "getHighScores.php";
+            const bool form = endpoint == "getRank.php" || endpoint == "getPlayerCount.php" ||
+                              endpoint == "submitHighScore.php";
+            if (!read && !form) {
+                fail(res, 404, "not found", false);
+            } else if (read != isGet || (!isGet && method != "POST")) {
+                // The right paths with the wrong method get a clear 405 rather than a 404.
+                const char* allow = read ? "GET" : "POST";
+                res.setHeader("Allow", allow);
+                fail(res, 405, std::string("use ") + allow, false);
+            } else if (read) {
+                const auto body = tableReply();
+                if (!body) return fail(res, 503, "store unavailable", false);
+                ok(res, *body);
+            } else {
+                handleForm(req, res, endpoint);
+            }
         }
-        if (req.path == "/healthz" || limiter_.allow(clientOf(&req)))
-            return httplib::Server::HandlerResponse::Unhandled;
-        fail(res, 429, "too many requests", req.path.ends_with("submitHighScore.php"));
-        res.set_header("Retry-After", "1");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    http.set_error_handler([](const Request& req, Response& res) {
-        // The library reads a length it cannot parse (-1, "abc") as a huge one and answers 413.
-        if (res.status == 413 && req.has_header("Content-Length") &&
-            !parseScore(req.get_header_value("Content-Length"), INT64_MAX)) {
-            res.status = 400;
-            res.set_header("X-Hs-Error", "invalid Content-Length");
-        }
-        if (!res.has_header("X-Hs-Error")) {
-            res.set_header("X-Hs-Error", res.status == 413 ? "request too large" : "request refused");
-        }
-    });
-    // A fault inside a handler answers 500 and is logged here; the library's own answer would
-    // name the exception in a header for anyone to read.
-    http.set_exception_handler([this](const Request& req, Response& res, std::exception_ptr ep) {
-        std::string what = "unknown";
-        try {
-            if (ep) std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        logLine("internal error on " + printable(req.path) + ": " + printable(what));
-        res.headers.clear();
+    } catch (const std::exception& e) {
+        // A fault inside a handler answers 500 and is logged here, never shown to the client.
+        logLine("internal error on " + printable(path) + ": " + printable(e.what()));
+        res = HttpResponse{};
         fail(res, 500, "internal error", false);
-    });
-    if (opts_.accessLog) {
-        http.set_logger([this](const Request& req, const Response& res) {
-            const std::string peer = clientOf(&req);
-            logLine(printable(peer.empty() ? "-" : peer, 64) + " " + printable(req.method, 16) + " " +
-                    printable(req.path) + " " +
-                    std::to_string(res.status) + " " + std::to_string(res.body.size()));
-        });
     }
+    if (opts_.accessLog) {
+        const std::string peer = clientOf(req);
+        logLine(printable(peer.empty() ? "-" : peer, 64) + " " + printable(method, 16) + " " + printable(path) +
+                " " + std::to_string(res.status) + " " + std::to_string(res.body.size()));
+    }
+}
 
-    http.Get("/healthz", [this](const Request&, Response& res) {
-        if (store_.healthy()) return res.set_content("ok\n", kText);
-        fail(res, 503, "store unavailable", true);
-    });
+void HsServer::handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint) {
+    const bool withBody = endpoint == "submitHighScore.php";
+    const std::string_view body = req.body();
+    if (!body.empty() && !req.header("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        return fail(res, 415, "expected an application/x-www-form-urlencoded form", withBody);
+    std::string error;
+    const auto form = Form::parse(body, error);
+    if (!form) return fail(res, 400, error, withBody);
 
-    http.Get(base + "getHighScores.php", [this](const Request&, Response& res) {
-        const auto body = tableReply();
-        if (!body) return fail(res, 503, "store unavailable", false);
-        res.set_content(*body, kText);
-    });
-
-    postForm(base + "getRank.php", false, [this](const Form* form, Response& res) {
+    if (endpoint == "getRank.php") {
         const auto uid = form->get("player_uid");
         if (!uid || !validUid(*uid)) return fail(res, 400, "missing or invalid player_uid", false);
         const auto rank = store_.rank(*uid);
         if (!rank) return fail(res, 503, "store unavailable", false);
-        res.set_content(std::to_string(*rank), kText);
-    });
-
-    postForm(base + "getPlayerCount.php", false, [this](const Form*, Response& res) {
+        return ok(res, std::to_string(*rank));
+    }
+    if (endpoint == "getPlayerCount.php") {
         const auto count = store_.playerCount();
         if (!count) return fail(res, 503, "store unavailable", false);
-        res.set_content(std::to_string(*count), kText);
-    });
-
-    postForm(base + "submitHighScore.php", true, [this](const Form* form, Response& res) {
-        Submission s;
-        s.uid = field(*form, "player_uid");
-        if (!validUid(s.uid)) return fail(res, 400, "missing or invalid player_uid", true);
-        const auto scoreText = form->get("score");
-        if (!scoreText) return fail(res, 400, "missing score", true);
-        const auto score = parseScore(*scoreText, INT64_MAX / 2);
-        if (!score) return fail(res, 400, "score is not a non-negative whole number", true);
-        if (*score > opts_.maxScore) return fail(res, 422, "score out of range", true);
-        s.score = *score;
-        const std::string recent = field(*form, "recent_score");
-        const auto recentValue = parseRecentScore(recent);
-        // The best score is stored before it is sent, so the run just played cannot beat it.
-        if (recentValue && *recentValue > static_cast<double>(s.score) + 1.0)
-            return fail(res, 422, "recent_score above score", true);
-        s.recentScore = recentValue ? recent : std::string();
-        s.name = cleanName(field(*form, "player_display_name"));
-        s.language = cleanText(field(*form, "language"), kMaxInfoChars);
-        s.platform = cleanText(field(*form, "platform"), kMaxInfoChars);
-        s.build = cleanText(field(*form, "build"), kMaxInfoChars);
-        if (!store_.submit(s)) return fail(res, 503, "store unavailable", true);
-        submitted(s.score);
-        res.set_content("ok\n", kText);
-    });
-
-    // The right paths with the wrong method get a clear 405 rather than a 404.
-    const auto wrongMethod = [](const char* allow) {
-        return [allow](const Request&, Response& res) {
-            res.set_header("Allow", allow);
-            fail(res, 405, std::string("use ") + allow, false);
-        };
-    };
-    http.Post(base + "getHighScores.php", wrongMethod("GET"));
-    for (const char* name : {"getRank.php", "getPlayerCount.php", "submitHighScore.php"})
-        http.Get(base + name, wrongMethod("POST"));
+        return ok(res, std::to_string(*count));
+    }
+    Submission s;
+    s.uid = field(*form, "player_uid");
+    if (!validUid(s.uid)) return fail(res, 400, "missing or invalid player_uid", true);
+    const auto scoreText = form->get("score");
+    if (!scoreText) return fail(res, 400, "missing score", true);
+    const auto score = parseScore(*scoreText, INT64_MAX / 2);
+    if (!score) return fail(res, 400, "score is not a non-negative whole number", true);
+    if (*score > opts_.maxScore) return fail(res, 422, "score out of range", true);
+    s.score = *score;
+    const std::string recent = field(*form, "recent_score");
+    const auto recentValue = parseRecentScore(recent);
+    // The best score is stored before it is sent, so the run just played cannot beat it.
+    if (recentValue && *recentValue > static_cast<double>(s.score) + 1.0)
+        return fail(res, 422, "recent_score above score", true);
+    s.recentScore = recentValue ? recent : std::string();
+    s.name = cleanName(field(*form, "player_display_name"));
+    s.language = cleanText(field(*form, "language"), kMaxInfoChars);
+    s.platform = cleanText(field(*form, "platform"), kMaxInfoChars);
+    s.build = cleanText(field(*form, "build"), kMaxInfoChars);
+    if (!store_.submit(s)) return fail(res, 503, "store unavailable", true);
+    submitted(s.score);
+    ok(res, "ok\n");
 }
 
 } // namespace tp::hs

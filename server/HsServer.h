@@ -1,22 +1,18 @@
 #pragma once
 // The high-score HTTP service: the four game endpoints under /games/thumpalong/hs/ and a health
-// check, on cpp-httplib's thread pool. Thread-safe; stop() may be called from any thread.
+// check, on the event-driven HTTP layer (HttpService). Thread-safe; stop() may be called from any
+// thread.
+#include "HttpService.h"
 #include "RateLimiter.h"
 #include "ScoreStore.h"
 #include "Validation.h"
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Response;
-} // namespace httplib
 
 namespace tp::hs {
 
@@ -32,7 +28,9 @@ struct ServerOptions {
     double rateBurst = 100;
     std::string clientIpHeader; // e.g. X-Forwarded-For, when behind a trusted proxy
     std::int64_t maxScore = kMaxScore;
-    int threads = 64; // each open connection holds a worker while it is kept alive
+    int threads = 8; // event-loop threads; an open connection holds none of them
+    int maxConnectionsPerClient = 256; // open connections from one address; 0: no limit
+    int requestTimeoutMs = 5000;       // for a whole request, headers and body, to arrive
     bool accessLog = true;
     // How long a table reply may be reused while no submission here could have changed it; it
     // bounds how stale the table is when other servers share the store. 0 turns caching off.
@@ -49,24 +47,31 @@ class HsServer {
     // Binds the listening socket. Plain HTTP is refused on any address but loopback.
     bool bind(std::string& error);
     int port() const { return port_; }
-    // Serves until stop(); requests in flight finish first.
+    // Serves until stop(). stop() closes idle connections and half-received requests at once;
+    // requests being answered finish, their replies sent.
     void run();
     void stop();
+    std::size_t openConnections() const;
 
   private:
-    using FormHandler = std::function<void(const Form*, httplib::Response&)>;
-    void routes();
-    void postForm(const std::string& path, bool replyWithBody, FormHandler handler);
-    std::string clientOf(const void* request) const;
+    void handle(const HttpRequest& req, HttpResponse& res);
+    void handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint);
+    void refused(int status, std::string_view reason, std::string_view path, HttpResponse& res) const;
+    void notice(std::string_view peer, std::string_view what);
+    std::string clientOf(const HttpRequest& req) const;
     std::optional<std::string> tableReply();
     void submitted(std::int64_t score);
 
     ScoreStore& store_;
     ServerOptions opts_;
     RateLimiter limiter_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpService> http_;
     int port_ = 0;
-    std::atomic<bool> runStarted_{false}, stopRequested_{false};
+
+    std::mutex noticeMutex_; // refusal lines: at most a few a second, however many are refused
+    std::chrono::steady_clock::time_point noticeSecond_{};
+    int noticesThisSecond_ = 0;
+    long noticesDropped_ = 0;
 
     std::mutex tableMutex_;
     std::string table_;

@@ -271,12 +271,12 @@ TEST(Server, BrokenRequestFramingIsRefusedWithTheRightStatus) {
     const struct {
         const char* what;
         std::string request;
-        int waitSeconds; // a stalled body is answered at the server's 5 s read timeout
+        int waitSeconds; // a stalled body is answered 408 at the 5 s request deadline
         int status;
     } cases[] = {
         {"negative length", path + "Content-Length: -1\r\n\r\n", 2, 400},
         {"length not a number", path + "Content-Length: abc\r\n\r\n", 2, 400},
-        {"body shorter than its length", path + "Content-Length: 100\r\n\r\nplayer_uid=a", 8, 400},
+        {"body shorter than its length", path + "Content-Length: 100\r\n\r\nplayer_uid=a", 8, 408},
         {"well formed", path + "Content-Length: 12\r\n\r\nplayer_uid=a", 2, 200},
     };
     for (const auto& c : cases) {
@@ -297,6 +297,127 @@ TEST(Server, BrokenRequestFramingIsRefusedWithTheRightStatus) {
         EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 " + std::to_string(c.status));
         EXPECT_EQ(std::string(buf, size_t(n)).find("EXCEPTION"), std::string::npos);
     }
+}
+
+// --- slow, idle and greedy clients ---
+
+// A raw loopback connection that sends what it is told, when it is told.
+class RawClient {
+  public:
+    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~RawClient() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // What arrives within `ms`: the bytes read, empty when the server closed or said nothing.
+    std::string receive(int ms) {
+        timeval wait{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buf[512];
+        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        return n > 0 ? std::string(buf, size_t(n)) : std::string();
+    }
+    // True once the server has closed its end (a read returns end of stream).
+    bool closedByServer(int ms) {
+        timeval wait{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char c;
+        return ::recv(fd_, &c, 1, 0) == 0;
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Slow clients used to hold a worker each and starve everyone once there were more of them than
+// workers; now they only hold a socket, and a normal player is answered while they dawdle.
+TEST(Server, SlowClientsDoNotStarveOthers) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.threads = 2;
+    RunningServer server(*store, o);
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 150; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("POST " + kBase + "getRank.php HTTP/1.1\r\nHost: x\r\n");
+    }
+    auto cli = server.client();
+    cli.set_read_timeout(2, 0);
+    cli.set_connection_timeout(2, 0);
+    for (int i = 0; i < 5; ++i) {
+        auto res = cli.Post((kBase + "getPlayerCount.php").c_str(), "", "");
+        ASSERT_TRUE(res) << "no answer with slow clients connected";
+        EXPECT_EQ(res->status, 200);
+        for (auto& c : slow) c->send("X-Slow: 1\r\n");
+    }
+}
+
+// The request deadline runs from a request's first byte to its last: a header line now and then
+// no longer keeps a connection open for ever.
+TEST(Server, ATricklingRequestIsCutOffAtTheDeadline) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.requestTimeoutMs = 600;
+    RunningServer server(*store, o);
+    RawClient c(server.port());
+    ASSERT_TRUE(c.send("POST " + kBase + "getRank.php HTTP/1.1\r\n"));
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) { // up to 4 s of a line every 200 ms
+        c.send("X-Trickle: " + std::to_string(i) + "\r\n");
+        closed = c.closedByServer(200);
+    }
+    EXPECT_TRUE(closed);
+}
+
+TEST(Server, ConnectionsPerAddressAreLimited) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.maxConnectionsPerClient = 3;
+    RunningServer server(*store, o);
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(server.port()));
+    RawClient extra(server.port());
+    EXPECT_TRUE(extra.closedByServer(2000)) << "a fourth connection from one address was kept";
+    // The held ones still work, and a place freed is a place to use.
+    const std::string ask = "POST " + kBase + "getPlayerCount.php HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+    ASSERT_TRUE(held[0]->send(ask));
+    EXPECT_EQ(held[0]->receive(2000).substr(0, 12), "HTTP/1.1 200");
+    held.pop_back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RawClient again(server.port());
+    ASSERT_TRUE(again.send(ask));
+    EXPECT_EQ(again.receive(2000).substr(0, 12), "HTTP/1.1 200");
+}
+
+// Stopping does not wait for idle or half-sent requests: they are closed at once.
+TEST(Server, StopClosesIdleAndSlowConnectionsAtOnce) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    ServerOptions o = RunningServer::quietOptions();
+    o.requestTimeoutMs = 60000;
+    auto server = std::make_unique<RunningServer>(*store, o);
+    std::vector<std::unique_ptr<RawClient>> open;
+    for (int i = 0; i < 40; ++i) {
+        open.push_back(std::make_unique<RawClient>(server->port()));
+        if (i % 2) open.back()->send("POST " + kBase + "getRank.php HTTP/1.1\r\nHost: x\r\n");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    server.reset(); // stop() and the join of run()
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (auto& c : open) EXPECT_TRUE(c->closedByServer(500));
 }
 
 // Two servers on one port would split the players between two stores: the second must not start.
