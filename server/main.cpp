@@ -30,7 +30,10 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
   --burst N            requests a client may make at once before the rate applies (default 100)
   --client-ip-header NAME  take the client address from this header (last entry), for use behind
                        a trusted reverse proxy, e.g. X-Forwarded-For
-  --threads N          worker threads, one per open connection (default 64)
+  --threads N          event-loop threads that answer requests (default 8); an open connection
+                       holds none of them
+  --max-connections-per-client N  open connections one client address may hold (default 256,
+                       0 for no limit); more are closed at once
   --no-access-log      do not log one line per request
   --remove-player UID  take a player off the table (a forged score) and exit; with a sqlite
                        store, stop the server first
@@ -113,6 +116,8 @@ int parseArgs(int argc, char** argv, Args& a) {
             a.server.clientIpHeader = v;
         else if (flag == "--threads")
             ok = number(v, a.server.threads, 1, 1024);
+        else if (flag == "--max-connections-per-client")
+            ok = number(v, a.server.maxConnectionsPerClient, 0, 1 << 20);
         else if (flag == "--remove-player")
             a.remove.emplace_back(v), ok = validUid(v);
         else
