@@ -19,6 +19,7 @@ std::unique_ptr<ScoreStore> openRedis(std::string_view rest, const StoreOptions&
                                       std::string& error) {
     RedisStore::Address a;
     a.password = options.redisPassword;
+    a.waitReplicas = options.redisWaitReplicas;
     int& db = a.db;
     if (const auto slash = rest.find('/'); slash != std::string_view::npos) {
         if (!parseInt(rest.substr(slash + 1), db, 0, 1 << 20)) {
@@ -41,6 +42,44 @@ std::unique_ptr<ScoreStore> openRedis(std::string_view rest, const StoreOptions&
     return RedisStore::open(a, error);
 }
 
+// HOST:PORT[,HOST:PORT...]/NAME[/DB]
+std::unique_ptr<ScoreStore> openSentinel(std::string_view rest, const StoreOptions& options, std::string& error) {
+    RedisStore::Address a;
+    a.password = options.redisPassword;
+    a.waitReplicas = options.redisWaitReplicas;
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) {
+        error = "missing primary name in store address (redis-sentinel://HOST:PORT/NAME)";
+        return nullptr;
+    }
+    std::string_view hosts = rest.substr(0, slash), tail = rest.substr(slash + 1);
+    if (const auto s2 = tail.find('/'); s2 != std::string_view::npos) {
+        if (!parseInt(tail.substr(s2 + 1), a.db, 0, 1 << 20)) {
+            error = "bad redis database number in store address";
+            return nullptr;
+        }
+        tail = tail.substr(0, s2);
+    }
+    a.masterName = std::string(tail);
+    while (!hosts.empty()) {
+        const auto comma = hosts.find(',');
+        const std::string_view one = hosts.substr(0, comma);
+        hosts = comma == std::string_view::npos ? std::string_view() : hosts.substr(comma + 1);
+        const auto colon = one.rfind(':');
+        int port = 0;
+        if (colon == std::string_view::npos || colon == 0 || !parseInt(one.substr(colon + 1), port, 1, 65535)) {
+            error = "bad sentinel address in store address (HOST:PORT)";
+            return nullptr;
+        }
+        a.sentinels.emplace_back(std::string(one.substr(0, colon)), port);
+    }
+    if (a.sentinels.empty() || a.masterName.empty()) {
+        error = "a sentinel store address needs sentinels and a primary name";
+        return nullptr;
+    }
+    return RedisStore::open(a, error);
+}
+
 } // namespace
 
 std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error,
@@ -48,7 +87,9 @@ std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error
     const std::string_view u(url);
     if (u.starts_with("sqlite:") && u.size() > 7) return SqliteStore::open(url.substr(7), error);
     if (u.starts_with("redis://")) return openRedis(u.substr(8), options, error);
-    error = "unknown store \"" + url + "\" (use sqlite:PATH or redis://HOST:PORT[/DB])";
+    if (u.starts_with("redis-sentinel://")) return openSentinel(u.substr(17), options, error);
+    error = "unknown store \"" + url + "\" (use sqlite:PATH, redis://HOST:PORT[/DB] or "
+            "redis-sentinel://HOST:PORT[,HOST:PORT...]/NAME[/DB])";
     return nullptr;
 }
 

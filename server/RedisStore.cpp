@@ -127,12 +127,40 @@ RedisStore::Conn::~Conn() {
     if (ctx) redisFree(ctx);
 }
 
+// Asks each sentinel in turn where the primary is; the first answer wins.
+bool RedisStore::askSentinels(std::string& host, int& port, std::string& error) const {
+    const timeval timeout{0, 500000};
+    for (const auto& [shost, sport] : addr_.sentinels) {
+        redisContext* s = redisConnectWithTimeout(shost.c_str(), sport, timeout);
+        if (!s || s->err) {
+            if (s) redisFree(s);
+            continue;
+        }
+        redisSetTimeout(s, timeout);
+        Reply rep(redisCommand(s, "SENTINEL get-master-addr-by-name %s", addr_.masterName.c_str()));
+        const bool ok = !rep.isError() && rep.r->type == REDIS_REPLY_ARRAY && rep.r->elements == 2 &&
+                        rep.r->element[0]->type == REDIS_REPLY_STRING && rep.r->element[1]->type == REDIS_REPLY_STRING;
+        if (ok) {
+            host.assign(rep.r->element[0]->str, rep.r->element[0]->len);
+            port = std::atoi(rep.r->element[1]->str);
+        }
+        redisFree(s);
+        if (ok) return true;
+    }
+    error = "no sentinel knows the primary \"" + addr_.masterName + "\"";
+    return false;
+}
+
 bool RedisStore::connect(Conn& c, std::string& error) {
     if (c.ctx) redisFree(c.ctx);
+    c.ctx = nullptr;
+    std::string host = addr_.host;
+    int port = addr_.port;
+    if (!addr_.sentinels.empty() && !askSentinels(host, port, error)) return false;
     const timeval timeout{2, 0};
-    c.ctx = redisConnectWithTimeout(addr_.host.c_str(), addr_.port, timeout);
+    c.ctx = redisConnectWithTimeout(host.c_str(), port, timeout);
     if (!c.ctx || c.ctx->err) {
-        error = "cannot reach redis at " + addr_.host + ":" + std::to_string(addr_.port) + ": " +
+        error = "cannot reach redis at " + host + ":" + std::to_string(port) + ": " +
                 (c.ctx ? c.ctx->errstr : "out of memory");
         if (c.ctx) redisFree(c.ctx);
         c.ctx = nullptr;
@@ -150,6 +178,15 @@ bool RedisStore::connect(Conn& c, std::string& error) {
         Reply rep(redisCommand(c.ctx, "SELECT %d", addr_.db));
         if (rep.isError()) {
             error = "redis SELECT " + std::to_string(addr_.db) + " failed";
+            return dropConnection(c);
+        }
+    }
+    if (!addr_.sentinels.empty()) {
+        // A sentinel may still name a primary that has just been demoted: only a primary will do.
+        Reply rep(redisCommand(c.ctx, "ROLE"));
+        if (rep.isError() || rep.r->type != REDIS_REPLY_ARRAY || rep.r->elements == 0 ||
+            rep.r->element[0]->type != REDIS_REPLY_STRING || std::strcmp(rep.r->element[0]->str, "master") != 0) {
+            error = "redis at " + host + ":" + std::to_string(port) + " is not a primary";
             return dropConnection(c);
         }
     }
@@ -186,11 +223,15 @@ std::unique_lock<std::mutex> RedisStore::acquire(Conn*& c) {
 
 // Runs `f(ctx)` on a pooled connection; after a connection fault it reconnects (which also reloads
 // the scripts, in case Redis restarted) and tries once more. Every operation here is idempotent.
+// Behind Sentinel a fail-over takes a few seconds: keep trying, backing off, for about two.
 template <class F> bool RedisStore::withConn(F&& f) {
     Conn* conn = nullptr;
     const auto lock = acquire(conn);
     Conn& c = *conn;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    const int attempts = addr_.sentinels.empty() ? 2 : 8;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0 && !addr_.sentinels.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(500, 50 << (attempt - 1))));
         std::string error;
         if ((!c.ctx || c.ctx->err) && !connect(c, error)) continue;
         if (f(c.ctx)) return true;
@@ -220,6 +261,10 @@ bool RedisStore::submitMany(const std::vector<Submission>& batch) {
                 if (redisGetReply(ctx, &raw) != REDIS_OK) return false;
                 Reply rep(raw);
                 allOk = allOk && !rep.isError();
+            }
+            if (allOk && addr_.waitReplicas > 0) {
+                Reply rep(redisCommand(ctx, "WAIT %d %d", addr_.waitReplicas, addr_.waitMs));
+                allOk = !rep.isError() && rep.r->type == REDIS_REPLY_INTEGER && rep.r->integer >= addr_.waitReplicas;
             }
             return allOk;
         });

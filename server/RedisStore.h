@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 struct redisContext;
 
@@ -21,6 +23,15 @@ class RedisStore final : public ScoreStore {
         int db = 0;                            // the Redis database number
         std::string password;                  // sent with AUTH when not empty; never logged
         std::string prefix = "thumpalong:hs:"; // starts every key
+        // With Sentinel: the sentinels to ask for the primary of `masterName` (host and port above
+        // are then ignored). Every (re)connection asks again and checks the node is a primary,
+        // so after a fail-over the pool moves to the promoted replica.
+        std::vector<std::pair<std::string, int>> sentinels;
+        std::string masterName;
+        // A submission is acknowledged only once this many replicas have it (WAIT), so it survives
+        // the primary's loss; 0 acknowledges what the primary has.
+        int waitReplicas = 0;
+        int waitMs = 1000;
     };
     static std::unique_ptr<RedisStore> open(Address address, std::string& error);
     ~RedisStore() override;
@@ -42,6 +53,7 @@ class RedisStore final : public ScoreStore {
     };
     explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);
+    bool askSentinels(std::string& host, int& port, std::string& error) const;
     static bool dropConnection(Conn& c);
     std::unique_lock<std::mutex> acquire(Conn*& c);
     template <class F> bool withConn(F&& f);

@@ -53,9 +53,12 @@ class ScoreStore {
 
 struct StoreOptions {
     std::string redisPassword; // for a Redis that requires AUTH
+    int redisWaitReplicas = 0; // acknowledge a submission once this many replicas have it
 };
 
-// Opens "sqlite:PATH" or "redis://HOST:PORT[/DB]". On failure returns null and sets `error`.
+// Opens "sqlite:PATH", "redis://HOST:PORT[/DB]" or
+// "redis-sentinel://HOST:PORT[,HOST:PORT...]/PRIMARY-NAME[/DB]". On failure returns null and sets
+// `error`.
 std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error,
                                       const StoreOptions& options = {});
 

@@ -19,6 +19,9 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
 
   --listen HOST:PORT   address to serve on (default 127.0.0.1:8080); plain HTTP only on loopback
   --store URL          sqlite:PATH (default sqlite:thumpalong-hs.db) or redis://HOST:PORT[/DB]
+  --store redis-sentinel://HOST:PORT[,HOST:PORT...]/NAME[/DB]
+                       Redis behind Sentinel: the primary named NAME, found again after a fail-over
+  --redis-wait-replicas N  acknowledge a submission only once N replicas have it (default 0)
   --redis-password-file FILE  password for a Redis that requires AUTH (first line of FILE; keep
                        the file readable by the server's user only)
   --cert FILE          PEM certificate chain: serve HTTPS (needs --key)
@@ -96,6 +99,8 @@ int parseArgs(int argc, char** argv, Args& a) {
             ok = parseListen(v, a.server);
         else if (flag == "--store")
             a.store = v;
+        else if (flag == "--redis-wait-replicas")
+            ok = number(v, a.storeOptions.redisWaitReplicas, 0, 16);
         else if (flag == "--redis-password-file")
             ok = readSecret(v, a.storeOptions.redisPassword);
         else if (flag == "--cert")
