@@ -3,6 +3,8 @@
 #include "SqliteStore.h"
 
 #include <charconv>
+#include <utility>
+#include <vector>
 
 namespace tp::hs {
 namespace {
@@ -42,6 +44,24 @@ std::unique_ptr<ScoreStore> openRedis(std::string_view rest, const StoreOptions&
     return RedisStore::open(a, error);
 }
 
+// HOST:PORT[,HOST:PORT...]
+bool parseHostList(std::string_view hosts, std::vector<std::pair<std::string, int>>& out, std::string& error) {
+    while (!hosts.empty()) {
+        const auto comma = hosts.find(',');
+        const std::string_view one = hosts.substr(0, comma);
+        hosts = comma == std::string_view::npos ? std::string_view() : hosts.substr(comma + 1);
+        const auto colon = one.rfind(':');
+        int port = 0;
+        if (colon == std::string_view::npos || colon == 0 || !parseInt(one.substr(colon + 1), port, 1, 65535)) {
+            error = "bad node address in store address (HOST:PORT)";
+            return false;
+        }
+        out.emplace_back(std::string(one.substr(0, colon)), port);
+    }
+    if (out.empty()) error = "no node addresses in store address";
+    return !out.empty();
+}
+
 // HOST:PORT[,HOST:PORT...]/NAME[/DB]
 std::unique_ptr<ScoreStore> openSentinel(std::string_view rest, const StoreOptions& options, std::string& error) {
     RedisStore::Address a;
@@ -61,22 +81,22 @@ std::unique_ptr<ScoreStore> openSentinel(std::string_view rest, const StoreOptio
         tail = tail.substr(0, s2);
     }
     a.masterName = std::string(tail);
-    while (!hosts.empty()) {
-        const auto comma = hosts.find(',');
-        const std::string_view one = hosts.substr(0, comma);
-        hosts = comma == std::string_view::npos ? std::string_view() : hosts.substr(comma + 1);
-        const auto colon = one.rfind(':');
-        int port = 0;
-        if (colon == std::string_view::npos || colon == 0 || !parseInt(one.substr(colon + 1), port, 1, 65535)) {
-            error = "bad sentinel address in store address (HOST:PORT)";
-            return nullptr;
-        }
-        a.sentinels.emplace_back(std::string(one.substr(0, colon)), port);
-    }
+    if (!parseHostList(hosts, a.sentinels, error)) return nullptr;
     if (a.sentinels.empty() || a.masterName.empty()) {
         error = "a sentinel store address needs sentinels and a primary name";
         return nullptr;
     }
+    return RedisStore::open(a, error);
+}
+
+// HOST:PORT[,HOST:PORT...]
+std::unique_ptr<ScoreStore> openCluster(std::string_view hosts, const StoreOptions& options, std::string& error) {
+    RedisStore::Address a;
+    a.password = options.redisPassword;
+    a.waitReplicas = options.redisWaitReplicas;
+    // The braces make the prefix a hash tag: every key of the board lands in one slot.
+    a.prefix = "{thumpalong:hs}:";
+    if (!parseHostList(hosts, a.clusterNodes, error)) return nullptr;
     return RedisStore::open(a, error);
 }
 
@@ -88,8 +108,9 @@ std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error
     if (u.starts_with("sqlite:") && u.size() > 7) return SqliteStore::open(url.substr(7), error);
     if (u.starts_with("redis://")) return openRedis(u.substr(8), options, error);
     if (u.starts_with("redis-sentinel://")) return openSentinel(u.substr(17), options, error);
+    if (u.starts_with("redis-cluster://")) return openCluster(u.substr(16), options, error);
     error = "unknown store \"" + url + "\" (use sqlite:PATH, redis://HOST:PORT[/DB] or "
-            "redis-sentinel://HOST:PORT[,HOST:PORT...]/NAME[/DB])";
+            "redis-sentinel://HOST:PORT[,HOST:PORT...]/NAME[/DB] or redis-cluster://HOST:PORT[,HOST:PORT...])";
     return nullptr;
 }
 

@@ -151,12 +151,50 @@ bool RedisStore::askSentinels(std::string& host, int& port, std::string& error) 
     return false;
 }
 
+// Asks the cluster's nodes which one owns the board's slot.
+bool RedisStore::askCluster(std::string& host, int& port, std::string& error) const {
+    const timeval timeout{0, 500000};
+    for (const auto& [nhost, nport] : addr_.clusterNodes) {
+        redisContext* n = redisConnectWithTimeout(nhost.c_str(), nport, timeout);
+        if (!n || n->err) {
+            if (n) redisFree(n);
+            continue;
+        }
+        redisSetTimeout(n, timeout);
+        bool found = false;
+        Reply slotRep(redisCommand(n, "CLUSTER KEYSLOT %s", boardKey_.c_str()));
+        if (!slotRep.isError() && slotRep.r->type == REDIS_REPLY_INTEGER) {
+            const long long slot = slotRep.r->integer;
+            Reply slots(redisCommand(n, "CLUSTER SLOTS"));
+            for (size_t i = 0; !slots.isError() && slots.r->type == REDIS_REPLY_ARRAY && i < slots.r->elements; ++i) {
+                const redisReply* range = slots.r->element[i];
+                if (range->type != REDIS_REPLY_ARRAY || range->elements < 3) continue;
+                const redisReply* owner = range->element[2];
+                if (range->element[0]->integer > slot || range->element[1]->integer < slot ||
+                    owner->type != REDIS_REPLY_ARRAY || owner->elements < 2 ||
+                    owner->element[0]->type != REDIS_REPLY_STRING)
+                    continue;
+                host.assign(owner->element[0]->str, owner->element[0]->len);
+                if (host.empty()) host = nhost; // a node that does not know its own address
+                port = static_cast<int>(owner->element[1]->integer);
+                found = true;
+                break;
+            }
+        }
+        redisFree(n);
+        if (found) return true;
+    }
+    error = "no cluster node knows who holds the high-score keys";
+    return false;
+}
+
 bool RedisStore::connect(Conn& c, std::string& error) {
     if (c.ctx) redisFree(c.ctx);
     c.ctx = nullptr;
     std::string host = addr_.host;
     int port = addr_.port;
     if (!addr_.sentinels.empty() && !askSentinels(host, port, error)) return false;
+    if (!addr_.clusterNodes.empty() && !askCluster(host, port, error)) return false;
     const timeval timeout{2, 0};
     c.ctx = redisConnectWithTimeout(host.c_str(), port, timeout);
     if (!c.ctx || c.ctx->err) {
@@ -181,8 +219,9 @@ bool RedisStore::connect(Conn& c, std::string& error) {
             return dropConnection(c);
         }
     }
-    if (!addr_.sentinels.empty()) {
-        // A sentinel may still name a primary that has just been demoted: only a primary will do.
+    if (failsOver()) {
+        // A sentinel (or a cluster's slot map) may still name a primary that has just been
+        // demoted: only a primary will do.
         Reply rep(redisCommand(c.ctx, "ROLE"));
         if (rep.isError() || rep.r->type != REDIS_REPLY_ARRAY || rep.r->elements == 0 ||
             rep.r->element[0]->type != REDIS_REPLY_STRING || std::strcmp(rep.r->element[0]->str, "master") != 0) {
@@ -223,14 +262,16 @@ std::unique_lock<std::mutex> RedisStore::acquire(Conn*& c) {
 
 // Runs `f(ctx)` on a pooled connection; after a connection fault it reconnects (which also reloads
 // the scripts, in case Redis restarted) and tries once more. Every operation here is idempotent.
-// Behind Sentinel a fail-over takes a few seconds: keep trying, backing off, for about two.
+// Behind Sentinel (or in a cluster) a fail-over takes a few seconds: keep trying, backing off,
+// for about two. A reply error (a slot moved, a node turned replica) also reconnects, and the
+// reconnection asks again where the primary is.
 template <class F> bool RedisStore::withConn(F&& f) {
     Conn* conn = nullptr;
     const auto lock = acquire(conn);
     Conn& c = *conn;
-    const int attempts = addr_.sentinels.empty() ? 2 : 8;
+    const int attempts = failsOver() ? 8 : 2;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0 && !addr_.sentinels.empty())
+        if (attempt > 0 && failsOver())
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(500, 50 << (attempt - 1))));
         std::string error;
         if ((!c.ctx || c.ctx->err) && !connect(c, error)) continue;

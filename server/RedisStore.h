@@ -32,6 +32,11 @@ class RedisStore final : public ScoreStore {
         // the primary's loss; 0 acknowledges what the primary has.
         int waitReplicas = 0;
         int waitMs = 1000;
+        // With Redis Cluster: any nodes of the cluster (host and port above are then ignored).
+        // Every key then carries the hash tag of `prefix`, so the board, the sequence and every
+        // player's hash sit in one slot and each script stays atomic on the node that owns it;
+        // connections go to that node, found again when a reply says the slot has moved.
+        std::vector<std::pair<std::string, int>> clusterNodes;
     };
     static std::unique_ptr<RedisStore> open(Address address, std::string& error);
     ~RedisStore() override;
@@ -54,6 +59,8 @@ class RedisStore final : public ScoreStore {
     explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);
     bool askSentinels(std::string& host, int& port, std::string& error) const;
+    bool askCluster(std::string& host, int& port, std::string& error) const;
+    bool failsOver() const { return !addr_.sentinels.empty() || !addr_.clusterNodes.empty(); }
     static bool dropConnection(Conn& c);
     std::unique_lock<std::mutex> acquire(Conn*& c);
     template <class F> bool withConn(F&& f);

@@ -57,8 +57,8 @@ struct StoreOptions {
 };
 
 // Opens "sqlite:PATH", "redis://HOST:PORT[/DB]" or
-// "redis-sentinel://HOST:PORT[,HOST:PORT...]/PRIMARY-NAME[/DB]". On failure returns null and sets
-// `error`.
+// "redis-sentinel://HOST:PORT[,HOST:PORT...]/PRIMARY-NAME[/DB]" or
+// "redis-cluster://HOST:PORT[,HOST:PORT...]". On failure returns null and sets `error`.
 std::unique_ptr<ScoreStore> openStore(const std::string& url, std::string& error,
                                       const StoreOptions& options = {});
 

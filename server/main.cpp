@@ -21,6 +21,8 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
   --store URL          sqlite:PATH (default sqlite:thumpalong-hs.db) or redis://HOST:PORT[/DB]
   --store redis-sentinel://HOST:PORT[,HOST:PORT...]/NAME[/DB]
                        Redis behind Sentinel: the primary named NAME, found again after a fail-over
+  --store redis-cluster://HOST:PORT[,HOST:PORT...]
+                       Redis Cluster: the board's keys share one slot, on whichever node holds it
   --redis-wait-replicas N  acknowledge a submission only once N replicas have it (default 0)
   --redis-password-file FILE  password for a Redis that requires AUTH (first line of FILE; keep
                        the file readable by the server's user only)

@@ -1,39 +1,63 @@
 #!/usr/bin/env bash
-# The scale-out path run for real: a Redis primary with two replicas and three sentinels on
-# loopback, the high-score server on the sentinel address, submissions flowing, and the primary
-# killed (kill -9) in the middle. The server must move to the promoted replica by itself, and
-# every submission it acknowledged must be on the table afterwards.
+# The scale-out paths run for real on loopback, each with submissions flowing and the primary that
+# holds the board killed (kill -9) in the middle; the server must move to the promoted replica by
+# itself, and every submission it acknowledged must be on the table afterwards:
+#   - a Redis primary with two replicas and three sentinels, the server on the sentinel address;
+#   - a Redis Cluster of three primaries with two replicas each, the server on its address.
 #
-# Run twice: acknowledging what the primary has (the default), and with --redis-wait-replicas 1.
-# Only the second promises that no acknowledged submission is lost when the primary dies; the
-# first is reported (on loopback replication is nearly instant, so it rarely loses any).
+# Each runs twice: acknowledging what the primary has (the default), and with
+# --redis-wait-replicas 1. Only the second promises that no acknowledged submission is lost when
+# the primary dies; the first is reported (on loopback replication is nearly instant).
 #
 #   redis_failover.sh HS_EXE
 set -euo pipefail
 hs=$1
-work=$(mktemp -d)
+work=${KEEP_WORK:-$(mktemp -d)}; mkdir -p "$work"
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
 trap cleanup EXIT
 # A loopback port nothing listens on now; each one handed out is noted (calls run in subshells),
 # so no two calls agree.
 port() {
   local p
   while :; do
-    p=$(shuf -i 20000-60999 -n 1)
+    # Below the ephemeral range (32768 up), where outgoing connections come and go; a cluster
+    # node also listens on its port + 10000.
+    p=$(shuf -i 12000-22700 -n 1)
     grep -qx "$p" "$work/ports" 2>/dev/null && continue
     (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null && continue
+    (exec 3<>"/dev/tcp/127.0.0.1/$((p + 10000))") 2>/dev/null && continue
     echo "$p" >>"$work/ports"
     echo "$p"
     return
   done
 }
-fail() { echo "redis_failover: FAIL: $*"; for f in "$work"/*.log; do echo "--- $f"; tail -n 15 "$f"; done; exit 1; }
+fail() {
+  echo "redis_failover: FAIL: $*"
+  find "$work" -name '*.log' | while read -r f; do echo "--- $f"; tail -n 15 "$f"; done
+  exit 1
+}
 
-# run WAIT_REPLICAS: one whole fail-over; prints "acknowledged refused lost recovered".
-run() {
-  local wait=$1 dir="$work/run$1"
-  mkdir -p "$dir"
+# synced PORT...: true once every replica on these ports has its link to the primary up.
+synced() {
+  local p
+  for _ in $(seq 300); do
+    for p in "$@"; do
+      redis-cli -p "$p" info replication 2>/dev/null | tr -d '\r' | grep -q '^master_link_status:up' || continue 2
+    done
+    return 0
+  done
+  return 1
+}
+
+# sentinel_setup DIR: a primary, two replicas, three sentinels; sets store and victim (the
+# primary's pid).
+sentinel_setup() {
+  local dir=$1
   local p0 p1 p2; p0=$(port); p1=$(port); p2=$(port)
   local -a nodes=()
   redis-server --port "$p0" --dir "$dir" --dbfilename p0.rdb --appendonly yes --appendfsync always \
@@ -63,37 +87,92 @@ EOF
     pids+=($!)
     sentinels+="${sentinels:+,}127.0.0.1:$sp"
   done
-  # The replicas are in sync and the sentinels see them before anything is submitted.
+  # The replicas have finished their first sync, and the sentinels have seen them, before
+  # anything is submitted.
+  synced "$p1" "$p2" || fail "the replicas never finished their first sync"
+  sleep 2
+  store="redis-sentinel://$sentinels/tp"
+  victim=${nodes[0]}
+}
+
+# cluster_setup DIR: three primaries with two replicas each (so the promoted one still has a
+# replica to wait for); sets store and victim (the pid of the
+# primary that holds the board's slot).
+cluster_setup() {
+  local dir=$1 addrs=() nodes="" p
+  declare -A pid_of
+  for i in 1 2 3 4 5 6 7 8 9; do
+    p=$(port)
+    redis-server --port "$p" --dir "$dir" --cluster-enabled yes --cluster-config-file "n$p.conf" \
+      --cluster-node-timeout 1000 --appendonly yes --appendfsync always --appendfilename "n$p.aof" \
+      --dbfilename "n$p.rdb" --save '' >"$dir/n$p.log" 2>&1 &
+    pid_of[$p]=$!
+    pids+=($!)
+    addrs+=("127.0.0.1:$p")
+  done
+  for a in "${addrs[@]}"; do
+    for _ in $(seq 50); do redis-cli -p "${a#*:}" ping >/dev/null 2>&1 && break; sleep 0.1; done
+  done
+  redis-cli --cluster create "${addrs[@]}" --cluster-replicas 2 --cluster-yes >"$dir/create.log" 2>&1 ||
+    fail "the cluster was not created"
   for _ in $(seq 100); do
-    [ "$(redis-cli -p "$p0" info replication | tr -d '\r' | awk -F: '/^connected_slaves/ {print $2}')" = 2 ] && break
+    redis-cli -p "${addrs[0]#*:}" cluster info | grep -q 'cluster_state:ok' && break
     sleep 0.1
   done
+  local replicas
+  replicas=$(redis-cli -p "${addrs[0]#*:}" cluster nodes | awk '$3 ~ /slave/ {split($2, h, "[:@]"); print h[2]}')
+  # shellcheck disable=SC2086
+  synced $replicas || fail "the replicas never finished their first sync"
   sleep 2
+  # The primary of the slot the board's hash tag maps to.
+  local slot owner
+  slot=$(redis-cli -p "${addrs[0]#*:}" cluster keyslot '{thumpalong:hs}:board')
+  owner=$(redis-cli -p "${addrs[0]#*:}" cluster nodes | awk -v s="$slot" '$3 ~ /master/ {
+    for (i = 9; i <= NF; i++) { split($i, r, "-"); if (s >= r[1] && s <= (r[2] == "" ? r[1] : r[2])) { split($2, h, "[:@]"); print h[2] } } }')
+  [ -n "$owner" ] || fail "no primary holds slot $slot"
+  store="redis-cluster://$(IFS=,; echo "${addrs[*]}")"
+  victim=${pid_of[$owner]}
+}
+
+# run SETUP WAIT_REPLICAS: one whole fail-over; sets acked, refused, lost and after (the run of
+# acknowledgements it ended with).
+run() {
+  local setup=$1 wait=$2 dir="$work/$1$2"
+  mkdir -p "$dir"
+  "$setup" "$dir"
 
   local hp; hp=$(port)
-  "$hs" --listen "127.0.0.1:$hp" --store "redis-sentinel://$sentinels/tp" --redis-wait-replicas "$wait" \
+  "$hs" --listen "127.0.0.1:$hp" --store "$store" --redis-wait-replicas "$wait" \
     --rate 0 --no-access-log 2>"$dir/hs.log" &
   local hs_pid=$!
   pids+=($hs_pid)
   for _ in $(seq 100); do curl -sf -o /dev/null "http://127.0.0.1:$hp/healthz" && break; sleep 0.1; done
-  curl -sf -o /dev/null "http://127.0.0.1:$hp/healthz" || fail "the server did not start on the sentinel address"
+  curl -sf -o /dev/null "http://127.0.0.1:$hp/healthz" || fail "the server did not start on $store"
 
-  # Submissions one after another for 14 s; the primary dies after 3 s.
-  local base="http://127.0.0.1:$hp/games/thumpalong/hs"
-  (
-    end=$((SECONDS + 14)); i=0
-    while [ $SECONDS -lt $end ]; do
-      i=$((i + 1))
-      body=$(curl -s -m 5 -d "player_uid=f$i&score=$i&recent_score=$i&player_display_name=F$i" "$base/submitHighScore.php" || true)
-      if [ "$body" = "ok" ]; then echo "ok f$i"; else echo "refused f$i"; fi
-    done
-  ) >"$dir/submissions" &
-  local loop=$!
-  sleep 3
-  kill -9 "${nodes[0]}"
-  wait "$loop"
-
-  local acked refused lost=0 after=0 killed_at
+  # Submissions one after another; the primary dies 3 s in. Go on until 20 in a row are
+  # acknowledged again (the server has found the new primary), or 45 s.
+  local base="http://127.0.0.1:$hp/games/thumpalong/hs" i=0 killed=0 start=$SECONDS body
+  after=0
+  : >"$dir/submissions"
+  while [ $((SECONDS - start)) -lt 45 ]; do
+    i=$((i + 1))
+    body=$(curl -s -m 5 -d "player_uid=f$i&score=$i&recent_score=$i&player_display_name=F$i" "$base/submitHighScore.php" || true)
+    if [ "$body" = "ok" ]; then
+      echo "ok f$i" >>"$dir/submissions"
+      after=$((after + 1))
+    else
+      echo "refused f$i" >>"$dir/submissions"
+      after=0
+    fi
+    if [ $killed = 0 ] && [ $((SECONDS - start)) -ge 3 ]; then
+      kill -9 "$victim"
+      wait "$victim" 2>/dev/null || true
+      killed=1
+      after=0
+    fi
+    [ $killed = 1 ] && [ $after -ge 20 ] && break
+  done
+  lost=0
   acked=$(grep -c '^ok' "$dir/submissions" || true)
   refused=$(grep -c '^refused' "$dir/submissions" || true)
   while read -r status uid; do
@@ -101,16 +180,16 @@ EOF
     rank=$(curl -s -m 5 -d "player_uid=$uid" "$base/getRank.php")
     if [ -z "$rank" ] || [ "$rank" = 0 ]; then lost=$((lost + 1)); fi
   done <"$dir/submissions"
-  # Recovered: the last submissions went through on the new primary.
-  after=$(tail -n 20 "$dir/submissions" | grep -c '^ok' || true)
-  echo "$acked $refused $lost $after"
+  kill "$hs_pid" 2>/dev/null || true
 }
 
+for setup in ${SETUPS:-sentinel_setup cluster_setup}; do
 for wait in 0 1; do
-  read -r acked refused lost after < <(run "$wait")
-  echo "redis_failover: wait for $wait replica(s): $acked acknowledged, $refused refused during the fail-over, $lost acknowledged and lost, last 20: $after ok"
+  run "$setup" "$wait"
+  echo "redis_failover: ${setup%_setup}, wait for $wait replica(s): $acked acknowledged, $refused refused during the fail-over, $lost acknowledged and lost, then $after in a row"
   [ "$acked" -gt 0 ] || fail "nothing was acknowledged"
-  [ "$after" -eq 20 ] || fail "the server did not recover on the promoted replica"
+  [ "$after" -ge 20 ] || fail "the server did not recover on the promoted replica"
   if [ "$wait" -gt 0 ] && [ "$lost" -ne 0 ]; then fail "$lost acknowledged submissions lost while waiting for a replica"; fi
+done
 done
 echo "redis_failover: ok"
