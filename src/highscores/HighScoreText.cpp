@@ -13,11 +13,20 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// The first maxChars UTF-8 characters of s (a stray continuation byte counts with its lead).
+// The first maxChars UTF-8 characters of s. A character is a lead byte and at most three
+// continuation bytes; stray continuation bytes beyond those count as characters of their own, so
+// a name of maxChars characters is never longer than 4 * maxChars bytes, whatever a reply holds.
 std::string_view firstChars(std::string_view s, size_t maxChars) {
-    size_t chars = 0;
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == maxChars) return s.substr(0, i);
+    size_t chars = 0, run = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+        if (continuation && i > 0 && run < 4) {
+            ++run;
+            continue;
+        }
+        if (chars++ == maxChars) return s.substr(0, i);
+        run = 1;
+    }
     return s;
 }
 
