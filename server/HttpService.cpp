@@ -161,6 +161,28 @@ template <class Stream> class Session final : public SessionBase, public std::en
             self->timedOut_ = true;
             self->lowest().cancel();
         });
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) return self->onRead(ec);
+                                    self->readBody();
+                                });
+    }
+
+    // A client that asks whether to send its body ("Expect: 100-continue", as curl does for
+    // larger bodies) is told to go on, rather than left waiting a second for an answer.
+    void readBody() {
+        const Message& head = parser_->get();
+        if (!parser_->is_done() && beast::iequals(head[http::field::expect], "100-continue")) {
+            continue_ = std::make_unique<http::response<http::empty_body>>(http::status::continue_, head.version());
+            return http::async_write(stream_, *continue_,
+                                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                         if (ec) return self->onRead(ec);
+                                         self->readRest();
+                                     });
+        }
+        readRest();
+    }
+    void readRest() {
         http::async_read(stream_, buffer_, *parser_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
@@ -201,7 +223,7 @@ template <class Stream> class Session final : public SessionBase, public std::en
         }
         const bool keep = msg.keep_alive() && !out.close && ++served_ < service_.opts.maxRequestsPerConnection &&
                           !service_.stopping;
-        send(std::move(out), keep);
+        send(std::move(out), keep, msg.method() == http::verb::head);
     }
 
     void refuse(int status, std::string_view reason) {
@@ -214,7 +236,8 @@ template <class Stream> class Session final : public SessionBase, public std::en
         send(std::move(out), false);
     }
 
-    void send(HttpResponse out, bool keepAlive) {
+    // A reply to HEAD carries the length of the body it leaves out.
+    void send(HttpResponse out, bool keepAlive, bool headOnly = false) {
         reply_ = {};
         reply_.version(11);
         reply_.result(static_cast<unsigned>(out.status));
@@ -223,6 +246,11 @@ template <class Stream> class Session final : public SessionBase, public std::en
         reply_.body() = std::move(out.body);
         reply_.keep_alive(keepAlive);
         reply_.prepare_payload();
+        if (headOnly) {
+            const std::size_t length = reply_.body().size();
+            reply_.body().clear();
+            reply_.content_length(length);
+        }
         lowest().expires_after(milliseconds(service_.opts.writeMs));
         http::async_write(stream_, reply_,
                           [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
@@ -261,6 +289,7 @@ template <class Stream> class Session final : public SessionBase, public std::en
     Stream stream_;
     asio::steady_timer deadline_;
     bool timedOut_ = false;
+    std::unique_ptr<http::response<http::empty_body>> continue_;
     beast::flat_buffer buffer_{64 * 1024};
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> reply_;

@@ -299,6 +299,39 @@ TEST(Server, BrokenRequestFramingIsRefusedWithTheRightStatus) {
     }
 }
 
+// A client that asks before sending its body is told to go on at once; HEAD gets the length only.
+TEST(Server, ExpectContinueAndHeadAreAnswered) {
+    StoreFixture fixture("sqlite");
+    auto store = fixture.openFresh();
+    RunningServer server(*store);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(server.port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    timeval wait{0, 500000}; // well under the second a client waits before sending anyway
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const std::string head = "POST " + kBase + "getRank.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 12\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+    char buf[512];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    ASSERT_GT(n, 0) << "no 100 Continue";
+    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 100");
+    ASSERT_EQ(::send(fd, "player_uid=a", 12, MSG_NOSIGNAL), 12);
+    n = ::recv(fd, buf, sizeof buf, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, 12), "HTTP/1.1 200");
+    ::close(fd);
+
+    auto res = server.client().Head("/healthz");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Length"), "3");
+    EXPECT_EQ(res->body, "");
+}
+
 // --- slow, idle and greedy clients ---
 
 // A raw loopback connection that sends what it is told, when it is told.
