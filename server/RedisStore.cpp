@@ -127,65 +127,66 @@ RedisStore::Conn::~Conn() {
     if (ctx) redisFree(ctx);
 }
 
-// Asks each sentinel in turn where the primary is; the first answer wins.
-bool RedisStore::askSentinels(std::string& host, int& port, std::string& error) const {
-    const timeval timeout{0, 500000};
-    for (const auto& [shost, sport] : addr_.sentinels) {
-        redisContext* s = redisConnectWithTimeout(shost.c_str(), sport, timeout);
-        if (!s || s->err) {
-            if (s) redisFree(s);
-            continue;
-        }
-        redisSetTimeout(s, timeout);
-        Reply rep(redisCommand(s, "SENTINEL get-master-addr-by-name %s", addr_.masterName.c_str()));
-        const bool ok = !rep.isError() && rep.r->type == REDIS_REPLY_ARRAY && rep.r->elements == 2 &&
-                        rep.r->element[0]->type == REDIS_REPLY_STRING && rep.r->element[1]->type == REDIS_REPLY_STRING;
-        if (ok) {
-            host.assign(rep.r->element[0]->str, rep.r->element[0]->len);
-            port = std::atoi(rep.r->element[1]->str);
-        }
-        redisFree(s);
-        if (ok) return true;
-    }
-    error = "no sentinel knows the primary \"" + addr_.masterName + "\"";
-    return false;
-}
+namespace {
 
-// Asks the cluster's nodes which one owns the board's slot.
-bool RedisStore::askCluster(std::string& host, int& port, std::string& error) const {
+// Asks each node in turn (a short connection each) until `ask` is content with one's answers.
+template <class Ask> bool askEach(const std::vector<std::pair<std::string, int>>& nodes, Ask&& ask) {
     const timeval timeout{0, 500000};
-    for (const auto& [nhost, nport] : addr_.clusterNodes) {
-        redisContext* n = redisConnectWithTimeout(nhost.c_str(), nport, timeout);
+    for (const auto& [host, port] : nodes) {
+        redisContext* n = redisConnectWithTimeout(host.c_str(), port, timeout);
         if (!n || n->err) {
             if (n) redisFree(n);
             continue;
         }
         redisSetTimeout(n, timeout);
-        bool found = false;
-        Reply slotRep(redisCommand(n, "CLUSTER KEYSLOT %s", boardKey_.c_str()));
-        if (!slotRep.isError() && slotRep.r->type == REDIS_REPLY_INTEGER) {
-            const long long slot = slotRep.r->integer;
-            Reply slots(redisCommand(n, "CLUSTER SLOTS"));
-            for (size_t i = 0; !slots.isError() && slots.r->type == REDIS_REPLY_ARRAY && i < slots.r->elements; ++i) {
-                const redisReply* range = slots.r->element[i];
-                if (range->type != REDIS_REPLY_ARRAY || range->elements < 3) continue;
-                const redisReply* owner = range->element[2];
-                if (range->element[0]->integer > slot || range->element[1]->integer < slot ||
-                    owner->type != REDIS_REPLY_ARRAY || owner->elements < 2 ||
-                    owner->element[0]->type != REDIS_REPLY_STRING)
-                    continue;
-                host.assign(owner->element[0]->str, owner->element[0]->len);
-                if (host.empty()) host = nhost; // a node that does not know its own address
-                port = static_cast<int>(owner->element[1]->integer);
-                found = true;
-                break;
-            }
-        }
+        const bool answered = ask(n, host);
         redisFree(n);
-        if (found) return true;
+        if (answered) return true;
     }
-    error = "no cluster node knows who holds the high-score keys";
     return false;
+}
+
+} // namespace
+
+// Asks the sentinels where the primary is; the first answer wins.
+bool RedisStore::askSentinels(std::string& host, int& port, std::string& error) const {
+    const bool found = askEach(addr_.sentinels, [&](redisContext* s, const std::string&) {
+        Reply rep(redisCommand(s, "SENTINEL get-master-addr-by-name %s", addr_.masterName.c_str()));
+        if (rep.isError() || rep.r->type != REDIS_REPLY_ARRAY || rep.r->elements != 2 ||
+            rep.r->element[0]->type != REDIS_REPLY_STRING || rep.r->element[1]->type != REDIS_REPLY_STRING)
+            return false;
+        host.assign(rep.r->element[0]->str, rep.r->element[0]->len);
+        port = std::atoi(rep.r->element[1]->str);
+        return true;
+    });
+    if (!found) error = "no sentinel knows the primary \"" + addr_.masterName + "\"";
+    return found;
+}
+
+// Asks the cluster's nodes which one owns the board's slot.
+bool RedisStore::askCluster(std::string& host, int& port, std::string& error) const {
+    const bool found = askEach(addr_.clusterNodes, [&](redisContext* n, const std::string& asked) {
+        Reply slotRep(redisCommand(n, "CLUSTER KEYSLOT %s", boardKey_.c_str()));
+        if (slotRep.isError() || slotRep.r->type != REDIS_REPLY_INTEGER) return false;
+        const long long slot = slotRep.r->integer;
+        Reply slots(redisCommand(n, "CLUSTER SLOTS"));
+        if (slots.isError() || slots.r->type != REDIS_REPLY_ARRAY) return false;
+        for (size_t i = 0; i < slots.r->elements; ++i) {
+            const redisReply* range = slots.r->element[i];
+            if (range->type != REDIS_REPLY_ARRAY || range->elements < 3) continue;
+            const redisReply* owner = range->element[2];
+            if (range->element[0]->integer > slot || range->element[1]->integer < slot ||
+                owner->type != REDIS_REPLY_ARRAY || owner->elements < 2 || owner->element[0]->type != REDIS_REPLY_STRING)
+                continue;
+            host.assign(owner->element[0]->str, owner->element[0]->len);
+            if (host.empty()) host = asked; // a node that does not know its own address
+            port = static_cast<int>(owner->element[1]->integer);
+            return true;
+        }
+        return false;
+    });
+    if (!found) error = "no cluster node knows who holds the high-score keys";
+    return found;
 }
 
 bool RedisStore::connect(Conn& c, std::string& error) {
