@@ -21,6 +21,8 @@ using V = glm::vec3;
 namespace {
 
 constexpr float kRowTop = -200.0f, kRowHeight = 330.0f, kRowGap = 30.0f;
+// The banner rests under the score, the stars and the sugar meter, and comes from above them.
+constexpr float kBannerY = -470.0f, kBannerFromY = 260.0f;
 
 // One slot's row: description and count on top; below, the bar (or the completed look) on the
 // left and the reward with its claim button on the right.
@@ -29,18 +31,18 @@ objectiveController& objectiveRow(ScreenContext& ctx, SceneObject& popup, int sl
     const float y = kRowTop - (kRowHeight + kRowGap) * float(slot - 1);
     SceneObject& row = panel(s, popup, {{"objective_" + std::to_string(slot), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y},
                                          {880, kRowHeight}},
-                                        {0.16f, 0.11f, 0.27f, 0.10f}, 44.0f, false, false});
+                                        {0.16f, 0.11f, 0.27f, 0.88f}, 44.0f, false, false});
     // No animator on the row: one would put the alpha back to 1 each time the popup opens.
     auto& group = row.addComponent<CanvasGroup>();
     auto& obj = row.addComponent<objectiveController>();
     obj.objective_id = slot;
     obj.alpha = &group;
     obj.description = &label(s, row, {"description", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-60, 150}},
-                             {"", 48, colour::ink, false, Text::Align::Left});
+                             {"", 48, colour::white, false, Text::Align::Left});
 
     SceneObject& bar = rect(s, row, {"progress_object", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {520, 80}}).gameObject();
     auto& track = bar.addComponent<VectorImage>();
-    track.color = colour::shade;
+    track.color = {1.0f, 1.0f, 1.0f, 0.22f};
     track.cornerRadius = 40.0f;
     track.raycastTarget = false;
     auto& fill = rect(s, bar, {"progress", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-14, -14}}).gameObject().addComponent<Image>();
@@ -74,7 +76,8 @@ objectiveController& objectiveRow(ScreenContext& ctx, SceneObject& popup, int sl
 // Drops in from the top, holds, and leaves switched off.
 std::shared_ptr<AnimationClip> bannerClip() {
     auto c = std::make_shared<AnimationClip>("show_objective_complete");
-    c->floatProperty("", "anchoredPosition.y", {{0.0f, 260.0f}, {0.3f, -20.0f}, {0.4f, 0.0f}, {2.4f, 0.0f}, {2.7f, 260.0f}},
+    c->floatProperty("", "anchoredPosition.y",
+                     {{0.0f, kBannerFromY}, {0.3f, kBannerY - 20.0f}, {0.4f, kBannerY}, {2.4f, kBannerY}, {2.7f, kBannerFromY}},
                      Interpolation::Smooth);
     c->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.2f, 1.0f}, {2.5f, 1.0f}, {2.7f, 0.0f}});
     c->scale("", {{0.0f, V(1.0f)}, {0.35f, V(1.08f)}, {0.5f, V(1.0f)}}, Interpolation::Smooth);
@@ -99,7 +102,7 @@ void buildObjectivesPopup(ScreenContext& ctx, SceneObject& popup) {
 
 void buildObjectiveBanner(ScreenContext& ctx, SceneObject& canvas) {
     Scene& s = ctx.scene;
-    SceneObject& banner = panel(s, canvas, {{"objective_banner", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {900, 200}},
+    SceneObject& banner = panel(s, canvas, {{"objective_banner", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, kBannerY}, {900, 200}},
                                             colour::orange, 50.0f, true, true});
     Animator& a = *banner.getComponent<Animator>();
     a.addState({"show_objective_complete", bannerClip()});
