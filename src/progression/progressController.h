@@ -26,7 +26,6 @@ namespace tp {
 class SceneObject;
 class Text;
 } // namespace tp
-class objectiveController;
 class unlockItem;
 
 class progressController : public tp::Component {
