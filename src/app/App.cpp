@@ -8,6 +8,7 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -114,6 +115,7 @@ bool App::setUp(std::string& error) {
         Log::notice("no display found: running headless");
         opt_.headless = true;
     }
+    if (opt_.now) DeviceClock::set(*opt_.now);
     Prefs::instance().open(); // falls back to memory (and says so) when the store cannot be used
     Random::seed(opt_.seedGiven ? opt_.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     audio_ = std::make_unique<AudioSystem>(
@@ -149,6 +151,7 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
+    DeviceClock::registerAutomationRoot();
     AppFocus::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;

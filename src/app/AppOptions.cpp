@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "platform/core/DeviceClock.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -34,6 +36,9 @@ std::string usageText() {
            "  --seconds S        stop after S seconds of game time (unscaled)\n"
            "  --ads RESULT       every rewarded video ends after its countdown as RESULT:\n"
            "                     finished, skipped or failed\n"
+           "  --now \"YYYY-MM-DD HH:MM:SS\"\n"
+           "                     start the device's local clock at that moment; it runs on\n"
+           "                     with unscaled game time (what the daily goals read as today)\n"
            "  --verbose          print every log line on standard error (they all go to the log file)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
@@ -98,6 +103,11 @@ ParseOutcome parseOptions(int argc, char** argv, AppOptions& out, std::string& e
             AdResult r{};
             if (!parseAdResult(std::string(v), r)) return bad(v);
             out.ads = r;
+        } else if (a == "--now") {
+            if (!value(v)) return ParseOutcome::Error;
+            std::time_t at = 0;
+            if (!DeviceClock::parse(v, at)) return bad(v);
+            out.now = at;
         } else if (a == "--frames") {
             if (!value(v)) return ParseOutcome::Error;
             long n = 0;

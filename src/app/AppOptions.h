@@ -3,6 +3,7 @@
 #include "platform/services/Advertising.h"
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct AppOptions {
     // How every rewarded video of the advertising stand-in ends after its countdown; unset, the
     // player watches it out or skips it.
     std::optional<AdResult> ads;
+    // The device clock's starting moment (local time); unset, it follows the system clock.
+    std::optional<std::time_t> now;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

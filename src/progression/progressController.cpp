@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/storage/Prefs.h"
+#include "session/gameController.h"
 #include "session/gameControllerUtil.h"
 #include "session/prefKeys.h"
 
@@ -66,7 +67,8 @@ void progressController::resetStats() {
 
 void progressController::getNewMission() {}
 void progressController::getTutorialMission() {}
-void progressController::checkMission(const std::string&) {}
-
-void progressController::loadObjectives() {}
-void progressController::checkObjective(const std::string&) {}
+// Missions' own counting comes with the mission panel; daily objectives count every event once
+// the tutorial is done.
+void progressController::checkMission(const std::string& name) {
+    if (gameController* g = gameController::ggc; g && g->tutorial_completed) checkObjective(name);
+}

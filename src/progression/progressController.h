@@ -7,10 +7,13 @@
 //   progressController_xp.cpp      XP, the level curve, level-ups and the unlock screen
 //   progressController_unlock.cpp  the unlock schedule through the wardrobe's item lists
 //   progressController_tally.cpp   the game-over screen and the statistics sequence
-// Saved at once whenever they change: the wallet, the level and the unlock kind. XP inside a
+//   progressController_objectives.cpp  the three daily objectives: drawing, counting, the banner
+// Saved at once whenever they change: the wallet, the level, the unlock kind and the daily
+// objectives' names, counts and claims (under the day their set was drawn on). XP inside a
 // level is held in memory only. Main thread only; lives for the whole app on the session
 // object, so its routines survive returns home.
 #include "customize/unlockItem.h"
+#include "progression/objectiveController.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -74,6 +77,28 @@ class progressController : public tp::Component {
     TP_FIELD(int, stunts_performed, 0);
     TP_FIELD(int, missions_completed, 0);
 
+    // Kind of the last mission or daily objective drawn (destroy 0, sport 1, knockdown 2,
+    // collect 3); two draws in a row never share a kind. Missions use the same field.
+    TP_FIELD(int, mission_type, 0);
+
+    // Daily objectives: the popup row, name, today's count and target of each of the three
+    // slots, the home screen's alert mark and the in-run completion banner.
+    TP_FIELD(objectiveController*, obj_1_stats, nullptr);
+    TP_FIELD(objectiveController*, obj_2_stats, nullptr);
+    TP_FIELD(objectiveController*, obj_3_stats, nullptr);
+    TP_FIELD(std::string, objective_1);
+    TP_FIELD(std::string, objective_2);
+    TP_FIELD(std::string, objective_3);
+    TP_FIELD(float, objective_1_progress, 0.0f);
+    TP_FIELD(float, objective_2_progress, 0.0f);
+    TP_FIELD(float, objective_3_progress, 0.0f);
+    TP_FIELD(float, objective_1_total, 0.0f);
+    TP_FIELD(float, objective_2_total, 0.0f);
+    TP_FIELD(float, objective_3_total, 0.0f);
+    TP_FIELD(tp::SceneObject*, obj_claim_alert, nullptr);
+    TP_FIELD(tp::SceneObject*, objective_banner, nullptr);
+    TP_FIELD(tp::Text*, objective_banner_label, nullptr);
+
     // XP needed to complete level L: L x step + 150, the step rising by 5 every ten levels.
     static int xpNeeded(int level);
     TP_OP(xpNeeded);
@@ -118,12 +143,30 @@ class progressController : public tp::Component {
     TP_OP(getNewMission);
     void getTutorialMission();
     TP_OP(getTutorialMission);
-    void loadObjectives();
-    TP_OP(loadObjectives);
     void checkMission(const std::string& name);
     TP_OP(checkMission);
+
+    // Daily objectives. loadObjectives makes sure today's set exists (the fixed first set on the
+    // very first load, a new draw on the first load of a new day, a redraw of any slot whose saved
+    // name is unknown) and shows it in the popup rows and the alert mark. createObjective draws
+    // one slot (1..3) for today. checkObjective counts one event for the set on screen, under the
+    // day that set was drawn for, so a midnight inside a session loses no counts.
+    void loadObjectives();
+    TP_OP(loadObjectives);
+    void createObjective(int obj_id);
+    TP_OP(createObjective);
     void checkObjective(const std::string& name);
     TP_OP(checkObjective);
+    // The day stamp ("yyyy/MM/dd") the objectives on screen were drawn for; keys of their
+    // counts and claims use it. Empty until the first load.
+    const std::string& objectivesDay() const { return objectives_day_; }
+    // The target of an objective name (0 for an unknown one) and its mixed-case description.
+    static int objectiveTarget(const std::string& name);
+    static std::string objectiveDescription(const std::string& name);
+    // Slot 1..3's name, count and target (any other slot reads as slot 1's).
+    std::string& objectiveName(int slot);
+    float& objectiveProgress(int slot);
+    float& objectiveTotal(int slot);
 
     void awake() override;
     void start() override;
@@ -137,6 +180,12 @@ private:
     bool run_credited_ = false;  // the run's candy is in the wallet
     bool awaiting_unlock_close_ = false; // the unlock screen is up and its button not yet pressed
     tp::RoutineHandle candy_counter_;
+    std::string objectives_day_;
+
+    objectiveController* objectiveRow(int slot);
+    bool objectiveUsable(int slot);
+    void drawObjectiveName(int slot, bool avoidEveryOther);
+    void saveObjective(int slot);
 
     int readUnlockIndex();
     const std::vector<unlockItem*>* unlockList(int index) const;

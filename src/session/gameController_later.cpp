@@ -4,6 +4,7 @@
 #include "session/gameController.h"
 
 #include "highscores/highScoreController.h"
+#include "progression/progressController.h"
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/FrameRate.h"
 #include "platform/storage/Prefs.h"
@@ -119,4 +120,6 @@ void gameController::highScoresStartLoad() {
 void gameController::highScoresSubmit() {
     if (hs) hs->SubmitScore();
 }
-void gameController::progressLoadObjectives() {}
+void gameController::progressLoadObjectives() {
+    if (progressController* p = progressController::pgc) p->loadObjectives();
+}

@@ -27,8 +27,10 @@ inline constexpr std::string_view candy_wallet = "thumpalong_settings_audio_volu
 inline constexpr std::string_view player_level = "thumpalong_player_level";          // int
 inline constexpr std::string_view unlock_index = "thumpalong_unlock_index";          // int 0..4
 
-// Daily objectives
-inline constexpr std::string_view daily_objectives = "tp_daily_objectives";                  // string "yyyy/dd"
+// Daily objectives. The day stamp is the local date "yyyy/MM/dd": with the year and the day alone
+// the 25th of one month would be "today" again on the 25th of the next.
+inline constexpr std::string_view daily_objectives_day_pattern = "yyyy/MM/dd";
+inline constexpr std::string_view daily_objectives = "tp_daily_objectives";                  // string "yyyy/MM/dd"
 inline constexpr std::string_view daily_objectives_firstday = "tp_daily_objectives_firstday"; // int
 
 // Wardrobe: equipped items (note "hat" and "snor" here, "hats" and "mustache" in item keys)
@@ -47,7 +49,7 @@ inline constexpr std::string_view player_highscore = "TP_player_highscore"; // i
 inline constexpr std::string_view player_name = "TP_player_name";           // string
 inline constexpr std::string_view daily_claim_date = "thumpalong_game_localized"; // string "dd/MM/yyyy"
 
-// "tp_daily_objective_{n}_{date}" (+ "_progress", "_claimed"); n is 1..3, date "yyyy/dd".
+// "tp_daily_objective_{n}_{date}" (+ "_progress", "_claimed"); n is 1..3, date "yyyy/MM/dd".
 inline std::string dailyObjective(int slot, std::string_view date) {
     return "tp_daily_objective_" + std::to_string(slot) + "_" + std::string(date);
 }

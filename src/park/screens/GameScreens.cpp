@@ -318,5 +318,6 @@ void buildGameScreens(ScreenContext& ctx, SceneObject& canvas) {
     escapeOffer(ctx, canvas);
     buildGameOver(ctx, canvas);
     getUpBar(ctx, canvas);
+    buildObjectiveBanner(ctx, canvas);
     canvas.setActive(false); // the session controller shows it when a run starts
 }

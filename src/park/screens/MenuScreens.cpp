@@ -88,6 +88,7 @@ void homeScreen(ScreenContext& ctx, SceneObject& canvas) {
         Button& b = button(s, home, {{m.name, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 110}, {150, 150}}, m.text, m.colour,
                                      std::string_view(m.text).size() > 4 ? 36.0f : 42.0f, true});
         onClick(b, *m.action);
+        if (m.action == &ctx.actions.showObjectives) buildObjectivesAlert(ctx, b.gameObject());
         x += step;
     }
 }

@@ -225,7 +225,7 @@ void popups(ScreenContext& ctx, SceneObject& canvas) {
     SceneObject& credits = popupWindow(ctx, window, "credits", "CREDITS", colour::teal);
     lines(ctx, credits, "THUMPALONG\n\n<size=44>Game design, code and art\nby the Thumpalong team.\n\nThanks for playing!</size>");
     SceneObject& goals = popupWindow(ctx, window, "objectives", "DAILY GOALS", colour::orange);
-    lines(ctx, goals, "Smash 10 benches\nEat 50 candy\nScore 5000 in one run\n\n<size=40>New goals every day!</size>");
+    buildObjectivesPopup(ctx, goals);
     g.popups = {&scores, &settings, &shop, &credits, &goals};
     for (SceneObject* p : g.popups) p->setActive(false);
     container.setActive(false);

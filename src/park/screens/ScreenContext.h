@@ -49,6 +49,11 @@ void buildGameScreens(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildGameOver(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildHelpPanels(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildOverlay(ScreenContext& ctx, tp::SceneObject& canvas);
+// The daily objectives: the popup's three rows, the in-run banner (on the game canvas) and the
+// alert mark on the home screen's objectives button.
+void buildObjectivesPopup(ScreenContext& ctx, tp::SceneObject& popup);
+void buildObjectiveBanner(ScreenContext& ctx, tp::SceneObject& canvas);
+void buildObjectivesAlert(ScreenContext& ctx, tp::SceneObject& button);
 void buildTransition(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildScoreBanners(ScreenContext& ctx, tp::SceneObject& canvas, int count);
 void makeGameSprites(ScreenContext& ctx);

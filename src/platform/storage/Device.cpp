@@ -1,5 +1,6 @@
 #include "platform/storage/Device.h"
 
+#include "platform/core/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 
@@ -40,11 +41,6 @@ constexpr LanguageEntry languages[] = {
 
 constexpr const char* monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                       "July",    "August",   "September", "October", "November", "December"};
-
-std::optional<std::time_t>& fixedNow() {
-    static std::optional<std::time_t> fixed;
-    return fixed;
-}
 
 std::string& appVersionText() {
     static std::string version = "unknown";
@@ -259,11 +255,14 @@ std::string Device::format(const std::tm& local, std::string_view pattern) {
 }
 
 std::time_t Device::now() {
-    return fixedNow() ? *fixedNow() : std::time(nullptr);
+    return DeviceClock::now();
 }
 
 void Device::setNowForTests(std::optional<std::time_t> fixed) {
-    fixedNow() = fixed;
+    if (fixed)
+        DeviceClock::set(*fixed);
+    else
+        DeviceClock::useSystemClock();
 }
 
 } // namespace tp

@@ -40,9 +40,10 @@ public:
     // every other character is copied too, so "dd/MM/yyyy" gives "05/03/2027".
     static std::string formatNow(std::string_view pattern);
     static std::string format(const std::tm& local, std::string_view pattern);
-    // Now as seconds since the epoch: the real clock, or the fixed instant set for tests.
+    // Now as seconds since the epoch, from the device clock (DeviceClock: the system clock, or
+    // the moment it was set to, running on with unscaled time).
     static std::time_t now();
-    // Fixes "now" (tests); std::nullopt returns to the real clock.
+    // Sets the device clock to that moment (tests); std::nullopt returns to the system clock.
     static void setNowForTests(std::optional<std::time_t> fixed);
 };
 
