@@ -45,11 +45,13 @@ fail() {
 # synced PORT...: true once every replica on these ports has its link to the primary up.
 synced() {
   local p
-  for _ in $(seq 300); do
+  for _ in $(seq 300); do # 30 s
+    local all=1
     for p in "$@"; do
-      redis-cli -p "$p" info replication 2>/dev/null | tr -d '\r' | grep -q '^master_link_status:up' || continue 2
+      redis-cli -p "$p" info replication 2>/dev/null | tr -d '\r' | grep -q '^master_link_status:up' || all=0
     done
-    return 0
+    [ $all = 1 ] && return 0
+    sleep 0.1
   done
   return 1
 }
