@@ -129,12 +129,16 @@ struct BusyRun {
     // Sent out again whenever it is not out: the drone (the ladder sends none at levels 6 and
     // 7) and a bird (the spawners' roll).
     bool keepDroneOut = false;
+    // False: the swine and bear pools (built even for a park without animal placements) stay
+    // empty, so their waves let nothing out.
+    bool animals = true;
 };
 
-// How many objects of the pool are out.
+// How many objects of the pool are out; a park without the pool's placements fills it with
+// empty stand-ins, which are not counted.
 int outOf(const std::vector<SceneObject*>& pool) {
     int n = 0;
-    for (SceneObject* o : pool) n += o && o->activeInHierarchy() ? 1 : 0;
+    for (SceneObject* o : pool) n += o && o->activeInHierarchy() && !o->components().empty() ? 1 : 0;
     return n;
 }
 
@@ -148,6 +152,10 @@ void runBusy(benchmark::State& state, const std::string& parkFile, const BusyRun
     playerController* p = playerController::player;
     p->smashing = true;
     p->transform().setPosition(glm::vec3(-8.0f, 0.1f, -6.0f)); // open lawn, far from the pond
+    if (!run.animals) {
+        g->zwijnen.clear();
+        g->beren.clear();
+    }
     // Level by level, the combo back to 1 before each step, so every level's wave comes out.
     const float thresholds[] = {250.0f, 5000.0f, gameController::kLevel3Score, 25000.0f, 50000.0f, 100000.0f, 200000.0f};
     for (int l = 0; l < run.level; ++l) {
@@ -262,7 +270,7 @@ BENCHMARK(BM_RunFrameWantedLevel7)->Unit(benchmark::kMicrosecond)->Iterations(36
 // The same without the animals, the hazards, the birds and the drone: the difference is what
 // they cost a frame.
 void BM_RunFrameWantedLevel7WithoutAnimalsAndHazards(benchmark::State& state) {
-    runBusy(state, parkWithout({"animals", "hazards"}, "tp_bench_park_no_animals_hazards.json"), {7, false});
+    runBusy(state, parkWithout({"animals", "hazards"}, "tp_bench_park_no_animals_hazards.json"), {7, false, false});
 }
 BENCHMARK(BM_RunFrameWantedLevel7WithoutAnimalsAndHazards)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
