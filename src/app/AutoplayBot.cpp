@@ -148,7 +148,7 @@ void AutoplayBot::forgetHeadway() {
     nextSample_ = Time::time();
 }
 
-// Stuck when it has kept within a small circle for the whole of the last samples.
+// Stuck when it has kept within 1.5 m for the whole of the last samples.
 void AutoplayBot::watchHeadway(const glm::vec3& at) {
     if (Time::time() < nextSample_) return;
     nextSample_ = Time::time() + 0.5;

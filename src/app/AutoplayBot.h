@@ -6,7 +6,7 @@
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
 // it taps to get up. People, breakables and candy ahead are its targets; it charges into the
 // first two when close, which raises the wanted level as a player's run does. A bot that makes
-// no headway for a few seconds (a corner, something its feelers do not see) backs off, turns
+// no headway for 2.5 s (a corner, something its feelers do not see) backs off, turns
 // to the side with room and leaves the target it was stuck on alone for a while. Each run ends
 // with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
@@ -68,7 +68,7 @@ private:
     double nextTap_ = 0.0;
     DemoSummary summary_;
 
-    static constexpr int kHeadwaySamples = 6; // twice a second: the last 3 s
+    static constexpr int kHeadwaySamples = 6; // twice a second: the last 2.5 s
     std::array<glm::vec3, kHeadwaySamples> track_{};
     int trackNext_ = 0;
     int trackCount_ = 0;
