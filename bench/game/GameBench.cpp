@@ -274,6 +274,12 @@ void BM_RunFrameWantedLevel7WithoutAnimalsAndHazards(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameWantedLevel7WithoutAnimalsAndHazards)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
+// With the animals but without the hazards, the birds and the drone: the animals' share.
+void BM_RunFrameWantedLevel7AnimalsOnly(benchmark::State& state) {
+    runBusy(state, parkWithout({"hazards"}, "tp_bench_park_no_hazards_l7.json"), {7, false, true});
+}
+BENCHMARK(BM_RunFrameWantedLevel7AnimalsOnly)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
 } // namespace
 
 int main(int argc, char** argv) {
