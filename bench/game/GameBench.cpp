@@ -16,6 +16,7 @@
 #include "platform/storage/Prefs.h"
 #include "platform/ui/UiSystem.h"
 #include "actors/AIController.h"
+#include "actors/AIController_drone.h"
 #include "actors/ragDollController.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/playerController.h"
@@ -123,7 +124,25 @@ BENCHMARK(BM_RunFrameToysInPlay)->Unit(benchmark::kMicrosecond)->Iterations(600)
 // smashing character, so the run lasts the whole measurement. The animals' placeholders are
 // left out: a bear may end the run whatever the character does. The worms, worm arcs and bear
 // traps of level 4 are out (a smashing character is safe from them).
-void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
+struct BusyRun {
+    int level = 4;
+    // Sent out again whenever it is not out: the drone (the ladder sends none at levels 6 and
+    // 7) and a bird (the spawners' roll).
+    bool keepDroneOut = false;
+    // False: the swine and bear pools (built even for a park without animal placements) stay
+    // empty, so their waves let nothing out.
+    bool animals = true;
+};
+
+// How many objects of the pool are out; a park without the pool's placements fills it with
+// empty stand-ins, which are not counted.
+int outOf(const std::vector<SceneObject*>& pool) {
+    int n = 0;
+    for (SceneObject* o : pool) n += o && o->activeInHierarchy() && !o->components().empty() ? 1 : 0;
+    return n;
+}
+
+void runBusy(benchmark::State& state, const std::string& parkFile, const BusyRun& run) {
     const std::string cache = prepareSavedData();
     GameRig rig(cache, parkFile);
     rig.frames(1);
@@ -131,9 +150,18 @@ void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     g->uiPlayGame();
     rig.frames(240);
     playerController* p = playerController::player;
-    for (int points : {250, 5000, 7000, 13000}) g->increaseScore(points, glm::vec3(0.0f));
     p->smashing = true;
     p->transform().setPosition(glm::vec3(-8.0f, 0.1f, -6.0f)); // open lawn, far from the pond
+    if (!run.animals) {
+        g->zwijnen.clear();
+        g->beren.clear();
+    }
+    // Level by level, the combo back to 1 before each step, so every level's wave comes out.
+    const float thresholds[] = {250.0f, 5000.0f, gameController::kLevel3Score, 25000.0f, 50000.0f, 100000.0f, 200000.0f};
+    for (int l = 0; l < run.level; ++l) {
+        g->increaseScore(thresholds[l] - g->score, glm::vec3(0.0f));
+        rig.frames(240);
+    }
     // Officers trip over people lying about and are removed; as on the paths of a real run, a
     // spawner close by lets the next one out. Spawned near, so no clean-up takes them off.
     Transform& spawn = rig.scene->createObject("BenchSpawnPoint").transform();
@@ -144,13 +172,29 @@ void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
             g->spawnEnemy(&spawn);
         }
     };
+    Transform& droneStart = rig.scene->createObject("BenchDroneStart").transform();
+    auto sendDrone = [&] {
+        if (!run.keepDroneOut || g->drone_active || !g->Drone) return;
+        droneStart.setPosition(p->transform().position() + glm::vec3(20.0f, 0.0f, 0.0f));
+        g->Drone->setActive(true);
+        g->Drone->transform().setPosition(droneStart.position());
+        if (auto* drone = g->Drone->getComponent<AIController_drone>()) drone->resetAI(&droneStart);
+        g->drone_active = true;
+    };
     std::vector<ragDollController*> people;
     for (SceneObject* root : rig.scene->roots()) root->getComponentsInChildren(people);
     size_t next = 0;
     int frame = 0;
     const int knockEvery = int(60.0f * ragDollController::kResetSeconds / 6.0f);
     auto advance = [&] {
-        if (frame % 30 == 0) topUpPolice();
+        if (frame % 30 == 0) {
+            topUpPolice();
+            sendDrone();
+        }
+        // A power-up's own smash ends with smashing off: kept on. Knocked over by a drone ball
+        // or a dropping, it taps itself up as a player does.
+        p->smashing = true;
+        if (p->isKnockedOut && frame % 6 == 0) p->ChargeGetUp();
         if (frame++ % knockEvery == 0 && !people.empty()) {
             ragDollController* r = people[next++ % people.size()];
             r->stopAnimation("default");
@@ -186,9 +230,16 @@ void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     int down = 0;
     for (ragDollController* r : people) down += r->alive ? 0 : 1;
     state.counters["people_down"] = down;
+    state.counters["hazards_out"] = outOf(g->wormen) + outOf(g->wormen_boog) + outOf(g->meteorieten) +
+                                    outOf(g->berenVallen);
+    state.counters["animals_out"] = outOf(g->zwijnen) + outOf(g->beren);
+    state.counters["drone_out"] = g->drone_active ? 1 : 0;
     if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
-    if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
+    if (g->wanted_level != run.level) state.SkipWithError("not at the wanted level asked for");
 }
+
+void runWantedLevel4(benchmark::State& state, const std::string& parkFile) { runBusy(state, parkFile, {}); }
+
 void BM_RunFrameWantedLevel4(benchmark::State& state) {
     runWantedLevel4(state, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
 }
@@ -207,6 +258,27 @@ void BM_RunFrameWantedLevel4WithoutStuntProps(benchmark::State& state) {
                                        "tp_bench_park_no_stunts.json"));
 }
 BENCHMARK(BM_RunFrameWantedLevel4WithoutStuntProps)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// The whole park at wanted level 7: every animal (geese, swine, bears), every hazard (worms,
+// worm arcs, bear traps, meteor zones), a bird whenever the spawners roll one and the drone
+// sent out again whenever it has gone, with the officers chasing the running character.
+void BM_RunFrameWantedLevel7(benchmark::State& state) {
+    runBusy(state, assetsFolder() + "/park.json", {7, true});
+}
+BENCHMARK(BM_RunFrameWantedLevel7)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// The same without the animals, the hazards, the birds and the drone: the difference is what
+// they cost a frame.
+void BM_RunFrameWantedLevel7WithoutAnimalsAndHazards(benchmark::State& state) {
+    runBusy(state, parkWithout({"animals", "hazards"}, "tp_bench_park_no_animals_hazards.json"), {7, false, false});
+}
+BENCHMARK(BM_RunFrameWantedLevel7WithoutAnimalsAndHazards)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// With the animals but without the hazards, the birds and the drone: the animals' share.
+void BM_RunFrameWantedLevel7AnimalsOnly(benchmark::State& state) {
+    runBusy(state, parkWithout({"hazards"}, "tp_bench_park_no_hazards_l7.json"), {7, false, true});
+}
+BENCHMARK(BM_RunFrameWantedLevel7AnimalsOnly)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "actors/AIController.h"
+#include "actors/npcController.h"
+#include "actors/ragDollController.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
 #include "session/gameController.h"
@@ -102,8 +104,8 @@ float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
     return length;
 }
 
-// The nearest candy or breakable thing ahead (within 60 degrees either side), refreshed a few
-// times a second; null when there is none in reach.
+// The nearest candy, breakable thing or standing person ahead (within 60 degrees either side),
+// refreshed a few times a second; null when there is none in reach.
 SceneObject* AutoplayBot::pickTarget() {
     playerController* p = playerController::player;
     if (!p) return nullptr;
@@ -116,17 +118,87 @@ SceneObject* AutoplayBot::pickTarget() {
     for (const char* tag : {"candy", "enemySmall"}) {
         found_.clear();
         p->scene().findAllWithTag(tag, found_);
-        for (SceneObject* o : found_) {
-            glm::vec3 d = o->transform().position() - at;
-            d.y = 0.0f;
-            const float dist = glm::length(d);
-            if (dist < 0.5f || dist >= best) continue;
-            if (glm::dot(d / dist, fwd) < 0.5f) continue; // more than 60 degrees off
-            best = dist;
-            target_ = o;
-        }
+        for (SceneObject* o : found_) considerTarget(o, at, fwd, best);
     }
+    const gameController* g = gameController::ggc;
+    if (g && g->npcs)
+        for (ragDollController* person : g->npcs->npcs)
+            if (person && person->alive) considerTarget(&person->gameObject(), at, fwd, best);
     return target_;
+}
+
+void AutoplayBot::considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best) {
+    if (!o->activeInHierarchy() || ignored(o)) return;
+    glm::vec3 d = o->transform().position() - at;
+    d.y = 0.0f;
+    const float dist = glm::length(d);
+    if (dist < 0.5f || dist >= best) return;
+    if (glm::dot(d / dist, fwd) < 0.5f) return; // more than 60 degrees off
+    best = dist;
+    target_ = o;
+}
+
+bool AutoplayBot::ignored(const SceneObject* o) const { return o == ignored_ && Time::time() < ignoreUntil_; }
+
+// --- headway ---
+
+void AutoplayBot::forgetHeadway() {
+    trackCount_ = 0;
+    trackNext_ = 0;
+    nextSample_ = Time::time();
+}
+
+// Stuck when it has kept within 1.5 m for the whole of the last samples.
+void AutoplayBot::watchHeadway(const glm::vec3& at) {
+    if (Time::time() < nextSample_) return;
+    nextSample_ = Time::time() + 0.5;
+    track_[size_t(trackNext_)] = at;
+    trackNext_ = (trackNext_ + 1) % kHeadwaySamples;
+    trackCount_ = std::min(trackCount_ + 1, kHeadwaySamples);
+    if (trackCount_ < kHeadwaySamples) return;
+    for (const glm::vec3& was : track_) {
+        glm::vec3 d = at - was;
+        d.y = 0.0f;
+        if (glm::length(d) > 1.5f) return;
+    }
+    startEscape();
+}
+
+// Back off for a moment, then run on turned to the side with more room; stuck again soon
+// after, it turns the other way.
+void AutoplayBot::startEscape() {
+    const bool again = Time::time() - lastEscape_ < 6.0;
+    escapeTurn_ = again ? -escapeTurn_ : (probe(-90.0f, 10.0f) > probe(90.0f, 10.0f) ? -1.0f : 1.0f);
+    escapeStart_ = Time::time();
+    escapeUntil_ = escapeStart_ + 1.8;
+    lastEscape_ = escapeStart_;
+    ignored_ = target_;
+    ignoreUntil_ = Time::time() + 10.0;
+    target_ = nullptr;
+    turnDir_ = 0.0f;
+    forgetHeadway();
+}
+
+bool AutoplayBot::escaping() {
+    if (Time::time() >= escapeUntil_) return false;
+    const bool backing = Time::time() - escapeStart_ < 0.7;
+    Input::instance().setJoystick(escapeTurn_, backing ? -1.0f : 1.0f);
+    return true;
+}
+
+// Charge into a breakable thing or a person close ahead when the meter allows.
+void AutoplayBot::chargeIfWorthIt() {
+    playerController* p = playerController::player;
+    gameController* g = gameController::ggc;
+    if (!p || !g || !target_ || p->isCharging || g->charger < 10.0f) return;
+    if (target_->compareTag("candy")) return;
+    glm::vec3 d = target_->transform().position() - p->transform().position();
+    d.y = 0.0f;
+    const float dist = glm::length(d);
+    if (dist > 7.0f || dist < 0.01f || glm::dot(d / dist, p->transform().forward()) < 0.9f) return;
+    if (probe(0.0f, 6.0f) < 6.0f) return;
+    Input::instance().queueKey(Key::X, true);
+    Input::instance().queueKey(Key::X, false);
 }
 
 void AutoplayBot::steer() {
@@ -175,11 +247,14 @@ void AutoplayBot::update() {
         if (!inRun_) {
             inRun_ = true;
             runStart_ = Time::time();
+            escapeUntil_ = -1.0;
+            forgetHeadway();
         }
         playerController* p = playerController::player;
         if (p && p->progressbar_active) {
             // Knocked out: tap the get-up key a few times a second, as a player taps the screen.
             Input::instance().setJoystick(0.0f, 0.0f);
+            forgetHeadway();
             if (Time::time() >= nextTap_) {
                 Input::instance().queueKey(Key::C, !tapDown_);
                 tapDown_ = !tapDown_;
@@ -187,14 +262,10 @@ void AutoplayBot::update() {
             }
             return;
         }
+        if (p) watchHeadway(p->transform().position());
+        if (escaping()) return;
         if (probe(0.0f, 6.0f) < 6.0f || !dealWithPolice()) steer();
-        // Charge into something breakable close ahead when the meter allows.
-        const bool breakableAhead = target_ && target_->compareTag("enemySmall") &&
-                                    glm::distance(target_->transform().position(), p->transform().position()) < 7.0f;
-        if (p && !p->isCharging && g->charger >= 10.0f && breakableAhead && probe(0.0f, 6.0f) >= 6.0f) {
-            Input::instance().queueKey(Key::X, true);
-            Input::instance().queueKey(Key::X, false);
-        }
+        chargeIfWorthIt();
         return;
     }
     Input::instance().setJoystick(0.0f, 0.0f);

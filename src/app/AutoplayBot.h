@@ -4,11 +4,18 @@
 // it starts a run, steers around the park away from walls and water, and after a game over
 // lets the statistics sequence play (closing each level-up screen) and tries again. Officers
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
-// it taps to get up. Each run ends with one summary line
+// it taps to get up. People, breakables and candy ahead are its targets; it charges into the
+// first two when close, which raises the wanted level as a player's run does. A bot that makes
+// no headway for 2.5 s (a corner, something its feelers do not see) backs off, turns
+// to the side with room and leaves the target it was stuck on alone for a while. Each run ends
+// with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
 #include "app/DemoSummary.h"
 #include "platform/core/Component.h"
 
+#include <glm/vec3.hpp>
+
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +43,14 @@ private:
     bool dealWithPolice();
     float probe(float yawOffsetDegrees, float length) const; // distance to an obstacle, or length
     void report(const std::string& cause);
+    // Headway: where it was over the last seconds; when stuck, an escape that takes over steering.
+    void forgetHeadway();
+    void watchHeadway(const glm::vec3& at);
+    bool escaping();
+    void startEscape();
+    bool ignored(const SceneObject* o) const;
+    void considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best);
+    void chargeIfWorthIt();
 
     PhysicsWorld* physics_;
     SceneObject* target_ = nullptr;
@@ -52,6 +67,18 @@ private:
     bool tapDown_ = false;
     double nextTap_ = 0.0;
     DemoSummary summary_;
+
+    static constexpr int kHeadwaySamples = 6; // twice a second: the last 2.5 s
+    std::array<glm::vec3, kHeadwaySamples> track_{};
+    int trackNext_ = 0;
+    int trackCount_ = 0;
+    double nextSample_ = 0.0;
+    double escapeUntil_ = -1.0;
+    double escapeStart_ = -1.0;
+    double lastEscape_ = -100.0;
+    float escapeTurn_ = 1.0f;
+    SceneObject* ignored_ = nullptr;
+    double ignoreUntil_ = 0.0;
 };
 
 } // namespace tp

@@ -238,7 +238,11 @@ void playerController::onCollisionEnter(const Collision& c) {
 }
 
 void playerController::onCollisionStay(const Collision& c) {
-    if (c.gameObject && c.gameObject->compareTag("Ground") && !isGrounded) isGrounded = true;
+    if (!c.gameObject || !c.gameObject->compareTag("Ground")) return;
+    if (!isGrounded) isGrounded = true;
+    // A charge that ends with the flag on while the ground never left his feet has no landing
+    // to clear it, and a falling runner does not steer: he lands here instead.
+    if (falling) land();
 }
 
 void playerController::onCollisionExit(const Collision& c) {

@@ -81,6 +81,8 @@ void gameController::showHome() {
     setActive(tutorial_scene, false);
     setActive(menu_wereld, true);
     setActive(game_wereld, false);
+    // A drone out when the world went away would otherwise still count as out at home.
+    disableDrone();
     setActive(game_character, false);
     setActive(gameui_screen, false);
     setActive(ui_character, true);

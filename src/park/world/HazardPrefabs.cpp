@@ -254,7 +254,7 @@ enemyWorm& makeWorm(Scene& scene, SceneObject* parent, const std::string& name, 
     ParkMaterials& mats = parkbuild::palette(def.materials);
     SceneObject& root = hazardRoot(scene, parent, name, def.pose);
     root.setTag("worm");
-    SphereCollider& volume = sphereVolume(root, def.arc ? 6.0f : 5.0f);
+    SphereCollider& volume = sphereVolume(root, def.arc ? kWormArcVolumeRadius : kWormVolumeRadius);
     auto& anim = root.addComponent<Animator>();
     addIdle(anim);
     auto& worm = root.addComponent<enemyWorm>();
@@ -338,7 +338,7 @@ trapController& makeBearTrap(Scene& scene, SceneObject* parent, const std::strin
     SceneObject& root = hazardRoot(scene, parent, name, def.pose);
     auto& volume = root.addComponent<BoxCollider>();
     volume.setTrigger(true);
-    volume.setSize({1.6f, 0.8f, 1.6f});
+    volume.setSize({kBearTrapWidth, 0.8f, kBearTrapWidth});
     volume.setCenter({0.0f, 0.4f, 0.0f});
     auto steel = mats.get("trap_steel", {0.55f, 0.58f, 0.62f, 1.0f});
     auto dark = mats.get("trap_dark", {0.25f, 0.25f, 0.28f, 1.0f});

@@ -17,6 +17,12 @@ class meteorCollider;
 class trapController;
 class birdController;
 
+// How far from its hole a worm (straight or arc) notices the runner.
+constexpr float kWormVolumeRadius = 5.0f;
+constexpr float kWormArcVolumeRadius = 6.0f;
+// What a bear trap's jaws cover, side to side.
+constexpr float kBearTrapWidth = 1.6f;
+
 struct WormDef {
     ParkPose pose;
     bool arc = false; // the "high" attack between two craters along the heading

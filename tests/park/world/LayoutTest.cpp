@@ -1,4 +1,5 @@
 #include "park/world/ParkLayout.h"
+#include "park/world/HazardPrefabs.h"
 #include "ShippedPark.h"
 
 #include <glm/geometric.hpp>
@@ -145,6 +146,42 @@ TEST(ParkLayout, UnreadableOrMalformedFilesAreErrors) {
     error.clear();
     EXPECT_FALSE(parseParkLayout("{}", "park.json", park, error));
     EXPECT_NE(error.find("size: expected a list of 2 numbers"), std::string::npos) << error;
+}
+
+// A stunt prop standing in a hazard's reach turns one into the other: a ring run through on a
+// trap, a meteor falling on whoever takes the ring. Each hazard's reach against each prop's.
+TEST(ParkLayout, NoStuntPropStandsWithinAHazardsReach) {
+    ParkLayout park;
+    std::string error;
+    ASSERT_TRUE(loadParkLayout(kPark, park, error)) << error;
+    struct Place {
+        std::string name;
+        glm::vec3 at;
+        float reach;
+    };
+    std::vector<Place> hazards, props;
+    auto add = [](std::vector<Place>& to, const std::string& kind, size_t i, glm::vec3 at, float reach) {
+        to.push_back({kind + "[" + std::to_string(i) + "]", at, reach});
+    };
+    const ParkHazards& h = park.hazards;
+    for (size_t i = 0; i < h.meteorZones.size(); ++i)
+        add(hazards, "meteor_zones", i, h.meteorZones[i].position, MeteorZoneDef{}.radius);
+    for (size_t i = 0; i < h.wormHoles.size(); ++i) add(hazards, "worm_holes", i, h.wormHoles[i].position, kWormVolumeRadius);
+    for (size_t i = 0; i < h.wormArcs.size(); ++i)
+        add(hazards, "worm_arcs", i, h.wormArcs[i].position, kWormArcVolumeRadius);
+    for (size_t i = 0; i < h.bearTraps.size(); ++i) add(hazards, "bear_traps", i, h.bearTraps[i].position, kBearTrapWidth);
+    const StuntLayout& s = park.stunts;
+    for (size_t i = 0; i < s.rings.size(); ++i) add(props, "rings", i, s.rings[i].pose.position, s.rings[i].size * 0.5f + 1.0f); // and its frame
+    for (size_t i = 0; i < s.stunts.size(); ++i) add(props, "stunts", i, s.stunts[i].pose.position, s.stunts[i].width * 0.5f);
+    for (size_t i = 0; i < s.jumpPads.size(); ++i) add(props, "jumppads", i, s.jumpPads[i].position, 2.0f);
+    for (size_t i = 0; i < s.seesaws.size(); ++i) add(props, "seesaws", i, s.seesaws[i].pose.position, 3.0f);
+    ASSERT_FALSE(hazards.empty());
+    ASSERT_FALSE(props.empty());
+    for (const Place& hz : hazards)
+        for (const Place& p : props) {
+            const glm::vec2 d(hz.at.x - p.at.x, hz.at.z - p.at.z);
+            EXPECT_GT(glm::length(d), hz.reach + p.reach) << p.name << " stands in the reach of " << hz.name;
+        }
 }
 
 } // namespace
