@@ -1,5 +1,7 @@
 #include "app/AutoplayBot.h"
 
+#include "platform/animation/Animator.h"
+
 #include "platform/core/Input.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
@@ -249,6 +251,13 @@ void AutoplayBot::update() {
             runStart_ = Time::time();
             escapeUntil_ = -1.0;
             forgetHeadway();
+        }
+        // The missions help (after the first mission's end) stops time: tap its OK, as a player does.
+        if (SceneObject* help = g->tutorial_steps.size() > 13 ? g->tutorial_steps[13] : nullptr;
+            help && help->activeSelf()) {
+            const Animator* a = help->getComponent<Animator>();
+            if (!a || !a->isPlaying("hide")) g->hideHelpPopup(13);
+            return;
         }
         playerController* p = playerController::player;
         if (p && p->progressbar_active) {

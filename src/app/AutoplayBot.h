@@ -4,11 +4,11 @@
 // it starts a run, steers around the park away from walls and water, and after a game over
 // lets the statistics sequence play (closing each level-up screen) and tries again. Officers
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
-// it taps to get up. People, breakables and candy ahead are its targets; it charges into the
-// first two when close, which raises the wanted level as a player's run does. A bot that makes
-// no headway for 2.5 s (a corner, something its feelers do not see) backs off, turns
-// to the side with room and leaves the target it was stuck on alone for a while. Each run ends
-// with one summary line
+// it taps to get up; the missions help it closes with its OK. People, breakables and candy ahead
+// are its targets; it charges into the first two when close, which raises the wanted level as a
+// player's run does. A bot that makes no headway for 2.5 s (a corner, something its feelers do
+// not see) backs off, turns to the side with room and leaves the target it was stuck on alone
+// for a while. Each run ends with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
 #include "app/DemoSummary.h"
 #include "platform/core/Component.h"

@@ -65,10 +65,3 @@ void progressController::resetStats() {
     run_credited_ = false;
 }
 
-void progressController::getNewMission() {}
-void progressController::getTutorialMission() {}
-// Missions' own counting comes with the mission panel; daily objectives count every event once
-// the tutorial is done.
-void progressController::checkMission(const std::string& name) {
-    if (gameController* g = gameController::ggc; g && g->tutorial_completed) checkObjective(name);
-}

@@ -7,12 +7,15 @@
 //   progressController_xp.cpp      XP, the level curve, level-ups and the unlock screen
 //   progressController_unlock.cpp  the unlock schedule through the wardrobe's item lists
 //   progressController_tally.cpp   the game-over screen and the statistics sequence
+//   progressController_missions.cpp  missions: the draw, counting, completion, the tutorial's four
+//                                    fixed missions
 //   progressController_objectives.cpp  the three daily objectives: drawing, counting, the banner
 // Saved at once whenever they change: the wallet, the level, the unlock kind and the daily
 // objectives' names, counts and claims (under the day their set was drawn on). XP inside a
 // level is held in memory only. Main thread only; lives for the whole app on the session
 // object, so its routines survive returns home.
 #include "customize/unlockItem.h"
+#include "platform/animation/Animator.h"
 #include "progression/objectiveController.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
@@ -77,10 +80,6 @@ class progressController : public tp::Component {
     TP_FIELD(int, stunts_performed, 0);
     TP_FIELD(int, missions_completed, 0);
 
-    // Kind of the last mission or daily objective drawn (destroy 0, sport 1, knockdown 2,
-    // collect 3); two draws in a row never share a kind. Missions use the same field.
-    TP_FIELD(int, mission_type, 0);
-
     // Daily objectives: the popup row, name, today's count and target of each of the three
     // slots, the home screen's alert mark and the in-run completion banner.
     TP_FIELD(objectiveController*, obj_1_stats, nullptr);
@@ -135,16 +134,47 @@ class progressController : public tp::Component {
     void showNewTitle();
     TP_OP(showNewTitle);
 
-    // Missions and daily objectives live in this class too, each in its own file
-    // (progressController_missions.cpp, progressController_objectives.cpp). checkMission is the
-    // one hook every event reaches; once the tutorial is done it also hands the event to
-    // checkObjective.
+    // Missions (progressController_missions.cpp) and daily objectives
+    // (progressController_objectives.cpp). checkMission is the one hook every event reaches; once
+    // the tutorial is done it also hands the event to checkObjective. A mission is drawn (panel
+    // "show", countdown started), counts, and is over (mission_completed) by completion, time-out
+    // or skip; the next one comes 1 s of game time later, only while the run is still on.
+    TP_FIELD(int, mission_type, 0); // a missie_Type; the daily objectives draw through it too
+    TP_FIELD(std::string, active_mission);
+    TP_FIELD(std::string, mission_description);
+    TP_FIELD(int, mission_progress, 0);
+    TP_FIELD(int, mission_amount, 0);
+    TP_FIELD(tp::Text*, mission_text, nullptr);
+    TP_FIELD(tp::Text*, amount_label, nullptr);
+    TP_FIELD(tp::Animator*, mission_ui, nullptr);    // "show", "pop", "pop_complete"
+    TP_FIELD(tp::Animator*, mission_timer, nullptr); // "startTimer"; its end times the mission out
+    // Over, or none drawn yet: nothing counts until the next mission is drawn.
+    TP_FIELD(bool, mission_completed, true);
+    // Points of the n-th mission completed in a run: n times this, through the score's multipliers.
+    static constexpr int kMissionPoints = 150;
+    static constexpr float kNextMissionSeconds = 1.0f;
+
     void getNewMission();
     TP_OP(getNewMission);
     void getTutorialMission();
     TP_OP(getTutorialMission);
     void checkMission(const std::string& name);
     TP_OP(checkMission);
+    tp::Routine nextMission();
+    TP_OP(nextMission);
+    // The countdown ran out (the timer's clip end, through powerup_ui_animator).
+    void missionFailed();
+    TP_OP(missionFailed);
+    void skipMissions();
+    TP_OP(skipMissions);
+    // The run has ended: the countdown freezes and no next mission comes.
+    void endMissions();
+    TP_OP(endMissions);
+    // The run goes on after the escape: the countdown runs on, or the next mission comes.
+    void resumeMissions();
+    TP_OP(resumeMissions);
+    // "<SIZE=24> <color="#A4A4A4">p</color> / n</SIZE>": progress in grey over the target.
+    static std::string progressLabel(int progress, int target);
 
     // Daily objectives. loadObjectives makes sure today's set exists (the fixed first set on the
     // very first load, a new draw on the first load of a new day, a redraw of any slot whose saved
@@ -186,11 +216,20 @@ private:
     bool objectiveUsable(int slot);
     void drawObjectiveName(int slot, bool avoidEveryOther);
     void saveObjective(int slot);
+    tp::RoutineHandle next_mission_;
+    // The tutorial step's mission is on screen and not yet done: its events count.
+    bool tutorial_mission_open_ = false;
 
     int readUnlockIndex();
     const std::vector<unlockItem*>* unlockList(int index) const;
     unlockItem* firstLocked();
     void showLevelLabels();
+    void completeMission();
+    void showMissionPanel();
+    void startNextMission();
+    void stopMissionTimer();
+    bool runInPlay() const;
+    void checkTutorialMission(const std::string& name);
     void creditRun();
     tp::Routine openGameOver(float wait);
     tp::Routine finishSequence(int generation);

@@ -2,6 +2,7 @@
 // of every later day), their counts across runs and app starts, the completion banner and the
 // home screen's alert mark. The claim itself is the popup row's (objectiveController).
 #include "progression/progressController.h"
+#include "progression/missionTable.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -26,21 +27,10 @@ namespace {
 
 constexpr int kSlots = 3;
 
-// The names of each kind, by kind number (destroy 0, sport 1, knockdown 2, collect 3); the same
-// names as the missions' and the events of checkMission.
-constexpr std::array<std::string_view, 12> kDestroy = {"tree", "rock",    "table", "bench", "chair",    "car",
-                                                       "caravan", "lamp", "sign",  "trashcan", "toilet", "cabin"};
-constexpr std::array<std::string_view, 4> kSport = {"goal", "stunt", "score", "strike"};
-constexpr std::array<std::string_view, 5> kKnockdown = {"people", "police", "swine", "goose", "bear"};
-constexpr std::array<std::string_view, 2> kCollect = {"candy", "powerup"};
-
+// Any name of the kind (the names are the missions', and the events of checkMission).
 std::string_view drawName(int kind) {
-    switch (kind) {
-    case 0: return kDestroy[size_t(Random::range(0, int(kDestroy.size())))];
-    case 1: return kSport[size_t(Random::range(0, int(kSport.size())))];
-    case 2: return kKnockdown[size_t(Random::range(0, int(kKnockdown.size())))];
-    default: return kCollect[size_t(Random::range(0, int(kCollect.size())))];
-    }
+    const auto names = missionTable::namesOf(kind < 0 || kind >= missionTable::kKinds ? collect : kind);
+    return names[size_t(Random::range(0, int(names.size())))];
 }
 
 struct Objective {

@@ -313,6 +313,13 @@ class gameController : public tp::Component {
     TP_OP(startTutorial);
     void continueTutorial();
     TP_OP(continueTutorial);
+    // Tutorial flow (gameController_tutorial.cpp). A tutorial mission done: the next step.
+    tp::Routine completeTutorialStep();
+    TP_OP(completeTutorialStep);
+    // The missions help (panel 13), the first time a mission ends after the tutorial, and on a
+    // skip during it.
+    void showMissionsTut();
+    TP_OP(showMissionsTut);
     // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
     void wardrobeSetAspectRatio();
 
