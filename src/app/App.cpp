@@ -149,6 +149,7 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(ui_.get());
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
+    Automation::registerScreenRoot();
     AppFocus::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;

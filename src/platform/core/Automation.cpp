@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldTable.h"
+#include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
@@ -216,6 +217,31 @@ public:
 } // namespace
 
 void Automation::registerTimeRoot() { registerRoot("time", std::make_shared<TimeNode>()); }
+
+namespace {
+class ScreenNode : public Node {
+public:
+    std::optional<Value> get(std::string_view m) const override {
+        const glm::ivec2 size = Input::instance().screenSize();
+        if (m == "width") return Value(size.x);
+        if (m == "height") return Value(size.y);
+        return std::nullopt;
+    }
+    std::string set(std::string_view m, const Value& v) override {
+        if (m != "width" && m != "height") return Node::set(m, v);
+        auto i = v.asInt();
+        // Up to a large monitor's size: every layout divides by these.
+        if (!i || *i < 1 || *i > 16384) return "bad value for " + std::string(m) + " (1 to 16384 pixels)";
+        glm::ivec2 size = Input::instance().screenSize();
+        (m == "width" ? size.x : size.y) = int(*i);
+        Input::instance().setScreenSize(size);
+        return {};
+    }
+    std::string describe() const override { return "<screen>"; }
+};
+} // namespace
+
+void Automation::registerScreenRoot() { registerRoot("screen", std::make_shared<ScreenNode>()); }
 
 Node* Automation::resolveOwner(std::string_view path, std::string_view& member, std::string& error,
                                std::shared_ptr<Node>& keepAlive) {
