@@ -173,6 +173,7 @@ void App::frame() { frame(opt_.dt); }
 
 void App::frame(float dt) {
     scene_->runFrame(dt);
+    Prefs::instance().flushPending(); // what a locked store refused, once it is free
     ++framesRun_;
     secondsRun_ += dt;
 }

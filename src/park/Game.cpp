@@ -186,7 +186,7 @@ static void addSessionAmbienceAndGrading(Scene& scene, gameController& ggc, Scen
         auto& ambience = session.addComponent<AudioSource>();
         ambience.clip = sounds->get("ambience");
         ambience.loop = true;
-        ambience.volume = 0.35f;
+        ambience.volume = 0.2f; // under the effects and the music
     }
     SceneObject& grading = scene.createObject("post_processing_volume", &session);
     grading.addComponent<PostProcessVolume>();

@@ -584,7 +584,7 @@ const std::vector<Recipe>& recipes() {
         {"explosion", 121, fx, [](Ctx& c) { return explosion(c); }},
         {"music_menu", 131, tune, [](Ctx& c) { return musicMenu(c); }},
         {"music_run", 132, tune, [](Ctx& c) { return musicRun(c); }},
-        {"ambience", 141, 0.3f, [](Ctx& c) { return ambience(c); }},
+        {"ambience", 141, 0.6f, [](Ctx& c) { return ambience(c); }},
     };
     return table;
 }

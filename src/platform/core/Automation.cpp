@@ -207,8 +207,9 @@ public:
     }
     std::string set(std::string_view m, const Value& v) override {
         if (m != "scale") return Node::set(m, v);
+        // Past a hundred times real time a frame's steps would run away with the clock.
         auto d = v.asDouble();
-        if (!d || *d < 0) return "bad value for scale";
+        if (!d || !(*d >= 0.0 && *d <= 100.0)) return "bad value for scale (a number from 0 to 100)";
         Time::setTimeScale(float(*d));
         return {};
     }
