@@ -152,6 +152,7 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
     DeviceClock::registerAutomationRoot();
+    Automation::registerScreenRoot();
     AppFocus::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;
@@ -175,6 +176,7 @@ void App::frame() { frame(opt_.dt); }
 
 void App::frame(float dt) {
     scene_->runFrame(dt);
+    Prefs::instance().flushPending(); // what a locked store refused, once it is free
     ++framesRun_;
     secondsRun_ += dt;
 }

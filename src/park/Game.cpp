@@ -16,6 +16,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/render/PostProcessVolume.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -177,6 +179,20 @@ std::string wardrobeFileOf(const GameOptions& o) {
 
 } // namespace
 
+// The session's own sound (the park's background, which the sound setting starts and stops)
+// and the post-processing object the quality setting switches.
+static void addSessionAmbienceAndGrading(Scene& scene, gameController& ggc, SceneObject& session, const SoundBank* sounds) {
+    if (sounds) {
+        auto& ambience = session.addComponent<AudioSource>();
+        ambience.clip = sounds->get("ambience");
+        ambience.loop = true;
+        ambience.volume = 0.2f; // under the effects and the music
+    }
+    SceneObject& grading = scene.createObject("post_processing_volume", &session);
+    grading.addComponent<PostProcessVolume>();
+    ggc.post_processing_volume = &grading;
+}
+
 bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     ParkLayout layout;
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
@@ -197,6 +213,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
         sd.parent = &session;
         sc = &makeSoundController(scene, *options.sounds, sd);
     }
+    addSessionAmbienceAndGrading(scene, ggc, session, options.sounds);
     ParticleControllerDef pd;
     pd.parent = &session;
     ggc.pc = &makeParticleController(scene, pd);

@@ -19,6 +19,11 @@ using namespace tp;
 
 void gameController::awake() {
     ggc = this;
+    // A scene that sets no presets of its own uses the platform's three.
+    if (!assetlow) assetlow = &RenderPipelineAsset::low();
+    if (!assetmedium) assetmedium = &RenderPipelineAsset::medium();
+    if (!assethigh) assethigh = &RenderPipelineAsset::high();
+    if (!current_pipeline_asset) current_pipeline_asset = &RenderPipelineAsset::current();
     Automation::registerComponent("ggc", this);
 }
 
@@ -48,6 +53,8 @@ void gameController::start() {
 void gameController::update() {
     // The sound service registers on its own first frame, after this component's start.
     if (!musicApplied_) applyMusicSetting();
+    // A window turned between a phone's shape and a tablet's gets the layout of its new shape.
+    if (layoutTablet_ && *layoutTablet_ != IsTablet()) applyControlLayout(current_control_setting);
     pauseOnFocusLoss();
     // The tutorial set waits for the player: the first tap or key starts the tutorial.
     if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
@@ -164,39 +171,6 @@ void gameController::showHighScores() {
 void gameController::showSettings() {
     showPopup(1, "settings");
     loadSettings();
-    highlightCurrentSettings();
-}
-
-std::vector<gameController::SettingChoice> gameController::settingRow(std::string_view row) const {
-    if (row == "resolution")
-        return {{"low", resolution_low_btn}, {"medium", resolutionmedium_btn}, {"high", resolution_high_btn}};
-    if (row == "quality")
-        return {{"low", quality_low_btn}, {"medium", quality_medium_btn}, {"high", quality_high_btn}};
-    if (row == "fps") return {{"30", fps_30_btn}, {"60", fps_60_btn}};
-    if (row == "audio") return {{"on", audio_on_btn}, {"off", audio_off_btn}};
-    if (row == "music") return {{"on", music_on_btn}, {"off", music_off_btn}};
-    if (row == "controls") return {{"arrows", controls_one_finger}, {"joystick", controls_two_finger}};
-    return {};
-}
-
-void gameController::highlightSetting(std::string_view row, const std::string& value) {
-    if (current_popup != "settings") return;
-    const std::vector<SettingChoice> choices = settingRow(row);
-    SceneObject* chosen = nullptr;
-    for (const SettingChoice& c : choices)
-        if (value == c.value) chosen = c.button;
-    if (!chosen && row != "resolution" && row != "quality") return;
-    for (const SettingChoice& c : choices) play(c.button, c.button == chosen ? "enable" : "disable");
-}
-
-// Every row at once, from the values in use: what the popup shows as it opens.
-void gameController::highlightCurrentSettings() {
-    highlightSetting("resolution", current_resolution_setting);
-    highlightSetting("quality", current_quality_setting);
-    highlightSetting("fps", std::to_string(current_fps_setting));
-    highlightSetting("audio", current_audio_setting);
-    highlightSetting("music", current_music_setting);
-    highlightSetting("controls", current_control_setting);
 }
 
 void gameController::showShop() { showPopup(2, "shop"); }

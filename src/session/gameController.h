@@ -13,6 +13,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderPipelineAsset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VectorImage.h"
@@ -150,6 +151,11 @@ class gameController : public tp::Component {
     TP_FIELD(tp::SceneObject*, resolutionmedium_btn, nullptr);
     TP_FIELD(tp::SceneObject*, resolution_high_btn, nullptr);
     TP_FIELD(std::string, current_resolution_setting, "high");
+    // The three quality presets and the one in use (the builder points them at the platform's).
+    TP_FIELD(tp::RenderPipelineAsset*, assetlow, nullptr);
+    TP_FIELD(tp::RenderPipelineAsset*, assetmedium, nullptr);
+    TP_FIELD(tp::RenderPipelineAsset*, assethigh, nullptr);
+    TP_FIELD(tp::RenderPipelineAsset*, current_pipeline_asset, nullptr);
     TP_FIELD(tp::SceneObject*, quality_low_btn, nullptr);
     TP_FIELD(tp::SceneObject*, quality_medium_btn, nullptr);
     TP_FIELD(tp::SceneObject*, quality_high_btn, nullptr);
@@ -166,6 +172,8 @@ class gameController : public tp::Component {
     TP_FIELD(std::string, current_music_setting, "on");
     TP_FIELD(tp::SceneObject*, controls_one_finger, nullptr);
     TP_FIELD(tp::SceneObject*, controls_two_finger, nullptr);
+    // "arrows" or "joystick"; a valid scheme from the first moment, so nothing that reads it
+    // before the settings load sees a value no control stands for.
     TP_FIELD(std::string, current_control_setting, "joystick");
     TP_FIELD(tp::SceneObject*, charge_btn, nullptr);
     TP_FIELD(tp::SceneObject*, arrow_right, nullptr);
@@ -280,8 +288,6 @@ class gameController : public tp::Component {
     // --- connected by later parts of the game (for now they keep the run consistent) ---
     void resetCharge();
     TP_OP(resetCharge);
-    void loadSettings();
-    TP_OP(loadSettings);
     void loadTutorial();
     TP_OP(loadTutorial);
     void useActivePowerup();
@@ -290,19 +296,6 @@ class gameController : public tp::Component {
     TP_OP(enablePowerup);
     void disablePowerup();
     TP_OP(disablePowerup);
-    // Settings (each saved and applied at once).
-    void setResolution(const std::string& value);
-    TP_OP(setResolution);
-    void setQuality(const std::string& value);
-    TP_OP(setQuality);
-    void setAudio(const std::string& value);
-    TP_OP(setAudio);
-    void setMusic(const std::string& value);
-    TP_OP(setMusic);
-    void setControls(const std::string& value);
-    TP_OP(setControls);
-    void setFPS(int fps);
-    TP_OP(setFPS);
     void resetTutorial_water();
     TP_OP(resetTutorial_water);
     void hideCustomizeTut();
@@ -322,6 +315,32 @@ class gameController : public tp::Component {
     TP_OP(showMissionsTut);
     // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
     void wardrobeSetAspectRatio();
+
+    // --- settings (gameController_settings.cpp) ---
+    // Each setting accepts only its listed values: it applies the value, highlights its button
+    // while the settings popup is open, keeps it in its current_ field and saves it. Any other
+    // value is refused whole (nothing applied, nothing saved) and said once in the log.
+    // Every saved setting applied again; a missing or unknown saved value is repaired to its
+    // default and saved. At start-up and whenever the settings popup opens.
+    void loadSettings();
+    TP_OP(loadSettings);
+    void setFPS(int fps);                              // 30, 60
+    TP_OP(setFPS);
+    void setResolution(const std::string& res);        // "low", "medium", "high": the render scale
+    TP_OP(setResolution);
+    void setQuality(const std::string& res);           // "low", "medium", "high": preset and post-processing
+    TP_OP(setQuality);
+    void setAudio(const std::string& enabled);         // "on", "off"
+    TP_OP(setAudio);
+    void setMusic(const std::string& enabled);         // "on", "off"
+    TP_OP(setMusic);
+    void setControls(const std::string& controls);     // "arrows", "joystick"
+    TP_OP(setControls);
+    // A less elongated (tablet-like) screen: height / width under 1.74.
+    bool IsTablet() const;
+    TP_OP(IsTablet);
+    // The render scale of a resolution setting ("low" 0.5, "medium" 0.75, anything else 1).
+    static float renderScaleFor(std::string_view res);
 
     // --- sugar meter, sugar rush and power-ups (gameController_sugar.cpp) ---
     void increaseSugar(float amount);
@@ -358,20 +377,23 @@ private:
     // Both music tracks play all the time while music is on; the fades decide which is heard.
     void applyMusicSetting();
     bool musicApplied_ = false;
+    // The screen shape the control layout was last made for; a window turned from a phone's
+    // shape to a tablet's (or back) lays the controls out again.
+    std::optional<bool> layoutTablet_;
+    void applyControlLayout(const std::string& controls);
+    void applyAmbience();
     // Losses of the app's focus already answered (a run in play pauses on each new one).
     uint64_t focusLossesSeen_ = 0;
     void pauseOnFocusLoss();
     // Settings buttons: in a row ("resolution", "quality", "fps", "audio", "music",
     // "controls"), the one standing for value plays "enable" and the others "disable"; only while
-    // the settings popup is open. A value no button stands for dims the resolution and quality
-    // rows and leaves the others as they are.
+    // the settings popup is open.
     struct SettingChoice {
         const char* value;
         tp::SceneObject* button;
     };
     std::vector<SettingChoice> settingRow(std::string_view row) const;
     void highlightSetting(std::string_view row, const std::string& value);
-    void highlightCurrentSettings();
     // Calls into services that later parts of the game fill in; each is a no-op until its
     // component exists in the scene.
     void onStartAnalytics();

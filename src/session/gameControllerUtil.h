@@ -9,6 +9,10 @@
 
 namespace session {
 
+// An index read from a field (which the console and saved data can set to anything) names an
+// entry only when it is inside the list, on both sides.
+template <class List> bool validIndex(int i, const List& list) { return i >= 0 && size_t(i) < list.size(); }
+
 inline void setActive(tp::SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }

@@ -88,7 +88,7 @@ void gameController::resetGame() {
     resetCharge();
     Transform* start = nullptr;
     if (!spawnpoints.empty()) {
-        if (preview_sp != 0 && preview_sp < int(spawnpoints.size())) {
+        if (preview_sp != 0 && session::validIndex(preview_sp, spawnpoints)) {
             start = spawnpoints[preview_sp];
         } else {
             const int level = progressController::pgc ? progressController::pgc->player_lvl : 0;

@@ -38,7 +38,8 @@ void gameController::increaseScore(int amount, glm::vec3 at) {
         score += float(points);
         session::setText(score_txt, session::formatScore(score));
         combo_counter = startRoutine(resetComboAfter(3.0f));
-        if (at != glm::vec3(0.0f) && score_banner_index < int(score_banners.size())) {
+        if (!session::validIndex(score_banner_index, score_banners)) score_banner_index = 0;
+        if (at != glm::vec3(0.0f) && !score_banners.empty()) {
             SceneObject* banner = score_banners[score_banner_index];
             if (banner) {
                 banner->setActive(true);
@@ -94,7 +95,7 @@ Routine gameController::scaleObject(Transform* obj) {
     const glm::vec3 startScale = obj->localScale();
     obj->setLocalScale(glm::vec3(0.0f));
     if (gameController* g = ggc; g && !g->warnings.empty()) {
-        if (g->wid >= int(g->warnings.size())) g->wid = 0;
+        if (!session::validIndex(g->wid, g->warnings)) g->wid = 0;
         if (SceneObject* w = g->warnings[g->wid]) {
             w->setActive(true);
             w->transform().setPosition(obj->position() + glm::vec3(0, 1, 0));

@@ -21,16 +21,3 @@ void gameController::analyticsLevelComplete(const std::string& death) {
     Analytics::levelComplete("World 1", score, death);
 }
 void gameController::analyticsLevelQuit() { Analytics::levelQuit("World 1"); }
-
-
-void gameController::applyMusicSetting() {
-    soundController* sc = soundController::sc;
-    if (!sc) return;
-    const bool on = current_music_setting == "on";
-    for (AudioSource* m : {sc->intro_muziek, sc->game_muziek}) {
-        if (!m) continue;
-        if (on && !m->isPlaying()) m->play();
-        if (!on && m->isPlaying()) m->stop();
-    }
-    musicApplied_ = true;
-}

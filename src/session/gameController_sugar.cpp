@@ -63,10 +63,10 @@ void gameController::setChargeFill(float fill) {
     if (charge_progress) charge_progress->fillAmount = fill;
 }
 
-// Touch controls with the joystick keep the charge button out of sight; it only animates with
-// the arrow controls. The tablet layout has no separate setting in this build.
+// The charge button animates with the arrow controls and in the tablet layout (where it sits
+// under the right thumb); a phone with the joystick keeps it still.
 bool gameController::chargeButtonShown() const {
-    return current_control_setting == "arrows";
+    return current_control_setting == "arrows" || IsTablet();
 }
 
 void gameController::increaseSugar(float amount) {

@@ -3,6 +3,7 @@
 #include "platform/core/Automation.h"
 #include "platform/core/FieldTable.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,49 @@ TEST_F(ConsoleTest, MalformedLinesGiveErrorsNotCrashes) {
     EXPECT_EQ(sample->score, 125) << "nothing was changed by a bad line";
     EXPECT_EQ(console->execute("# a comment"), "");
     EXPECT_EQ(console->execute("   "), "");
+}
+
+// Numbers no field could hold sensibly are refused at the edge, by name and reason, and change
+// nothing: they would otherwise reach a timer, a keyframe search or an index.
+TEST_F(ConsoleTest, NonFiniteAndAbsurdNumbersAreRefused) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"set time.scale nan", "0 to 100"},
+        {"set time.scale inf", "0 to 100"},
+        {"set time.scale 1e30", "0 to 100"},
+        {"set time.scale -1", "0 to 100"},
+        {"set ggc.ratio nan", "not a finite number"},
+        {"set ggc.ratio -inf", "not a finite number"},
+        {"set ggc.ratio 1e30", "out of range"},
+        {"set ggc.score 99999999999", "out of range"},
+        {"set ggc.score -3000000000", "out of range"},
+        {"set ggc.spot (0 nan 0)", "bad value"},
+        {"call ggc.increaseScore(1, (1e30 0 0))", "bad argument 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = console->execute(c.line);
+        EXPECT_EQ(answer.rfind("error: ", 0), 0u) << c.line << " -> " << answer;
+        EXPECT_NE(answer.find(c.reason), std::string::npos) << c.line << " -> " << answer;
+    }
+    EXPECT_EQ(sample->score, 125);
+    EXPECT_FLOAT_EQ(sample->ratio, 0.1f);
+    EXPECT_EQ(sample->spot, glm::vec3(1.5f, 0, -2));
+    EXPECT_EQ(sample->lastAmount, 0);
+    EXPECT_EQ(console->execute("set time.scale 100"), "ok");
+    EXPECT_EQ(console->execute("set time.scale 1"), "ok");
+    EXPECT_EQ(console->execute("set ggc.ratio -1e9"), "ok");
+}
+
+// A bare log line writes an empty line (an empty text holds no pointer to write from).
+TEST_F(ConsoleTest, BareLogLineWritesAnEmptyLine) {
+    std::vector<std::string> lines;
+    Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); }, &lines);
+    EXPECT_EQ(console->execute("log"), "ok");
+    EXPECT_EQ(console->execute("log   "), "ok");
+    Log::setSink(nullptr, nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", ""}));
 }
 
 // The key names a script may use, each holding and releasing its own key; any other name is

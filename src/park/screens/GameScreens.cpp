@@ -178,8 +178,8 @@ void controls(ScreenContext& ctx, SceneObject& screen) {
         const ScreenActions::Action* release;
         int slot;
     };
-    const Arrow pair[] = {{"arrow_right", ">", {1, 0}, -200, &ctx.actions.moveRight, &ctx.actions.stopMoveRight, 0},
-                          {"arrow_left", "<", {0, 0}, 200, &ctx.actions.moveLeft, &ctx.actions.stopMoveLeft, 1}};
+    const Arrow pair[] = {{"arrow_right", ">", {1, 0}, -205, &ctx.actions.moveRight, &ctx.actions.stopMoveRight, 0},
+                          {"arrow_left", "<", {0, 0}, 205, &ctx.actions.moveLeft, &ctx.actions.stopMoveLeft, 1}};
     for (const Arrow& a : pair) {
         Button& b = button(s, arrows, {{a.name, a.anchor, a.anchor, {0.5f, 0.5f}, {a.x, 300}, {300, 300}}, a.text,
                                        colour::blue, 150, false, true});

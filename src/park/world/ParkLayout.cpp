@@ -230,9 +230,14 @@ std::vector<ParkToy> toys(const DataField& list, const ParkLayout& park,
     return out;
 }
 
+// Each person and animal is a ragdoll with a navigation agent: a few hundred keep a frame on a
+// phone's budget, thousands would stall the start for minutes.
+constexpr size_t kMaxPeople = 250;
+constexpr size_t kMaxAnimals = 60;
+
 std::vector<ParkPerson> people(const DataField& list, const ParkLayout& park) {
     std::vector<ParkPerson> out;
-    for (const DataField& f : list.list(false)) {
+    for (const DataField& f : list.list(false, kMaxPeople)) {
         ParkPerson p;
         p.line = f.line();
         const DataField kind = f["kind"];
@@ -283,7 +288,7 @@ void readHazards(DataField root, ParkLayout& park) {
 
 std::vector<ParkAnimal> animals(const DataField& list, const ParkLayout& park) {
     std::vector<ParkAnimal> out;
-    for (const DataField& f : list.list(false)) {
+    for (const DataField& f : list.list(false, kMaxAnimals)) {
         ParkAnimal a;
         a.line = f.line();
         const DataField kind = f["kind"];
@@ -362,17 +367,17 @@ bool parseParkLayout(std::string_view text, const std::string& fileName, ParkLay
         error = reader.error();
         return false;
     }
+    reader.warnUnknownFields();
     out = std::move(park);
     return true;
 }
 
 bool loadParkLayout(const std::string& path, ParkLayout& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    tp::DataReader file(path);
+    std::string text;
+    if (!file.readText(text)) {
+        error = file.error();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseParkLayout(text.str(), path, out, error);
+    return parseParkLayout(text, path, out, error);
 }

@@ -18,7 +18,8 @@ template <class T> float lastTime(const std::vector<Keyframe<T>>& keys) {
 // Finds the pair of keys around t and the blend factor between them, shaped by the mode.
 template <class T> T sampleKeys(const std::vector<Keyframe<T>>& keys, float t, Interpolation mode) {
     if (keys.empty()) return T{};
-    if (t <= keys.front().time) return keys.front().value;
+    // Written so that a time that is not a number lands on the first key, not before it.
+    if (!(t > keys.front().time)) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto hi =
         std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
@@ -121,7 +122,7 @@ glm::vec4 AnimationClip::sample(const std::vector<Keyframe<glm::vec4>>& keys, fl
 
 bool AnimationClip::sample(const std::vector<Keyframe<bool>>& keys, float t) {
     if (keys.empty()) return false;
-    if (t <= keys.front().time) return keys.front().value;
+    if (!(t > keys.front().time)) return keys.front().value;
     auto hi =
         std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.time; });
     return (hi - 1)->value;

@@ -1,6 +1,10 @@
 #include "platform/assets/DataReader.h"
 
+#include "platform/core/Log.h"
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +18,23 @@ std::string formatNumber(double d) {
     return s.str();
 }
 
+// Bytes below 0x20 and DEL as \xNN: a message is one line whatever the file holds.
+std::string escapeControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", u);
+        out += hex;
+    }
+    return out;
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -23,21 +44,32 @@ int hexDigit(char c) {
 } // namespace
 
 bool DataReader::loadFile() {
+    std::string text;
+    return readText(text) && loadText(text);
+}
+
+bool DataReader::readText(std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file_, ec)) {
+        error_ = escapeControls(file_) + ": is a directory";
+        return false;
+    }
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
-        error_ = file_ + ": cannot be read";
+        error_ = escapeControls(file_) + ": cannot be read";
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return loadText(ss.str());
+    text = std::move(ss).str();
+    return true;
 }
 
 bool DataReader::loadText(std::string_view text) {
     std::string err;
     root_ = DataValue::parse(text, err);
     if (!root_) {
-        error_ = file_ + ":" + err;
+        error_ = escapeControls(file_ + ":" + err);
         return false;
     }
     return true;
@@ -47,7 +79,27 @@ DataField DataReader::root() { return DataField(this, root_ ? &*root_ : nullptr,
 
 void DataReader::fail(int line, const std::string& path, const std::string& message) {
     if (!error_.empty()) return;
-    error_ = file_ + ":" + std::to_string(line) + ": " + (path.empty() ? "" : path + ": ") + message;
+    error_ = escapeControls(file_ + ":" + std::to_string(line) + ": " + (path.empty() ? "" : path + ": ") + message);
+}
+
+void DataReader::warnUnknownFields() const {
+    if (root_) warnUnknownIn(*root_, "");
+}
+
+void DataReader::warnUnknownIn(const DataValue& v, const std::string& path) const {
+    if (v.isArray())
+        for (size_t i = 0; i < v.items().size(); ++i) {
+            const DataValue& item = v.items()[i];
+            if (touched_.count(&item)) warnUnknownIn(item, path + "[" + std::to_string(i) + "]");
+        }
+    if (!v.isObject()) return;
+    for (const auto& [key, member] : v.members()) {
+        const std::string sub = path.empty() ? key : path + "." + key;
+        if (touched_.count(&member))
+            warnUnknownIn(member, sub);
+        else
+            Log::once(escapeControls(file_ + ":" + std::to_string(member.line()) + ": " + sub + ": unknown field (ignored)"));
+    }
 }
 
 void DataField::fail(const std::string& message) const { reader_->fail(line_, path_, message); }
@@ -71,17 +123,24 @@ DataField DataField::operator[](std::string_view key) const {
         return DataField(reader_, nullptr, sub, line_);
     }
     const DataValue* v = value_->find(key);
+    if (v) reader_->touch(v);
     return DataField(reader_, v, sub, v ? v->line() : line_);
 }
 
-std::vector<DataField> DataField::list(bool required) const {
+std::vector<DataField> DataField::list(bool required, size_t maxEntries) const {
     std::vector<DataField> out;
     if (!value_ && !required) return out;
     if (!expect(DataValue::Kind::Array)) return out;
     const auto& items = value_->items();
+    if (items.size() > maxEntries) {
+        fail(std::to_string(items.size()) + " entries; at most " + std::to_string(maxEntries));
+        return out;
+    }
     out.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
+    for (size_t i = 0; i < items.size(); ++i) {
+        reader_->touch(&items[i]);
         out.emplace_back(reader_, &items[i], path_ + "[" + std::to_string(i) + "]", items[i].line());
+    }
     return out;
 }
 

@@ -12,12 +12,18 @@
 //       def.yaw = p["yaw"].number(0.0);   // optional with a default
 //   }
 //   if (!r.ok()) return fail(r.error());
+//   r.warnUnknownFields();                // once per member no read asked for (a misspelt key)
+//
+// Every list holds at most kMaxListEntries entries (fewer where a loader says so): a file with
+// thousands of entries is refused by line and field, not built for minutes. Control bytes from
+// the file are escaped in messages, so an error line is always one printable line.
 #include "platform/assets/DataValue.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <initializer_list>
+#include <unordered_set>
 
 namespace tp {
 
@@ -34,8 +40,10 @@ public:
 
     // A member of an object (absent members give a field that is not present).
     DataField operator[](std::string_view key) const;
-    // The entries of a list; an absent optional list gives none.
-    std::vector<DataField> list(bool required = true) const;
+    // The entries of a list; an absent optional list gives none. More than maxEntries is an
+    // error (and gives none).
+    static constexpr size_t kMaxListEntries = 1000;
+    std::vector<DataField> list(bool required = true, size_t maxEntries = kMaxListEntries) const;
 
     // Required reads: a missing or mistyped value is an error.
     double number() const;
@@ -74,7 +82,8 @@ class DataReader {
 public:
     explicit DataReader(std::string fileName) : file_(std::move(fileName)) {}
 
-    bool loadFile();                  // reads and parses file_
+    bool loadFile();                  // reads and parses file_ ("is a directory", "cannot be read")
+    bool readText(std::string& text); // only reads file_, with the same errors
     bool loadText(std::string_view text);
     DataField root();
 
@@ -82,8 +91,15 @@ public:
     const std::string& error() const { return error_; }
     const std::string& file() const { return file_; }
     void fail(int line, const std::string& path, const std::string& message);
+    // Logs once, as "FILE:LINE: FIELD: unknown field (ignored)", each object member that no
+    // read asked for; a member that was read is looked into in turn.
+    void warnUnknownFields() const;
+    // Marks a value as asked for by a read.
+    void touch(const DataValue* v) { touched_.insert(v); }
 
 private:
+    void warnUnknownIn(const DataValue& v, const std::string& path) const;
+    std::unordered_set<const DataValue*> touched_;
     std::string file_;
     std::optional<DataValue> root_;
     std::string error_;

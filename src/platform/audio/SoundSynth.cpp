@@ -526,6 +526,22 @@ Buf musicRun(Ctx& c) {
     return b;
 }
 
+// The park in the background: now and then a bird's chirp or a short trill, as a loop.
+Buf ambience(Ctx& c) {
+    Buf b(c.samples(9.0f));
+    const float r = float(c.rate);
+    struct Chirp {
+        float at, from, to;
+    };
+    const Chirp chirps[] = {{0.3f, 3100, 4300},  {0.45f, 3300, 4500}, {2.2f, 4200, 2900}, {3.9f, 2800, 3900},
+                            {4.02f, 2900, 4000}, {4.14f, 3000, 4100}, {6.1f, 3600, 4700}, {7.7f, 4400, 3200}};
+    for (const Chirp& ch : chirps)
+        addNote(b, c, ch.at, 0.12f, 0.25f, [&, ch](float t, Osc& o) {
+            return o.sine(glide(t, ch.from, ch.to, 0.09f), r) * attack(t, 0.01f) * decay(t, 0.05f);
+        });
+    return b;
+}
+
 // ---- the recipe table ------------------------------------------------------------------------
 
 struct Recipe {
@@ -568,6 +584,7 @@ const std::vector<Recipe>& recipes() {
         {"explosion", 121, fx, [](Ctx& c) { return explosion(c); }},
         {"music_menu", 131, tune, [](Ctx& c) { return musicMenu(c); }},
         {"music_run", 132, tune, [](Ctx& c) { return musicRun(c); }},
+        {"ambience", 141, 0.6f, [](Ctx& c) { return ambience(c); }},
     };
     return table;
 }

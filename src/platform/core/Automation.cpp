@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/FieldTable.h"
+#include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
@@ -206,8 +207,9 @@ public:
     }
     std::string set(std::string_view m, const Value& v) override {
         if (m != "scale") return Node::set(m, v);
+        // Past a hundred times real time a frame's steps would run away with the clock.
         auto d = v.asDouble();
-        if (!d || *d < 0) return "bad value for scale";
+        if (!d || !(*d >= 0.0 && *d <= 100.0)) return "bad value for scale (a number from 0 to 100)";
         Time::setTimeScale(float(*d));
         return {};
     }
@@ -216,6 +218,31 @@ public:
 } // namespace
 
 void Automation::registerTimeRoot() { registerRoot("time", std::make_shared<TimeNode>()); }
+
+namespace {
+class ScreenNode : public Node {
+public:
+    std::optional<Value> get(std::string_view m) const override {
+        const glm::ivec2 size = Input::instance().screenSize();
+        if (m == "width") return Value(size.x);
+        if (m == "height") return Value(size.y);
+        return std::nullopt;
+    }
+    std::string set(std::string_view m, const Value& v) override {
+        if (m != "width" && m != "height") return Node::set(m, v);
+        auto i = v.asInt();
+        // Up to a large monitor's size: every layout divides by these.
+        if (!i || *i < 1 || *i > 16384) return "bad value for " + std::string(m) + " (1 to 16384 pixels)";
+        glm::ivec2 size = Input::instance().screenSize();
+        (m == "width" ? size.x : size.y) = int(*i);
+        Input::instance().setScreenSize(size);
+        return {};
+    }
+    std::string describe() const override { return "<screen>"; }
+};
+} // namespace
+
+void Automation::registerScreenRoot() { registerRoot("screen", std::make_shared<ScreenNode>()); }
 
 Node* Automation::resolveOwner(std::string_view path, std::string_view& member, std::string& error,
                                std::shared_ptr<Node>& keepAlive) {

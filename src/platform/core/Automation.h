@@ -28,6 +28,9 @@ public:
     // Registers the built-in "time" root: time.scale (read/write), time.now, time.unscaled,
     // time.frame.
     static void registerTimeRoot();
+    // "screen": the screen size in pixels, width and height; writable, so a headless run can
+    // take the shape of a phone or a tablet (a window sets its own size on every frame).
+    static void registerScreenRoot();
 
     // Writes the last member of path. Returns an error text, empty on success.
     static std::string set(std::string_view path, const Value& value);

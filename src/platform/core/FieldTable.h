@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <type_traits>
@@ -35,6 +36,27 @@ std::shared_ptr<Node> makeTransformNode(Transform* transform); // the transform'
 template <class T, class = void>
 struct ValueCodec;
 
+// No quantity of the game comes near this magnitude: a number past it (or not finite) written
+// from outside is a slip or an attack, and everything downstream (timers, physics, indices)
+// would have to survive it, so the codecs refuse it.
+inline constexpr double kMaxFieldMagnitude = 1e9;
+inline bool saneNumber(double d) { return d == d && d <= kMaxFieldMagnitude && d >= -kMaxFieldMagnitude; }
+
+// Why v cannot go into a number of type T (empty when it can, or when it is no number at all).
+template <class T> std::string numberProblem(const Value& v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        const auto d = v.asDouble();
+        if (d && !(*d - *d == 0.0)) return "not a finite number";
+        if (d && !saneNumber(*d)) return "out of range";
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        const auto i = v.asInt();
+        if (i && (*i < int64_t(std::numeric_limits<T>::min()) ||
+                  (*i > 0 && uint64_t(*i) > uint64_t(std::numeric_limits<T>::max()))))
+            return "out of range";
+    }
+    return {};
+}
+
 template <>
 struct ValueCodec<bool> {
     static Value to(bool b) { return Value(b); }
@@ -50,7 +72,7 @@ struct ValueCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static Value to(T i) { return Value(int64_t(i)); }
     static bool from(const Value& v, T& out) {
         auto i = v.asInt();
-        if (!i) return false;
+        if (!i || !numberProblem<T>(v).empty()) return false;
         out = T(*i);
         return true;
     }
@@ -72,7 +94,7 @@ struct ValueCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Value to(T f) { return Value(float(f)); }
     static bool from(const Value& v, T& out) {
         auto d = v.asDouble();
-        if (!d) return false;
+        if (!d || !saneNumber(*d)) return false;
         out = T(*d);
         return true;
     }
@@ -91,8 +113,10 @@ template <>
 struct ValueCodec<glm::vec3> {
     static Value to(const glm::vec3& p) { return Value(p); }
     static bool from(const Value& v, glm::vec3& out) {
-        if (auto p = v.asVec3()) return out = *p, true;
-        return false;
+        const auto* p = v.asVec3();
+        if (!p || !saneNumber(p->x) || !saneNumber(p->y) || !saneNumber(p->z)) return false;
+        out = *p;
+        return true;
     }
 };
 
@@ -181,6 +205,7 @@ public:
         if constexpr (isWritable<T>()) {
             set = [ptr, name](const Value& v) -> std::string {
                 T tmp{};
+                if (std::string why = numberProblem<T>(v); !why.empty()) return "bad value for " + name + ": " + why;
                 if (!ValueCodec<T>::from(v, tmp)) return "bad value for " + name;
                 *ptr = tmp;
                 return {};

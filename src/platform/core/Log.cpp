@@ -45,7 +45,7 @@ std::optional<std::string> firstTime(std::string_view text) {
 }
 
 void writeLine(FILE* f, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), f);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f); // an empty view may hold no pointer
     std::fputc('\n', f);
 }
 

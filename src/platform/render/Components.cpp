@@ -240,4 +240,28 @@ void RenderPipelineAsset::setCurrent(RenderPipelineAsset& preset) {
     currentPreset = &preset;
 }
 
+namespace {
+class PresetNode : public Node {
+  public:
+    explicit PresetNode(RenderPipelineAsset* p) : p_(p) {}
+    std::optional<Value> get(std::string_view m) const override {
+        if (m == "name") return Value(p_->name);
+        if (m == "renderScale") return Value(p_->renderScale);
+        if (m == "postProcessing") return Value(p_->postProcessing);
+        if (m == "shadows") return Value(p_->shadows);
+        if (m == "current") return Value(&RenderPipelineAsset::current() == p_);
+        return std::nullopt;
+    }
+    std::string describe() const override { return quoteString(p_->name); }
+
+  private:
+    RenderPipelineAsset* p_;
+};
+} // namespace
+
+std::shared_ptr<Node> makePresetNode(RenderPipelineAsset* preset) {
+    if (!preset) return nullptr;
+    return std::make_shared<PresetNode>(preset);
+}
+
 } // namespace tp

@@ -3,6 +3,8 @@
 // scale (the 3D view draws at this fraction of the screen resolution; the UI stays sharp).
 // The three built-in presets are low, medium and high; game code keeps its own pointers to them
 // and makes one current.
+#include "platform/core/FieldTable.h"
+
 #include <string>
 
 namespace tp {
@@ -22,6 +24,17 @@ class RenderPipelineAsset {
     // The preset in use (high until set).
     static RenderPipelineAsset& current();
     static void setCurrent(RenderPipelineAsset& preset);
+};
+
+// A preset held by a component field reads on the console as its name, render scale,
+// post-processing and shadows (read-only: the settings change them, not the console).
+std::shared_ptr<Node> makePresetNode(RenderPipelineAsset* preset);
+
+template <>
+struct ValueCodec<RenderPipelineAsset*> {
+    static Value to(RenderPipelineAsset* p) { return Value(makePresetNode(p)); }
+    static constexpr bool readOnly = true;
+    static bool from(const Value&, RenderPipelineAsset*&) { return false; }
 };
 
 } // namespace tp

@@ -4,7 +4,9 @@
 #include "platform/storage/Files.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <ctime>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -27,6 +29,13 @@ constexpr const char* schemaSql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 enum class OpenResult { Ok, Corrupt, Unavailable };
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+constexpr int kBusyTimeoutMs = 2000;
 
 bool isCorruption(int rc) {
     const int primary = rc & 0xff;
@@ -79,10 +88,21 @@ private:
 
 } // namespace
 
+// One write kept in memory: a value of either type, or the key's removal.
+struct Prefs::Pending {
+    enum class Kind { Int, String, Deleted } kind = Kind::Deleted;
+    std::int32_t number = 0;
+    std::string text;
+};
+
 struct Prefs::Db {
     sqlite3* handle = nullptr;
     std::array<sqlite3_stmt*, StatementCount> stmts{};
     bool persistent = false;
+    bool readOnly = false;
+    // Writes not on disk yet, by key (the last one of each key wins, as on disk).
+    std::map<std::string, Pending, std::less<>> pending;
+    std::chrono::steady_clock::time_point lastFlush{};
     int lastError = SQLITE_OK;
     std::string lastMessage;
 
@@ -124,7 +144,9 @@ struct Prefs::Db {
         int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(handle, 1);
-        sqlite3_busy_timeout(handle, 2000);
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        // A file the system lets us read but not write (the flag alone does not tell).
+        if (path != ":memory:" && sqlite3_db_readonly(handle, "main") == 1) return openReadOnly(path);
         // Everything up to the journal switch only reads, so a file we cannot use is moved aside
         // exactly as it was found. A file that is not a database shows itself at the first read.
         if (path != ":memory:") {
@@ -154,12 +176,71 @@ struct Prefs::Db {
         return OpenResult::Ok;
     }
 
+    // The store as it is on disk, for reading only: no schema, no journal switch. A store in
+    // WAL mode whose folder we cannot write is read as the file stands.
+    OpenResult openReadOnly(const std::string& path) {
+        for (const bool immutable : {false, true}) {
+            for (auto* stmt : stmts) sqlite3_finalize(stmt);
+            stmts = {};
+            sqlite3_close_v2(handle);
+            handle = nullptr;
+            const std::string name = immutable ? "file:" + path + "?immutable=1" : path;
+            int rc = sqlite3_open_v2(name.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+            sqlite3_extended_result_codes(handle, 1);
+            sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+            const std::string check = pragmaText("PRAGMA quick_check", rc);
+            if (rc != SQLITE_OK) {
+                if (!immutable) continue;
+                return fail(rc);
+            }
+            if (check != "ok") {
+                lastMessage = "integrity check: " + check;
+                return OpenResult::Corrupt;
+            }
+            rc = sqlite3_prepare_v3(handle, statementSql[Get], -1, SQLITE_PREPARE_PERSISTENT, &stmts[Get], nullptr);
+            if (rc != SQLITE_OK) return fail(rc);
+            readOnly = true;
+            return OpenResult::Ok;
+        }
+        return OpenResult::Unavailable;
+    }
+
     // Runs a write statement to completion; the commit of its own transaction is the durable point.
+    int step(sqlite3_stmt* stmt) { return sqlite3_step(stmt); }
+
+    int writeOne(std::string_view key, const Pending& v) {
+        Use use(stmts[v.kind == Pending::Kind::Deleted ? Delete : Set]);
+        sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (v.kind == Pending::Kind::Int) sqlite3_bind_int64(use.get(), 2, v.number);
+        // A non-null pointer keeps an empty string an empty BLOB rather than NULL.
+        if (v.kind == Pending::Kind::String)
+            sqlite3_bind_blob(use.get(), 2, v.text.empty() ? "" : v.text.data(), static_cast<int>(v.text.size()),
+                              SQLITE_STATIC);
+        return step(use.get());
+    }
+
     bool write(sqlite3_stmt* stmt) {
-        const int rc = sqlite3_step(stmt);
+        const int rc = step(stmt);
         if (rc == SQLITE_DONE) return persistent;
         Log::once(std::string("Prefs: write failed: ") + sqlite3_errstr(rc));
         return false;
+    }
+
+    // Every kept write in one transaction, without waiting for a lock unless asked to.
+    bool flush(bool wait) {
+        if (pending.empty()) return true;
+        if (readOnly || !persistent) return false;
+        sqlite3_busy_timeout(handle, wait ? kBusyTimeoutMs : 0);
+        bool ok = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it) ok = writeOne(it->first, it->second) == SQLITE_DONE;
+        ok = ok && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        if (!ok) return false;
+        pending.clear();
+        Log::line("Prefs: the store is free again; the changes kept in memory are saved");
+        return true;
     }
 };
 
@@ -189,9 +270,19 @@ bool Prefs::openFile(const std::string& path, Durability durability) {
         }
         db = std::make_unique<Db>();
         result = aside.empty() ? OpenResult::Unavailable : db->open(path, durability);
+    } else if (result == OpenResult::Unavailable && Files::exists(path) &&
+               db->openReadOnly(path) == OpenResult::Ok) {
+        result = OpenResult::Ok; // a folder we cannot write beside a store we can read
     } else if (result == OpenResult::Unavailable) {
         Log::notice("Prefs: cannot open store " + path + " (" + db->lastMessage +
                   "); settings and progress are kept for this run only");
+    }
+    if (result == OpenResult::Ok && db->readOnly) {
+        Log::notice("Prefs: store " + path +
+                    " can be read but not written; progress is read from it and changes are kept for this run only");
+        db_ = std::move(db);
+        path_ = path;
+        return false;
     }
     if (result == OpenResult::Ok) {
         db->persistent = true;
@@ -205,6 +296,8 @@ bool Prefs::openFile(const std::string& path, Durability durability) {
 }
 
 void Prefs::close() {
+    if (db_ && !db_->pending.empty() && !db_->flush(true))
+        Log::notice("Prefs: the store stayed locked; the last changes of this run could not be saved");
     db_.reset();
     path_.clear();
 }
@@ -219,6 +312,8 @@ const std::string& Prefs::path() const {
 
 std::int32_t Prefs::getInt(std::string_view key, std::int32_t fallback) {
     if (!db_ || !validKey(key)) return fallback;
+    if (auto it = db_->pending.find(key); it != db_->pending.end())
+        return it->second.kind == Pending::Kind::Int ? it->second.number : fallback;
     Use use(db_->stmts[Get]);
     sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(use.get()) != SQLITE_ROW || sqlite3_column_type(use.get(), 0) != SQLITE_INTEGER)
@@ -231,6 +326,8 @@ std::int32_t Prefs::getInt(std::string_view key, std::int32_t fallback) {
 
 std::string Prefs::getString(std::string_view key, std::string_view fallback) {
     if (!db_ || !validKey(key)) return std::string(fallback);
+    if (auto it = db_->pending.find(key); it != db_->pending.end())
+        return it->second.kind == Pending::Kind::String ? it->second.text : std::string(fallback);
     Use use(db_->stmts[Get]);
     sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(use.get()) != SQLITE_ROW) return std::string(fallback);
@@ -244,11 +341,46 @@ std::string Prefs::getString(std::string_view key, std::string_view fallback) {
 
 bool Prefs::setInt(std::string_view key, std::int32_t value) {
     if (!db_ || !validKey(key)) return false;
-    Use use(db_->stmts[Set]);
-    sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(use.get(), 2, value);
-    return db_->write(use.get());
+    return store(key, Pending{Pending::Kind::Int, value, {}});
 }
+
+// A write goes to disk, or (read-only store, locked store, or earlier writes still waiting)
+// into memory, where reads see it and flushPending picks it up.
+bool Prefs::store(std::string_view key, Pending value) {
+    Db& db = *db_;
+    const auto keep = [&db, key, &value] {
+        auto it = db.pending.find(key);
+        if (it == db.pending.end()) it = db.pending.emplace(std::string(key), Pending{}).first;
+        it->second = std::move(value);
+    };
+    if (db.readOnly) return keep(), false;
+    if (!db.pending.empty()) {
+        keep();
+        return flushPending();
+    }
+    const int rc = db.writeOne(key, value);
+    if (rc == SQLITE_DONE) return db.persistent;
+    if (isBusy(rc)) {
+        keep();
+        db.lastFlush = std::chrono::steady_clock::now();
+        Log::noticeOnce("Prefs: the store " + path_ +
+                        " is locked by another process; changes are kept in memory and saved when it is free");
+        return false;
+    }
+    Log::once(std::string("Prefs: write failed: ") + sqlite3_errstr(rc));
+    return false;
+}
+
+bool Prefs::flushPending(bool force) {
+    if (!db_ || db_->pending.empty()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - db_->lastFlush < std::chrono::seconds(1)) return false;
+    db_->lastFlush = now;
+    return db_->flush(force);
+}
+
+std::size_t Prefs::pendingCount() const { return db_ ? db_->pending.size() : 0; }
+bool Prefs::isReadOnly() const { return db_ && db_->readOnly; }
 
 bool Prefs::setString(std::string_view key, std::string_view value) {
     if (!db_ || !validKey(key)) return false;
@@ -256,16 +388,12 @@ bool Prefs::setString(std::string_view key, std::string_view value) {
         Log::once("Prefs: rejected a string value longer than the limit");
         return false;
     }
-    Use use(db_->stmts[Set]);
-    sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    // A non-null pointer keeps an empty string an empty BLOB rather than NULL.
-    sqlite3_bind_blob(use.get(), 2, value.empty() ? "" : value.data(), static_cast<int>(value.size()),
-                      SQLITE_STATIC);
-    return db_->write(use.get());
+    return store(key, Pending{Pending::Kind::String, 0, std::string(value)});
 }
 
 bool Prefs::hasKey(std::string_view key) {
     if (!db_ || !validKey(key)) return false;
+    if (auto it = db_->pending.find(key); it != db_->pending.end()) return it->second.kind != Pending::Kind::Deleted;
     Use use(db_->stmts[Get]);
     sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     return sqlite3_step(use.get()) == SQLITE_ROW;
@@ -273,13 +401,13 @@ bool Prefs::hasKey(std::string_view key) {
 
 bool Prefs::deleteKey(std::string_view key) {
     if (!db_ || !validKey(key)) return false;
-    Use use(db_->stmts[Delete]);
-    sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return db_->write(use.get());
+    return store(key, Pending{});
 }
 
 bool Prefs::deleteAll() {
     if (!db_) return false;
+    db_->pending.clear();
+    if (db_->readOnly) return false;
     Use use(db_->stmts[DeleteAll]);
     return db_->write(use.get());
 }

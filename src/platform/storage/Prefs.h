@@ -15,8 +15,13 @@
 //
 // Start-up: a store file that is corrupt or not a database is renamed aside to
 // "<file>.corrupt-<UTC timestamp>" (its journal with it) and reported once; the game starts with
-// an empty store. When no file can be used at all (folder not writable, store locked by another
-// process) the values live in memory for this run only and writes return false.
+// an empty store. A store that can be read but not written is read, and changes are kept in
+// memory for this run (said once). When no file can be used at all the values live in memory
+// for this run only. Writes that are kept in memory return false.
+//
+// Locked: a write refused because another process holds the store beyond the busy timeout is
+// kept in memory (reads see it at once) and written, in order, by flushPending() once the store
+// is free; until then later writes join it without waiting. Said once.
 //
 // Main thread only; not copyable.
 #include <cstddef>
@@ -64,8 +69,18 @@ public:
     // True when the key is gone afterwards (also when it never existed).
     bool deleteKey(std::string_view key);
     bool deleteAll();
+    // Writes what a locked store refused, when it is free again. Cheap when nothing waits; tries
+    // at most once a second unless forced (then it waits the busy timeout). True when nothing
+    // waits afterwards. The app calls it every frame and at exit.
+    bool flushPending(bool force = false);
+    // Writes kept in memory, waiting for the store (or for the run, on a read-only store).
+    std::size_t pendingCount() const;
+    // True when the store on disk is only read (changes live for this run).
+    bool isReadOnly() const;
 
 private:
+    struct Pending;
+    bool store(std::string_view key, Pending value);
     struct Db;
     std::unique_ptr<Db> db_;
     std::string path_;

@@ -1,6 +1,7 @@
 #include "park/world/ParkLayout.h"
 #include "park/world/HazardPrefabs.h"
 #include "ShippedPark.h"
+#include "platform/core/Log.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -128,6 +129,74 @@ TEST(ParkLayout, MistakesNameFileLineAndField) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(park.warningPool, 99) << "a failed load leaves the layout untouched";
     }
+}
+
+// Lists long enough to stall the start are refused at their line, before any entry is built.
+TEST(ParkLayout, OverlongListsAreRefusedByLineAndField) {
+    ParkLayout shipped;
+    std::string error;
+    ASSERT_TRUE(loadParkLayout(kPark, shipped, error)) << error;
+    const struct {
+        const char* list;
+        size_t entries; // in all, the shipped ones included
+        size_t cap;
+        size_t shippedEntries;
+    } cases[] = {
+        {"people", 251, 250, shipped.people.size()},
+        {"people", 9200, 250, shipped.people.size()},
+        {"animals", 61, 60, shipped.animals.size()},
+        {"props", 1001, 1000, shipped.props.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.entries));
+        std::string text = shippedText();
+        const std::string key = "\"" + std::string(c.list) + "\": [";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        std::string extra;
+        for (size_t i = c.shippedEntries; i < c.entries; ++i) extra += "{}, ";
+        text.insert(at + key.size(), extra);
+        ParkLayout park;
+        ASSERT_FALSE(parseParkLayout(text, "park.json", park, error));
+        EXPECT_EQ(error, "park.json:" + std::to_string(lineOf(text, key)) + ": " + c.list + ": " +
+                             std::to_string(c.entries) + " entries; at most " + std::to_string(c.cap));
+    }
+}
+
+// A misspelt optional key would otherwise fall back to its default without a word: each member
+// no read asks for is named once, by line and path, and the park still loads.
+TEST(ParkLayout, UnknownFieldsAreNamedOnceAndIgnored) {
+    std::string text = shippedText();
+    text.insert(text.find('{') + 1, "\"sky_colour\": \"blue\", ");
+    const std::string pond = "\"radius\": 9, \"depth\": 2.5";
+    text.insert(text.find(pond), "\"raduis\": 12, ");
+    std::vector<std::string> lines;
+    tp::Log::setSink([](std::string_view l, void* u) { static_cast<std::vector<std::string>*>(u)->emplace_back(l); },
+                     &lines);
+    ParkLayout park;
+    std::string error;
+    EXPECT_TRUE(parseParkLayout(text, "unknown.json", park, error)) << error;
+    EXPECT_TRUE(parseParkLayout(text, "unknown.json", park, error)) << error;
+    tp::Log::setSink(nullptr, nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "unknown.json:" + std::to_string(lineOf(text, "sky_colour")) + ": sky_colour: unknown field (ignored)",
+                         "unknown.json:" + std::to_string(lineOf(text, "raduis")) + ": pond.raduis: unknown field (ignored)"}));
+}
+
+TEST(ParkLayout, ErrorsAreOnePrintableLineAndADirectoryIsNamed) {
+    std::string text = shippedText();
+    const size_t at = text.find("\"kind\": \"wall\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "\"kind\": \"\\u001b[2J\\nwall\\u007f\"");
+    ParkLayout park;
+    std::string error;
+    ASSERT_FALSE(parseParkLayout(text, "park.json", park, error));
+    for (char ch : error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << error;
+    EXPECT_NE(error.find("\"\\x1B[2J\\x0Awall\\x7F\" is not one of"), std::string::npos) << error;
+
+    const std::string dir = ::testing::TempDir();
+    EXPECT_FALSE(loadParkLayout(dir, park, error));
+    EXPECT_EQ(error, dir + ": is a directory");
 }
 
 TEST(ParkLayout, UnreadableOrMalformedFilesAreErrors) {

@@ -2,6 +2,7 @@
 #include "platform/animation/LegacyAnimation.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace tp::test {
 namespace {
@@ -25,6 +26,25 @@ TEST(AnimationClipSample, InterpolationModesAndClampingAtTheEnds) {
     for (const SampleCase& c : cases) {
         SCOPED_TRACE(c.t);
         EXPECT_NEAR(AnimationClip::sample(keys, c.t, c.mode), c.expected, 1e-4f);
+    }
+}
+
+// Any time at all stays inside the key list: one that is not a number, infinite or huge lands
+// on an end key (a NaN time once searched before the first key).
+TEST(AnimationClipSample, AnyTimeLandsOnAKey) {
+    const std::vector<Keyframe<float>> keys{{1.0f, 10.0f}, {2.0f, 20.0f}, {4.0f, 0.0f}};
+    const std::vector<Keyframe<bool>> flags{{1.0f, true}, {2.0f, false}};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float t;
+        float expected;
+        bool flag;
+    } cases[] = {{nan, 10.0f, true}, {-inf, 10.0f, true}, {inf, 0.0f, false}, {3e38f, 0.0f, false}, {-3e38f, 10.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        for (Interpolation mode : {Interpolation::Linear, Interpolation::Smooth, Interpolation::Step})
+            EXPECT_EQ(AnimationClip::sample(keys, c.t, mode), c.expected);
+        EXPECT_EQ(AnimationClip::sample(flags, c.t), c.flag);
     }
 }
 

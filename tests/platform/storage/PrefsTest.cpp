@@ -8,6 +8,9 @@
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tp {
 namespace {
@@ -266,6 +269,80 @@ TEST_F(PrefsTest, UnusableLocationRunsInMemoryAndSaysWritesAreNotKept) {
     EXPECT_FALSE(prefs.setInt("TP_player_highscore", 10)) << "not durable, so not reported as saved";
     EXPECT_EQ(prefs.getInt("TP_player_highscore"), 10) << "the value still holds for this run";
     EXPECT_EQ(readBytes(folder / "not-a-folder"), "x");
+}
+
+// Another process holding the store past the busy timeout: the refused write is kept and read
+// back at once, later writes join it without waiting, and all of them reach the file in order
+// once the lock is gone. Said once.
+TEST_F(PrefsTest, WritesRefusedByALockedStoreAreKeptAndWrittenWhenItIsFree) {
+    Prefs prefs;
+    ASSERT_TRUE(prefs.openFile(file));
+    ASSERT_TRUE(prefs.setInt("TP_player_highscore", 100));
+    ASSERT_TRUE(prefs.setString("gone", "soon"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(prefs.setInt("TP_player_highscore", 250)) << "not on disk, so not reported as saved";
+    EXPECT_FALSE(prefs.setString("TP_player_name", "Zoë"));
+    EXPECT_FALSE(prefs.deleteKey("gone"));
+    EXPECT_FALSE(prefs.setInt("TP_player_highscore", 300));
+    EXPECT_EQ(prefs.getInt("TP_player_highscore"), 300);
+    EXPECT_EQ(prefs.getString("TP_player_name"), "Zoë");
+    EXPECT_FALSE(prefs.hasKey("gone"));
+    EXPECT_FALSE(prefs.flushPending(true)) << "still locked";
+    EXPECT_EQ(prefs.pendingCount(), 3u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs.flushPending(true));
+    EXPECT_EQ(prefs.pendingCount(), 0u);
+    size_t locked = 0;
+    for (const std::string& line : log.lines()) locked += line.find("is locked by another process") != std::string::npos;
+    EXPECT_EQ(locked, 1u);
+    prefs.close();
+    Prefs again;
+    ASSERT_TRUE(again.openFile(file));
+    EXPECT_EQ(again.getInt("TP_player_highscore"), 300);
+    EXPECT_EQ(again.getString("TP_player_name"), "Zoë");
+    EXPECT_FALSE(again.hasKey("gone"));
+}
+
+// A store the player can read but not write (a read-only folder and file): its values are read,
+// changes hold for the run without touching the file, and that is said once. Runs in a child
+// process without root's rights, which would ignore the file's mode.
+TEST_F(PrefsTest, ReadOnlyStoreIsReadAndChangesAreKeptForTheRun) {
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.openFile(file));
+        ASSERT_TRUE(prefs.setInt("thumpalong_player_level", 12));
+        ASSERT_TRUE(prefs.setString("TP_player_name", "Ada"));
+    }
+    const std::string before = readBytes(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(100);
+        Prefs prefs;
+        int failed = 0;
+        failed |= prefs.openFile(file) ? 1 : 0;
+        failed |= prefs.isReadOnly() ? 0 : 2;
+        failed |= prefs.getInt("thumpalong_player_level") == 12 ? 0 : 4;
+        failed |= prefs.getString("TP_player_name") == "Ada" ? 0 : 8;
+        failed |= prefs.setInt("thumpalong_player_level", 13) ? 16 : 0;
+        failed |= prefs.getInt("thumpalong_player_level") == 13 ? 0 : 32;
+        size_t said = 0;
+        for (const std::string& line : log.lines()) said += line.find("can be read but not written") != std::string::npos;
+        failed |= said == 1 ? 0 : 64;
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.path().c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): 1 opened as writable, 2 not read-only, 4/8 values "
+                                          "not read, 16 write reported saved, 32 change lost, 64 not said once";
+    EXPECT_EQ(readBytes(file), before);
 }
 
 TEST(PrefsClosedTest, UnopenedStoreGivesDefaultsAndRefusesWrites) {
