@@ -49,8 +49,6 @@ void gameController::update() {
     // The sound service registers on its own first frame, after this component's start.
     if (!musicApplied_) applyMusicSetting();
     pauseOnFocusLoss();
-    // The tutorial set waits for the player: the first tap or key starts the tutorial.
-    if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
 }
 
 // Sent to the background (the window lost focus): a run in play stops behind the pause panel
@@ -81,6 +79,7 @@ void gameController::showHome() {
     setActive(tutorial_scene, false);
     setActive(menu_wereld, true);
     setActive(game_wereld, false);
+    setPoliceReachable(false);
     setActive(game_character, false);
     setActive(gameui_screen, false);
     setActive(ui_character, true);
@@ -213,11 +212,6 @@ void gameController::hidePopup() {
 
 SceneObject* gameController::helpPanel(int index) const {
     return index >= 0 && index < int(tutorial_steps.size()) ? tutorial_steps[index] : nullptr;
-}
-
-void gameController::hideHelpPopup(int index) {
-    Time::setTimeScale(1.0f);
-    play(helpPanel(index), "hide");
 }
 
 void gameController::expose(FieldTable& t) {

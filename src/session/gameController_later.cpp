@@ -58,15 +58,6 @@ void gameController::setFPS(int fps) {
     FrameRate::setTarget(fps);
 }
 
-void gameController::resetTutorial_water() {
-    play(helpPanel(6), "hide");
-    play(game_ui, "show");
-    play(go_title, "hide");
-    continueTutorial();
-}
-
-void gameController::hideCustomizeTut() { play(helpPanel(7), "hide"); }
-
 void gameController::loadSettings() {
     Prefs& prefs = Prefs::instance();
     auto readString = [&prefs](std::string_view key, std::initializer_list<std::string_view> allowed,
