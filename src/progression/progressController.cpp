@@ -64,9 +64,5 @@ void progressController::resetStats() {
     run_credited_ = false;
 }
 
-void progressController::getNewMission() {}
-void progressController::getTutorialMission() {}
-void progressController::checkMission(const std::string&) {}
-
 void progressController::loadObjectives() {}
 void progressController::checkObjective(const std::string&) {}

@@ -7,10 +7,12 @@
 //   progressController_xp.cpp      XP, the level curve, level-ups and the unlock screen
 //   progressController_unlock.cpp  the unlock schedule through the wardrobe's item lists
 //   progressController_tally.cpp   the game-over screen and the statistics sequence
+//   progressController_missions.cpp  missions: the draw, counting, completion, the tutorial's four
 // Saved at once whenever they change: the wallet, the level and the unlock kind. XP inside a
 // level is held in memory only. Main thread only; lives for the whole app on the session
 // object, so its routines survive returns home.
 #include "customize/unlockItem.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -110,18 +112,50 @@ class progressController : public tp::Component {
     void showNewTitle();
     TP_OP(showNewTitle);
 
-    // Missions and daily objectives live in this class too, each in its own file
-    // (progressController_missions.cpp, progressController_objectives.cpp). checkMission is the
-    // one hook every event reaches; once the tutorial is done it also hands the event to
-    // checkObjective.
+    // Missions (progressController_missions.cpp) and daily objectives
+    // (progressController_objectives.cpp). checkMission is the one hook every event reaches; once
+    // the tutorial is done it also hands the event to checkObjective. A mission is drawn (panel
+    // "show", countdown started), counts, and is over (mission_completed) by completion, time-out
+    // or skip; the next one comes 1 s of game time later, only while the run is still on.
+    TP_FIELD(int, mission_type, 0); // a missie_Type; the daily objectives draw through it too
+    TP_FIELD(std::string, active_mission);
+    TP_FIELD(std::string, mission_description);
+    TP_FIELD(int, mission_progress, 0);
+    TP_FIELD(int, mission_amount, 0);
+    TP_FIELD(tp::Text*, mission_text, nullptr);
+    TP_FIELD(tp::Text*, amount_label, nullptr);
+    TP_FIELD(tp::Animator*, mission_ui, nullptr);    // "show", "pop", "pop_complete"
+    TP_FIELD(tp::Animator*, mission_timer, nullptr); // "startTimer"; its end times the mission out
+    // Over, or none drawn yet: nothing counts until the next mission is drawn.
+    TP_FIELD(bool, mission_completed, true);
+    // Points of the n-th mission completed in a run: n times this, through the score's multipliers.
+    static constexpr int kMissionPoints = 150;
+    static constexpr float kNextMissionSeconds = 1.0f;
+
     void getNewMission();
     TP_OP(getNewMission);
     void getTutorialMission();
     TP_OP(getTutorialMission);
-    void loadObjectives();
-    TP_OP(loadObjectives);
     void checkMission(const std::string& name);
     TP_OP(checkMission);
+    tp::Routine nextMission();
+    TP_OP(nextMission);
+    // The countdown ran out (the timer's clip end, through powerup_ui_animator).
+    void missionFailed();
+    TP_OP(missionFailed);
+    void skipMissions();
+    TP_OP(skipMissions);
+    // The run has ended: the countdown freezes and no next mission comes.
+    void endMissions();
+    TP_OP(endMissions);
+    // The run goes on after the escape: the countdown runs on, or the next mission comes.
+    void resumeMissions();
+    TP_OP(resumeMissions);
+    // "<SIZE=24> <color="#A4A4A4">p</color> / n</SIZE>": progress in grey over the target.
+    static std::string progressLabel(int progress, int target);
+
+    void loadObjectives();
+    TP_OP(loadObjectives);
     void checkObjective(const std::string& name);
     TP_OP(checkObjective);
 
@@ -137,11 +171,20 @@ private:
     bool run_credited_ = false;  // the run's candy is in the wallet
     bool awaiting_unlock_close_ = false; // the unlock screen is up and its button not yet pressed
     tp::RoutineHandle candy_counter_;
+    tp::RoutineHandle next_mission_;
+    // The tutorial step's mission is on screen and not yet done: its events count.
+    bool tutorial_mission_open_ = false;
 
     int readUnlockIndex();
     const std::vector<unlockItem*>* unlockList(int index) const;
     unlockItem* firstLocked();
     void showLevelLabels();
+    void completeMission();
+    void showMissionPanel();
+    void startNextMission();
+    void stopMissionTimer();
+    bool runInPlay() const;
+    void checkTutorialMission(const std::string& name);
     void creditRun();
     tp::Routine openGameOver(float wait);
     tp::Routine finishSequence(int generation);

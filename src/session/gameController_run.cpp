@@ -127,6 +127,7 @@ void gameController::GameOver(const std::string& death) {
     highScoresSubmit();
     gameActive = false;
     auto* pgc = progressController::pgc;
+    if (pgc) pgc->endMissions();
     if (pgc) pgc->showNextUnlock();
     if (!escaped && death == "stok" && tutorial_completed)
         showEscapeBtn();
@@ -167,6 +168,7 @@ void gameController::escapePolice() {
     play(go_title, "hide");
     hideOffer(escape_btn);
     if (char_obj) char_obj->startRoutine(char_obj->escapeGetUp());
+    if (auto* pgc = progressController::pgc) pgc->resumeMissions();
 }
 
 void gameController::hideEscapeBtn() {
@@ -223,6 +225,7 @@ void gameController::quitGame_pause() {
     }
     if (char_obj) setActive(char_obj->progressbar, false);
     fadeMusic(MusicTrack::Game, false);
+    if (auto* pgc = progressController::pgc) pgc->endMissions();
     analyticsLevelQuit();
     quitGame();
 }

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "session/gameController.h"
 #include "player/particleController.h"
+#include "progression/progressController.h"
 #include "session/soundController.h"
 
 using namespace tp;
@@ -21,6 +22,10 @@ void powerup_ui_animator::disablePowerup() {
 }
 
 void powerup_ui_animator::hideObject() { gameObject().setActive(false); }
+
+void powerup_ui_animator::getNewMission() {
+    if (progressController::pgc) progressController::pgc->missionFailed();
+}
 
 namespace {
 

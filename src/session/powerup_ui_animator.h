@@ -1,5 +1,6 @@
 #pragma once
-// Receives the animation events of the power-up button and the escape offer and hands them to
+// Receives the animation events of the power-up button, the escape offer and the mission
+// countdown and hands them to
 // the session controller.
 #include "platform/core/Component.h"
 
@@ -13,5 +14,8 @@ class powerup_ui_animator : public tp::Component {
     TP_OP(disablePowerup);
     void hideObject();
     TP_OP(hideObject);
+    // The mission countdown's clip has ended: the mission timed out.
+    void getNewMission();
+    TP_OP(getNewMission);
     void expose(tp::FieldTable& t) override;
 };

@@ -131,6 +131,7 @@ void hud(ScreenContext& ctx, SceneObject& screen) {
     scoreDisplay(ctx, group);
     sugarMeter(ctx, group);
     powerupButton(ctx, group);
+    buildMissionPanel(ctx, group);
     Button& pause = button(s, group, {{"pause_btn", {0, 1}, {0, 1}, {0, 1}, {40, -50}, {130, 130}}, "II", colour::blue, 60, true});
     onClick(pause, ctx.actions.pauseGame);
     onKeys(pause, {Key::Escape});

@@ -32,8 +32,8 @@ struct ScreenActions {
     std::function<void(int)> setFPS;
     // Player.
     Action moveRight, stopMoveRight, moveLeft, stopMoveLeft, chargePlayerInput;
-    // Progression controller (pgc): the unlock screen's button.
-    Action hideUnlockScreen;
+    // Progression controller (pgc): the unlock screen's button, the mission panel's skip button.
+    Action hideUnlockScreen, skipMissions;
 
     // Bound to the game's controllers. Settings go through the session controller's exposed
     // operations ("setResolution", ...), so they work as soon as it exposes them.

@@ -218,3 +218,39 @@ void ScreenClips::addGetUpStates(Animator& a) {
     a.addState({"tap", tap});
     a.setDefaultState("show");
 }
+
+void ScreenClips::addMissionPanelStates(Animator& a) {
+    const glm::vec4 plate{0.16f, 0.11f, 0.27f, 0.6f}, done{0.22f, 0.62f, 0.27f, 0.85f};
+    auto show = clip("show");
+    show->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.15f, 1.0f}});
+    show->scale("", {{0.0f, V(0.6f)}, {0.22f, V(1.08f)}, {0.32f, V(1.0f)}}, kSmooth);
+    show->color("", "color", {{0.0f, plate}});
+    auto pop = clip("pop");
+    pop->floatProperty("", "alpha", {{0.0f, 1.0f}});
+    pop->scale("", {{0.0f, V(1.0f)}, {0.07f, V(1.12f)}, {0.18f, V(0.97f)}, {0.25f, V(1.0f)}}, kSmooth);
+    pop->color("", "color", {{0.0f, plate}});
+    auto complete = clip("pop_complete");
+    complete->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.5f, 1.0f}, {0.8f, 0.55f}});
+    complete->scale("", {{0.0f, V(1.0f)}, {0.1f, V(1.22f)}, {0.26f, V(0.94f)}, {0.36f, V(1.0f)}}, kSmooth);
+    complete->color("", "color", {{0.0f, plate}, {0.08f, done}, {0.6f, done}, {0.8f, plate}});
+    a.addState({"show", show});
+    a.addState({"pop", pop});
+    a.addState({"pop_complete", complete});
+    a.setDefaultState("show");
+}
+
+void ScreenClips::addMissionTimerStates(Animator& a) {
+    auto rest = clip("default");
+    rest->floatProperty("", "fillAmount", {{0.0f, 1.0f}});
+    rest->color("", "color", {{0.0f, {1.0f, 1.0f, 1.0f, 0.5f}}});
+    auto run = clip("startTimer");
+    run->floatProperty("", "fillAmount", {{0.0f, 1.0f}, {kMissionSeconds, 0.0f}});
+    run->color("", "color",
+               {{0.0f, {0.99f, 0.86f, 0.25f, 1.0f}},
+                {kMissionSeconds * 0.75f, {0.99f, 0.86f, 0.25f, 1.0f}},
+                {kMissionSeconds, {0.95f, 0.29f, 0.29f, 1.0f}}});
+    run->event(kMissionSeconds, "getNewMission");
+    a.addState({"default", rest});
+    a.addState({"startTimer", run});
+    a.setDefaultState("default");
+}

@@ -21,6 +21,8 @@ public:
     static constexpr float kEscapeSeconds = 5.0f;
     // Length of the power-up timer at "duration" 1; the game's durations (0.2 ... 1.2) slow it.
     static constexpr float kPowerupTimerSeconds = 2.0f;
+    // The mission countdown: a mission not done in this much game time is failed.
+    static constexpr float kMissionSeconds = 60.0f;
     // When the transition overlay has covered the screen ("showHome"), and when it is gone.
     static constexpr float kCoveredAt = 0.45f;
     static constexpr float kUncoveredAt = 1.0f;
@@ -59,4 +61,10 @@ public:
     static void addStarStates(tp::Animator& a);
     // The get-up bar: "show", "hide" and "tap" (a squash on every tap).
     static void addGetUpStates(tp::Animator& a);
+    // The mission panel: "show" (drops in), "pop" (a bounce for a counted event) and
+    // "pop_complete" (a green flash, then it rests dimmed until the next "show").
+    static void addMissionPanelStates(tp::Animator& a);
+    // The mission countdown ring: "default" (resting full, no time limit) and "startTimer"
+    // (drains over kMissionSeconds, turning red, and calls "getNewMission" at its end).
+    static void addMissionTimerStates(tp::Animator& a);
 };

@@ -47,6 +47,8 @@ void buildMenuScreens(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildGameScreens(ScreenContext& ctx, tp::SceneObject& canvas);
 // Part of the game canvas: the game-over title, the statistics card and the unlock screen.
 void buildGameOver(ScreenContext& ctx, tp::SceneObject& canvas);
+// Part of the HUD: the mission panel (text, progress, countdown, skip button).
+void buildMissionPanel(ScreenContext& ctx, tp::SceneObject& hud);
 void buildHelpPanels(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildOverlay(ScreenContext& ctx, tp::SceneObject& canvas);
 void buildTransition(ScreenContext& ctx, tp::SceneObject& canvas);

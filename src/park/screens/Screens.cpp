@@ -77,6 +77,9 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.hideUnlockScreen = [] {
         if (progressController* pgc = progressController::pgc) pgc->hideUnlockScreen();
     };
+    a.skipMissions = [] {
+        if (progressController* pgc = progressController::pgc) pgc->skipMissions();
+    };
     return a;
 }
 
