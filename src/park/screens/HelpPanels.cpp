@@ -118,11 +118,10 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
             onKeys(b, {Key::Return});
             return b;
         };
-        if (i < kStepPanels) {
-            Button& go = cardButton("continue_btn", i == kStepPanels - 1 ? "FINISH!" : "GO!");
-            onKeys(go, {Key::Return, Key::Space});
-            onClick(go, a.continueTutorial);
-        }
+        // Return only: the step panels come up in the middle of play, where Space is the half
+        // turn and its release would turn the character as the panel closes.
+        if (i < kStepPanels)
+            onClick(cardButton("continue_btn", i == kStepPanels - 1 ? "FINISH!" : "GO!"), a.continueTutorial);
         if (i == 5) onClick(cardButton("stand_up_btn", "GOT IT!"), a.hideGetUp);
         if (i == 6 && a.callSession)
             cardButton("retry_btn", "TRY AGAIN").addOnClick([cb = a.callSession] {
