@@ -1,6 +1,8 @@
 #pragma once
 // The bot behind --autoplay: it plays the way a player would, through the same inputs (the
-// on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
+// on-screen joystick's axes, the play and try-again buttons' operations). On a first start it
+// goes through the tutorial with the keys and the stick alone (Return on each card, steering to
+// each step's goal), then plays runs. From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
 // lets the statistics sequence play (closing each level-up screen) and tries again. Officers
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
@@ -12,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class enemySpawner;
 
 namespace tp {
 
@@ -36,11 +40,17 @@ private:
     bool dealWithPolice();
     float probe(float yawOffsetDegrees, float length) const; // distance to an obstacle, or length
     void report(const std::string& cause);
+    // The tutorial, played as a new player does: the card in front goes on with Return, each
+    // step's goal is steered to (candy, trees, a power-up box, the police spawner).
+    bool pressCardKey();
+    SceneObject* tutorialTarget();
+    bool inTutorial() const;
 
     PhysicsWorld* physics_;
     SceneObject* target_ = nullptr;
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
+    std::vector<::enemySpawner*> spawners_;
     Report report_;
     double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;
@@ -51,6 +61,7 @@ private:
     bool inRun_ = false;
     bool tapDown_ = false;
     double nextTap_ = 0.0;
+    double nextCardPress_ = 0.0; // real time: cards stop the game clock
     DemoSummary summary_;
 };
 

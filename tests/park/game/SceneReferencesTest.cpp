@@ -132,7 +132,8 @@ TEST_F(SceneReferencesTest, EveryReferenceTheRulesUseIsConnectedInTheBuiltGame) 
     EXPECT_EQ(walk<gameController>(scene, empty), 1);
     EXPECT_EQ(walk<playerController>(scene, empty), 1);
     EXPECT_EQ(walk<particleController>(scene, empty), 1);
-    EXPECT_EQ(walk<LookatAndFollowTarget>(scene, empty), 1);
+    // The game camera's rig and the tutorial set's own camera.
+    EXPECT_EQ(walk<LookatAndFollowTarget>(scene, empty), 2);
     std::string list;
     for (const std::string& e : empty) list += "\n  " + e;
     EXPECT_TRUE(empty.empty()) << "empty scene references:" << list;
