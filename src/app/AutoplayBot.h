@@ -6,7 +6,7 @@
 // it starts a run, steers around the park away from walls and water, and after a game over
 // lets the statistics sequence play (closing each level-up screen) and tries again. Officers
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
-// it taps to get up. Each run ends with one summary line
+// it taps to get up; the missions help it closes with its OK. Each run ends with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
 #include "app/DemoSummary.h"
 #include "platform/core/Component.h"

@@ -45,6 +45,13 @@ std::string upper(std::string s) {
 
 gameController* ggc() { return gameController::ggc; }
 
+// The draws have a sequence of their own: which mission comes does not shift the park's seeded
+// events (police, hazards, pedestrians).
+RandomStream& draws() {
+    static RandomStream stream(0x6d697373696f6eull);
+    return stream;
+}
+
 bool tutorialDone() { return !ggc() || ggc()->tutorial_completed; }
 
 } // namespace
@@ -60,11 +67,11 @@ bool progressController::runInPlay() const {
 
 void progressController::getNewMission() {
     stopRoutine(next_mission_);
-    mission_type = missionTable::nextKind(Random::range(0, missionTable::kKinds), mission_type);
+    mission_type = missionTable::nextKind(draws().range(0, missionTable::kKinds), mission_type);
     const int wanted = ggc() ? ggc()->wanted_level : 0;
     const auto names = missionTable::namesOf(mission_type);
     const int pool = missionTable::poolSize(mission_type, wanted);
-    active_mission = std::string(names[size_t(Random::range(0, pool))]);
+    active_mission = std::string(names[size_t(draws().range(0, pool))]);
     mission_amount = missionTable::targetCount(active_mission, wanted);
     mission_description = missionTable::description(active_mission, mission_amount);
     mission_progress = 0;

@@ -26,7 +26,7 @@ constexpr float kAmountScale = 2.4f;
 
 void buildMissionPanel(ScreenContext& ctx, SceneObject& hud) {
     Scene& s = ctx.scene;
-    SceneObject& plate = panel(s, hud, {{"mission_panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -490}, {900, 170}},
+    SceneObject& plate = panel(s, hud, {{"mission_panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -520}, {900, 170}},
                                         {0.16f, 0.11f, 0.27f, 0.6f}, 60.0f, false, false});
     plate.addComponent<CanvasGroup>();
     auto& panelAnim = plate.addComponent<Animator>();

@@ -10,6 +10,7 @@
 #include "player/LookatAndFollowTarget.h"
 #include "player/particleController.h"
 #include "player/playerController.h"
+#include "progression/progressController.h"
 #include "session/gameController.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ std::vector<Check> required(const particleController& c) {
 
 std::vector<Check> required(const LookatAndFollowTarget& f) { return {{"target", f.target}}; }
 
+std::vector<Check> required(const progressController& c) {
+    return {
+        {"mission_text", c.mission_text},
+        {"amount_label", c.amount_label},
+        {"mission_ui", c.mission_ui},
+        {"mission_timer", c.mission_timer},
+    };
+}
+
 // Collects the empty references of every component of type T in the scene, by object path.
 template <class T>
 int walk(const Scene& scene, std::vector<std::string>& empty) {
@@ -134,6 +144,7 @@ TEST_F(SceneReferencesTest, EveryReferenceTheRulesUseIsConnectedInTheBuiltGame) 
     EXPECT_EQ(walk<particleController>(scene, empty), 1);
     // The game camera's rig and the tutorial set's own camera.
     EXPECT_EQ(walk<LookatAndFollowTarget>(scene, empty), 2);
+    EXPECT_EQ(walk<progressController>(scene, empty), 1);
     std::string list;
     for (const std::string& e : empty) list += "\n  " + e;
     EXPECT_TRUE(empty.empty()) << "empty scene references:" << list;

@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tp;
 
@@ -42,6 +43,28 @@ TEST(Random, SameSeedSameSequence) {
     for (int& v : a) v = Random::range(0, 1000000);
     Random::seed(42);
     for (int v : a) EXPECT_EQ(Random::range(0, 1000000), v);
+}
+
+// A stream repeats with the seed, follows a new seed, differs by salt, and leaves the shared
+// sequence exactly where it was.
+TEST(Random, StreamRepeatsWithTheSeedAndLeavesTheSharedSequenceAlone) {
+    auto draw = [](RandomStream& s) {
+        std::vector<int> out;
+        for (int i = 0; i < 16; ++i) out.push_back(s.range(0, 1000));
+        return out;
+    };
+    Random::seed(11);
+    const uint32_t shared = Random::nextU32();
+    Random::seed(11);
+    RandomStream a(1), b(2);
+    const auto first = draw(a);
+    EXPECT_NE(first, draw(b));
+    EXPECT_EQ(Random::nextU32(), shared);
+    Random::seed(11);
+    EXPECT_EQ(draw(a), first);
+    Random::seed(12);
+    EXPECT_NE(draw(a), first);
+    EXPECT_EQ(a.range(5, 5), 5);
 }
 
 TEST(MathUtil, InterpolationHelpers) {
