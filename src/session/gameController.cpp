@@ -4,7 +4,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
-#include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Prefs.h"
