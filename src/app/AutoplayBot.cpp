@@ -269,7 +269,8 @@ void AutoplayBot::update() {
             runStart_ = Time::time();
         }
         playerController* p = playerController::player;
-        if (p && p->progressbar_active) {
+        // (A get-up bar left up from before is no knock-out: the character can run.)
+        if (p && p->progressbar_active && p->isKnockedOut) {
             // Knocked out: tap the get-up key a few times a second, as a player taps the screen.
             Input::instance().setJoystick(0.0f, 0.0f);
             if (Time::time() >= nextTap_) {
