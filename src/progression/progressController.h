@@ -8,6 +8,7 @@
 //   progressController_unlock.cpp  the unlock schedule through the wardrobe's item lists
 //   progressController_tally.cpp   the game-over screen and the statistics sequence
 //   progressController_missions.cpp  missions: the draw, counting, completion, the tutorial's four
+//                                    fixed missions
 // Saved at once whenever they change: the wallet, the level and the unlock kind. XP inside a
 // level is held in memory only. Main thread only; lives for the whole app on the session
 // object, so its routines survive returns home.

@@ -26,7 +26,7 @@ constexpr float kAmountScale = 2.4f;
 
 void buildMissionPanel(ScreenContext& ctx, SceneObject& hud) {
     Scene& s = ctx.scene;
-    SceneObject& plate = panel(s, hud, {{"mission_panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -520}, {900, 170}},
+    SceneObject& plate = panel(s, hud, {{"mission_panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -520}, {1000, 170}},
                                         {0.16f, 0.11f, 0.27f, 0.6f}, 60.0f, false, false});
     plate.addComponent<CanvasGroup>();
     auto& panelAnim = plate.addComponent<Animator>();
@@ -45,8 +45,8 @@ void buildMissionPanel(ScreenContext& ctx, SceneObject& hud) {
     auto& timerAnim = timer.addComponent<Animator>();
     ScreenClips::addMissionTimerStates(timerAnim);
 
-    Text& text = label(s, plate, {"mission_text", {0, 0.42f}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-360, -10}},
-                       {"", 50, colour::white});
+    Text& text = label(s, plate, {"mission_text", {0, 0.42f}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {-300, -10}},
+                       {"", 42, colour::white});
     Text& amount = label(s, plate, {"amount_label", {0.5f, 0}, {0.5f, 0.42f}, {0.5f, 0.5f}, {-20, 8}, {260, 0}},
                          {"", 40, colour::white});
     amount.transform().setLocalScale(glm::vec3(kAmountScale));
