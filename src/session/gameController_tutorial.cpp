@@ -117,9 +117,10 @@ void gameController::loadTutorial() {
     for (size_t i = 0; i < tut_items.size() && i < 2; ++i) setActive(tut_items[i], true);
     for (SceneObject* o : tut_snoep) setActive(o, false);
     for (SceneObject* o : tut_powerups) setActive(o, false);
-    if (char_obj && tutorial_start_position) char_obj->resetCharTutorial(tutorial_start_position);
-    // resetCharTutorial puts the character in play; it waits for the first step's button.
-    gameActive = false;
+    // The character waits on the start pad, framed by the set's camera, until the first step.
+    if (char_obj && tutorial_start_position)
+        char_obj->transform().setPositionAndRotation(tutorial_start_position->position(),
+                                                     tutorial_start_position->rotation());
     bringBack(tutorial_start_btn);
 }
 
