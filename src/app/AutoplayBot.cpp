@@ -1,7 +1,5 @@
 #include "app/AutoplayBot.h"
 
-#include "platform/animation/Animator.h"
-
 #include "platform/core/Input.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Random.h"
@@ -14,9 +12,12 @@
 #include "actors/AIController.h"
 #include "actors/npcController.h"
 #include "actors/ragDollController.h"
+#include "actors/enemyHumanController.h"
+#include "actors/enemySpawner.h"
 #include "player/playerController.h"
 #include "progression/progressController.h"
 #include "session/gameController.h"
+#include "session/powerupController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,22 @@ bool isHazard(const Collider* c) {
     if (!c) return false;
     const std::string& tag = c->gameObject().tag();
     return tag == "Wall" || tag == "world_collider" || tag == "water";
+}
+// A tree or box still there to break (a broken one keeps its object until it comes back).
+bool standing(const SceneObject& o) {
+    if (const auto* e = o.getComponent<enemyHumanController>()) return e->active;
+    if (const auto* b = o.getComponent<powerupController>()) return b->intact();
+    return true;
+}
+bool facingTarget(const playerController& p, const SceneObject& t) {
+    glm::vec3 d = t.transform().position() - p.transform().position();
+    d.y = 0.0f;
+    return glm::length(d) > 0.01f && glm::dot(glm::normalize(d), p.transform().forward()) > 0.9f;
+}
+bool within(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
 }
 bool poweredUp(const playerController& p, const gameController& g) {
     return p.isCharging || p.whirlwind_active || p.smashing || g.megahead || g.sugarrush_active;
@@ -104,6 +121,69 @@ float AutoplayBot::probe(float yawOffsetDegrees, float length) const {
         hit.collider && hit.collider->gameObject().compareTag("water"))
         return length * 0.5f;
     return length;
+}
+
+bool AutoplayBot::inTutorial() const {
+    const gameController* g = gameController::ggc;
+    return g && !g->tutorial_completed && g->current_menu == "game";
+}
+
+// A card that waits for its button (a tutorial step, a hint, the water panel, the tutorial's
+// start): Return presses it, as a player's key would, a few times a second of real time.
+bool AutoplayBot::pressCardKey() {
+    gameController* g = gameController::ggc;
+    if (!g) return false;
+    bool waiting = g->current_menu == "tutorial" && g->tutorial_start_btn && g->tutorial_start_btn->activeSelf();
+    for (size_t i = 0; i < g->tutorial_steps.size() && !waiting; ++i) {
+        if (i == 7 || i == 10) continue; // the wardrobe help and the pause panel are not in the bot's way
+        const SceneObject* p = g->tutorial_steps[i];
+        waiting = p && p->activeInHierarchy() && (Time::timeScale() == 0.0f || i == 6);
+    }
+    if (!waiting) return false;
+    Input::instance().setJoystick(0.0f, 0.0f);
+    if (Time::realtimeSinceStartup() >= nextCardPress_) {
+        Input::instance().queueKey(Key::Return, true);
+        Input::instance().queueKey(Key::Return, false);
+        nextCardPress_ = Time::realtimeSinceStartup() + 0.5;
+    }
+    return true;
+}
+
+// What the tutorial's step asks for, wherever it lies: candy, then trees, then a power-up box,
+// then the police spawner (the officer comes out when the character runs at it).
+SceneObject* AutoplayBot::tutorialTarget() {
+    gameController* g = gameController::ggc;
+    playerController* p = playerController::player;
+    if (!g || !p || !g->tutorial_scene) return nullptr;
+    if (Time::time() < retargetAt_ && target_ && target_->activeInHierarchy()) return target_;
+    retargetAt_ = Time::time() + 0.4;
+    target_ = nullptr;
+    // Trees need a charge: without sugar for one, candy first.
+    const bool trees = g->tutorial_step == 1 && g->charger >= 10.0f;
+    const char* tag = g->tutorial_step == 2 ? "powerup" : trees ? "enemyBig" : "candy";
+    found_.clear();
+    if (g->tutorial_step >= 3) {
+        spawners_.clear();
+        g->tutorial_scene->getComponentsInChildren(spawners_);
+        // Its trigger volumes: running into one towards the spawner brings the officer.
+        for (enemySpawner* s : spawners_)
+            for (SceneObject* t : s->triggers)
+                if (t) found_.push_back(t);
+    } else {
+        p->scene().findAllWithTag(tag, found_);
+    }
+    const glm::vec3 at = p->transform().position();
+    float best = 1e9f;
+    for (SceneObject* o : found_) {
+        if (!o->activeInHierarchy() || !within(o, g->tutorial_scene) || !standing(*o)) continue;
+        glm::vec3 d = o->transform().position() - at;
+        d.y = 0.0f;
+        const float dist = glm::length(d);
+        if (dist < 0.5f || dist >= best) continue;
+        best = dist;
+        target_ = o;
+    }
+    return target_;
 }
 
 // The nearest candy, breakable thing or standing person ahead (within 60 degrees either side),
@@ -206,16 +286,25 @@ void AutoplayBot::chargeIfWorthIt() {
 void AutoplayBot::steer() {
     const float look = 9.0f;
     const float left = probe(-35.0f, look), ahead = probe(0.0f, look), right = probe(35.0f, look);
-    const bool blocked = ahead < look || left < look || right < look;
+    bool blocked = ahead < look || left < look || right < look;
+    // A tutorial goal close by is gone for even beside a wall, as long as the way to it is clear.
+    if (blocked && inTutorial())
+        if (SceneObject* t = tutorialTarget()) {
+            const float d = glm::distance(t->transform().position(), playerController::player->transform().position());
+            blocked = d > look || ahead < std::min(d, look);
+        }
     if (!blocked) {
         turnDir_ = 0.0f;
-        if (SceneObject* t = pickTarget()) {
+        if (SceneObject* t = inTutorial() ? tutorialTarget() : pickTarget()) {
             // Head for it: turn by the side it lies on, harder the further off it is.
             playerController* p = playerController::player;
             glm::vec3 d = t->transform().position() - p->transform().position();
             d.y = 0.0f;
             const float side = glm::dot(glm::normalize(d), p->transform().right());
-            Input::instance().setJoystick(std::clamp(side * 2.0f, -1.0f, 1.0f), 1.0f);
+            // Far off to one side: turn nearly on the spot rather than circle round it.
+            const float facing = glm::dot(glm::normalize(d), p->transform().forward());
+            const float turn = facing < 0.5f ? (side >= 0.0f ? 1.0f : -1.0f) : std::clamp(side * 2.0f, -1.0f, 1.0f);
+            Input::instance().setJoystick(turn, facing < 0.5f ? 0.2f : 1.0f);
             return;
         }
         if (Time::time() >= wanderUntil_) {
@@ -245,6 +334,7 @@ void AutoplayBot::report(const std::string& cause) {
 void AutoplayBot::update() {
     gameController* g = gameController::ggc;
     if (!g) return;
+    if (pressCardKey()) return;
     if (g->gameActive) {
         if (!inRun_) {
             inRun_ = true;
@@ -252,15 +342,9 @@ void AutoplayBot::update() {
             escapeUntil_ = -1.0;
             forgetHeadway();
         }
-        // The missions help (after the first mission's end) stops time: tap its OK, as a player does.
-        if (SceneObject* help = g->tutorial_steps.size() > 13 ? g->tutorial_steps[13] : nullptr;
-            help && help->activeSelf()) {
-            const Animator* a = help->getComponent<Animator>();
-            if (!a || !a->isPlaying("hide")) g->hideHelpPopup(13);
-            return;
-        }
         playerController* p = playerController::player;
-        if (p && p->progressbar_active) {
+        // (A get-up bar left up from before is no knock-out: the character can run.)
+        if (p && p->progressbar_active && p->isKnockedOut) {
             // Knocked out: tap the get-up key a few times a second, as a player taps the screen.
             Input::instance().setJoystick(0.0f, 0.0f);
             forgetHeadway();
@@ -269,6 +353,15 @@ void AutoplayBot::update() {
                 tapDown_ = !tapDown_;
                 nextTap_ = Time::time() + 0.08;
             }
+            return;
+        }
+        // The tutorial's last step ends only when the officer catches the character: the bot
+        // runs at the spawner and then waits for him, as a new player does.
+        if (inTutorial() && g->tutorial_step >= 3) {
+            if (g->police_active > 0)
+                Input::instance().setJoystick(0.0f, 0.0f);
+            else
+                steer();
             return;
         }
         if (p) watchHeadway(p->transform().position());
@@ -285,12 +378,7 @@ void AutoplayBot::update() {
     }
     if (menuSince_ < 0) menuSince_ = Time::time();
     const double waited = Time::time() - menuSince_;
-    if (g->current_menu == "tutorial" && waited > 1.0) {
-        g->startTutorial(); // a tap starts the tutorial ...
-        g->pauseGame();     // ... and the bot leaves it through the pause panel, as a player may
-        g->quitGame_pause();
-        menuSince_ = Time::time();
-    } else if (g->current_menu == "home" && waited > 1.0 && g->play_btn && g->play_btn->activeInHierarchy()) {
+    if (g->current_menu == "home" && waited > 1.0 && g->play_btn && g->play_btn->activeInHierarchy()) {
         g->uiPlayGame();
         menuSince_ = Time::time();
     } else if (g->current_menu == "game" && !g->last_death.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
 // The bot behind --autoplay: it plays the way a player would, through the same inputs (the
-// on-screen joystick's axes, the play and try-again buttons' operations). From the home screen
+// on-screen joystick's axes, the play and try-again buttons' operations). On a first start it
+// goes through the tutorial with the keys and the stick alone (Return on each card, steering to
+// each step's goal), then plays runs. From the home screen
 // it starts a run, steers around the park away from walls and water, and after a game over
 // lets the statistics sequence play (closing each level-up screen) and tries again. Officers
 // close by are charged when it has a charge or a power, and run from otherwise; knocked out,
@@ -19,6 +21,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class enemySpawner;
 
 namespace tp {
 
@@ -51,11 +55,17 @@ private:
     bool ignored(const SceneObject* o) const;
     void considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best);
     void chargeIfWorthIt();
+    // The tutorial, played as a new player does: the card in front goes on with Return, each
+    // step's goal is steered to (candy, trees, a power-up box, the police spawner).
+    bool pressCardKey();
+    SceneObject* tutorialTarget();
+    bool inTutorial() const;
 
     PhysicsWorld* physics_;
     SceneObject* target_ = nullptr;
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
+    std::vector<::enemySpawner*> spawners_;
     Report report_;
     double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;
@@ -66,6 +76,7 @@ private:
     bool inRun_ = false;
     bool tapDown_ = false;
     double nextTap_ = 0.0;
+    double nextCardPress_ = 0.0; // real time: cards stop the game clock
     DemoSummary summary_;
 
     static constexpr int kHeadwaySamples = 6; // twice a second: the last 2.5 s

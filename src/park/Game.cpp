@@ -247,8 +247,12 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
         return false;
     }
     ggc.char_obj = player;
-    // The police pool lives in the game world, switched off until the wanted level lets them out.
-    makePolicePool(scene, world.gameWorld, ggc, &character->transform());
+    // The police pool has a root of its own beside the two worlds: the tutorial's police step
+    // plays in the menu world. The session switches the root on with the game world and for the
+    // tutorial; the officers stay switched off until the spawners let them out.
+    SceneObject& police = scene.createObject("PolicePool");
+    ggc.police_pool = &police;
+    makePolicePool(scene, &police, ggc, &character->transform());
     rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player, &pgc);

@@ -4,7 +4,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/AppFocus.h"
 #include "platform/core/Automation.h"
-#include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Prefs.h"
@@ -56,8 +55,6 @@ void gameController::update() {
     // A window turned between a phone's shape and a tablet's gets the layout of its new shape.
     if (layoutTablet_ && *layoutTablet_ != IsTablet()) applyControlLayout(current_control_setting);
     pauseOnFocusLoss();
-    // The tutorial set waits for the player: the first tap or key starts the tutorial.
-    if (current_menu == "tutorial" && Input::instance().anyKeyDown()) startTutorial();
 }
 
 // Sent to the background (the window lost focus): a run in play stops behind the pause panel
@@ -90,6 +87,7 @@ void gameController::showHome() {
     setActive(game_wereld, false);
     // A drone out when the world went away would otherwise still count as out at home.
     disableDrone();
+    setPoliceReachable(false);
     setActive(game_character, false);
     setActive(gameui_screen, false);
     setActive(ui_character, true);
@@ -189,11 +187,6 @@ void gameController::hidePopup() {
 
 SceneObject* gameController::helpPanel(int index) const {
     return index >= 0 && index < int(tutorial_steps.size()) ? tutorial_steps[index] : nullptr;
-}
-
-void gameController::hideHelpPopup(int index) {
-    Time::setTimeScale(1.0f);
-    play(helpPanel(index), "hide");
 }
 
 void gameController::expose(FieldTable& t) {

@@ -195,6 +195,11 @@ class gameController : public tp::Component {
     TP_FIELD(int, tutorial_step, 0);
     TP_FIELD(tp::SceneObject*, tutorial_scene, nullptr);
     TP_FIELD(bool, getup_message_shown, false);
+    // Scene content the tutorial set leaves to the builder: the full-screen button that starts
+    // the tutorial (shown with the set), and the root of the police pool, beside both worlds so
+    // the tutorial's police step reaches it; it is on with the game world and in the tutorial.
+    TP_FIELD(tp::SceneObject*, tutorial_start_btn, nullptr);
+    TP_FIELD(tp::SceneObject*, police_pool, nullptr);
     // Not part of the saved state: the cause passed to the last GameOver ("" before any), for
     // the run summary of automated play.
     TP_READONLY(std::string, last_death);
@@ -226,8 +231,6 @@ class gameController : public tp::Component {
     TP_OP(resumeGame);
     void quitGame_pause();
     TP_OP(quitGame_pause);
-    void hideGetUp();
-    TP_OP(hideGetUp);
     void showCustomize();
     TP_OP(showCustomize);
     void hideCustomize();
@@ -244,6 +247,52 @@ class gameController : public tp::Component {
     TP_OP(showObjectives);
     void hidePopup();
     TP_OP(hidePopup);
+
+    // --- the tutorial and the one-time hints (gameController_tutorial.cpp) ---
+    // Steps 0..3 are each opened by help panel tutorial_step (time stopped until its continue
+    // button) and closed by the progression controller's tutorial mission; step 3 ends with the
+    // game-over statistics; panel 4's button finishes the tutorial and saves its key.
+    void loadTutorial();
+    TP_OP(loadTutorial);
+    void startTutorial();
+    TP_OP(startTutorial);
+    void continueTutorial();
+    TP_OP(continueTutorial);
+    void startTutorialStep1();
+    TP_OP(startTutorialStep1);
+    void startTutorialStep2();
+    TP_OP(startTutorialStep2);
+    void startTutorialStep3();
+    TP_OP(startTutorialStep3);
+    void startTutorialStep4();
+    TP_OP(startTutorialStep4);
+    void showTutorialStep();
+    TP_OP(showTutorialStep);
+    void hideTutorialSteps();
+    TP_OP(hideTutorialSteps);
+    tp::Routine completeTutorialStep();
+    TP_OP(completeTutorialStep);
+    void resetTutorial_water();
+    TP_OP(resetTutorial_water);
+    tp::Routine resetTurorial_step();
+    TP_OP(resetTurorial_step);
+    tp::Routine showGetUp();
+    TP_OP(showGetUp);
+    void hideGetUp();
+    TP_OP(hideGetUp);
+    tp::Routine showHeadButt();
+    TP_OP(showHeadButt);
+    void showCapsuleTut();
+    TP_OP(showCapsuleTut);
+    void showMissionsTut();
+    TP_OP(showMissionsTut);
+    void showCustomizeHat();
+    TP_OP(showCustomizeHat);
+    void hideHelpPopup(int popup_id);
+    TP_OP(hideHelpPopup);
+    void hideCustomizeTut();
+    TP_OP(hideCustomizeTut);
+    static constexpr float kTutorialStepDelay = 1.3f;
 
     // --- score, combo, titles, pop-ins ---
     void increaseScore(int amount, glm::vec3 score_pos);
@@ -288,31 +337,12 @@ class gameController : public tp::Component {
     // --- connected by later parts of the game (for now they keep the run consistent) ---
     void resetCharge();
     TP_OP(resetCharge);
-    void loadTutorial();
-    TP_OP(loadTutorial);
     void useActivePowerup();
     TP_OP(useActivePowerup);
     void enablePowerup();
     TP_OP(enablePowerup);
     void disablePowerup();
     TP_OP(disablePowerup);
-    void resetTutorial_water();
-    TP_OP(resetTutorial_water);
-    void hideCustomizeTut();
-    TP_OP(hideCustomizeTut);
-    void hideHelpPopup(int index);
-    TP_OP(hideHelpPopup);
-    void startTutorial();
-    TP_OP(startTutorial);
-    void continueTutorial();
-    TP_OP(continueTutorial);
-    // Tutorial flow (gameController_tutorial.cpp). A tutorial mission done: the next step.
-    tp::Routine completeTutorialStep();
-    TP_OP(completeTutorialStep);
-    // The missions help (panel 13), the first time a mission ends after the tutorial, and on a
-    // skip during it.
-    void showMissionsTut();
-    TP_OP(showMissionsTut);
     // The wardrobe's aspect-ratio fix after the transition brings the home screen back.
     void wardrobeSetAspectRatio();
 
@@ -411,6 +441,13 @@ private:
     void analyticsLevelComplete(const std::string& death);
     void analyticsLevelQuit();
     tp::SceneObject* helpPanel(int index) const;
+    // Tutorial helpers (gameController_tutorial.cpp).
+    void stopTimeForPanel(int index);
+    void resumeTimeAfterPanel(int index);
+    bool panelStopsTime(int index) const;
+    void takeTutorialPoliceBack();
+    void hideTutorialCards();
+    void setPoliceReachable(bool on);
     void resetRunState();
     tp::Routine gameOverCleanup();
     tp::Routine menuRoutine();

@@ -14,14 +14,6 @@
 using namespace tp;
 using namespace session;
 
-void gameController::resetTutorial_water() {
-    play(helpPanel(6), "hide");
-    play(game_ui, "show");
-    play(go_title, "hide");
-    continueTutorial();
-}
-
-void gameController::hideCustomizeTut() { play(helpPanel(7), "hide"); }
 
 void gameController::setScoreTitleY(float y) {
     if (auto* r = score_pos->getComponent<RectTransform>()) r->setLocalPosition({0.0f, y});

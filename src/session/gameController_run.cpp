@@ -1,5 +1,5 @@
 // The run lifecycle: the way into a run, the reset, game over, the escape offer, try again,
-// quit, pause and resume; and the tutorial's entry.
+// quit, pause and resume.
 #include "session/gameController.h"
 
 #include "platform/animation/Animator.h"
@@ -25,6 +25,7 @@ void gameController::startGame() {
     setCameras(false);
     setActive(tutorial_scene, false);
     setActive(tutc, false);
+    setPoliceReachable(true);
     if (auto colour = helmetColor())
         for (auto& m : helmen_mats)
             if (m) m->setColor("_BaseColor", *colour);
@@ -217,80 +218,14 @@ void gameController::quitGame_pause() {
     play(settings_icon, "hide");
     play(helpPanel(10), "hide");
     if (char_obj && char_obj->isKnockedOut) hideGetUp();
-    if (!tutorial_completed) tutorial_completed = true; // for this app run only: the key stays unset
+    if (!tutorial_completed) {
+        tutorial_completed = true; // for this app run only: the key stays unset
+        // No tutorial card may stay up over the home screen and the runs that follow.
+        hideTutorialCards();
+    }
     if (char_obj) setActive(char_obj->progressbar, false);
     fadeMusic(MusicTrack::Game, false);
     if (auto* pgc = progressController::pgc) pgc->endMissions();
     analyticsLevelQuit();
-    quitGame();
-}
-
-void gameController::hideGetUp() {
-    Time::setTimeScale(1.0f);
-    play(helpPanel(5), "hide");
-}
-
-void gameController::loadTutorial() {
-    setActive(tutc, true);
-    setActive(tutorial_scene, true);
-    setActive(ui_cam, false);
-    setActive(game_character, true);
-    setActive(ui_character, false);
-    setActive(home_screen, false);
-    setActive(menu_screen, false);
-    setActive(play_btn, false);
-    setActive(menu_wereld, true);
-    setActive(game_wereld, false);
-    current_menu = "tutorial";
-    candy_stack = 0.0f;
-    if (head_scale) head_scale->setLocalScale(glm::vec3(1.0f));
-    for (size_t i = 0; i < tut_items.size() && i < 2; ++i) setActive(tut_items[i], true);
-    for (SceneObject* o : tut_snoep) setActive(o, false);
-    for (SceneObject* o : tut_powerups) setActive(o, false);
-}
-
-void gameController::startTutorial() {
-    resetRunState();
-    if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
-    setActive(Drone, false);
-    drone_active = false;
-    setActive(tutc, false);
-    for (size_t i = 0; i < politie.size(); ++i) {
-        setActive(politie[i], false);
-        if (i < politie_active.size()) politie_active[i] = false;
-    }
-    fadeMusic(MusicTrack::Game, true);
-    if (auto* pgc = progressController::pgc) pgc->resetStats();
-    score_banner_index = 0;
-    for (SceneObject* b : score_banners) setActive(b, false);
-    resetCharge();
-    tutorial_step = 0;
-    for (SceneObject* o : tut_snoep) setActive(o, false);
-    for (SceneObject* o : tut_powerups) setActive(o, false);
-    for (SceneObject* p : tutorial_steps) setActive(p, false);
-    setActive(helpPanel(tutorial_step), true);
-    play(helpPanel(tutorial_step), "show");
-    setActive(go_btns, false);
-    setActive(go_screen, false);
-    current_menu = "game";
-}
-
-void gameController::continueTutorial() {
-    Time::setTimeScale(1.0f);
-    if (tutorial_step == 0) {
-        // First step: the run starts in the tutorial set; later steps arrive with the missions.
-        setActive(gameui_screen, true);
-        if (char_obj) play(char_obj->game_controls, "show");
-        for (Animator* star : wanted_stars) play(star, "default");
-        play(helpPanel(0), "hide");
-        if (char_obj) char_obj->resetChar(tutorial_start_position);
-        if (auto* pgc = progressController::pgc) pgc->getTutorialMission();
-        return;
-    }
-    if (tutorial_step < 4) return;
-    play(helpPanel(4), "hide");
-    tutorial_completed = true;
-    fadeMusic(MusicTrack::Game, false);
-    Prefs::instance().setInt(prefKeys::tutorial_completed, 1);
     quitGame();
 }

@@ -220,6 +220,13 @@ Routine gameController::showPowerup() {
         setPowerupImage(powerup_index);
         if (soundController::sc) soundController::sc->playSound("powerup_bling", playerPosition());
     }
+    // A second box broken during this roll may have started its power-up meanwhile: landing now
+    // would replace the running timer on the button with "activate", and the power-up would
+    // never end (in the tutorial's power-up step, the step could never be done).
+    if (powerup_active) {
+        setPowerupImage(activePowerup);
+        co_return;
+    }
     // Triple score only comes from the hat on slot 0: a roll on it gives turbo.
     if (powerup_index == kTripleScoreSlot) powerup_index = 3;
     if (inTutorialPowerupStep()) powerup_index = 6;

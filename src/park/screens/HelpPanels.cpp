@@ -22,12 +22,14 @@ struct HelpText {
     const char* body;
 };
 
+// The step panels go in the order of the steps they open: candy (no charge yet), the charge
+// into trees, the power-up box, the police, and the end.
 const std::array<HelpText, 14> kHelp{{
-    {"STEER!", "Drag the stick to run\nand turn around the park."},
-    {"CANDY!", "Eat candy to fill your\nsugar meter."},
-    {"POWER-UP!", "Smash the box and tap\nthe power-up button."},
-    {"CHARGE!", "Tap CHARGE to head-butt\nwhatever is in front of you."},
-    {"POLICE!", "Careful, the police are\nafter you. Charge them!"},
+    {"STEER!", "Drag the stick to run around.\nCollect 3 candy!"},
+    {"CHARGE!", "Candy fills your sugar meter.\nTap CHARGE and head-butt\n5 trees!"},
+    {"POWER-UP!", "Smash a box with a marker\nover it and use the\npower-up inside!"},
+    {"POLICE!", "Smashing things makes the\npolice come after you.\nDon't get caught!"},
+    {"WELL DONE!", "You know it all now.\nTime to smash the park!"},
     {"KNOCKED OUT!", "Tap fast to fill the bar\nand stand up again."},
     {"SPLASH!", "You fell in the water.\nStay on the grass!"},
     {"WARDROBE", "Spend candy on hats and\nclothes. Hats give powers!"},
@@ -38,6 +40,8 @@ const std::array<HelpText, 14> kHelp{{
     {"CAPSULE!", "Break the capsule for\na big bonus."},
     {"MISSIONS", "Finish missions during\na run for extra XP."},
 }};
+
+constexpr int kStepPanels = 5;
 
 SceneObject& helpPanel(ScreenContext& ctx, SceneObject& canvas, int index, float height) {
     Scene& s = ctx.scene;
@@ -60,6 +64,23 @@ Button& panelButton(ScreenContext& ctx, SceneObject& panelRoot, const std::strin
     return button(ctx.scene, card, {{name, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {x, 0}, {width, 140}}, text, colour, 64});
 }
 
+// A tap anywhere over the tutorial set starts it: a full-screen button under a bobbing prompt.
+void buildTutorialStart(ScreenContext& ctx, SceneObject& canvas) {
+    Scene& s = ctx.scene;
+    SceneObject& root = layer(s, canvas, "tutorial_start_btn");
+    auto& hit = root.addComponent<VectorImage>();
+    hit.color = {0.0f, 0.0f, 0.0f, 0.0f};
+    Button& tap = root.addComponent<Button>();
+    onClick(tap, ctx.actions.startTutorial);
+    onKeys(tap, {Key::Return, Key::Space});
+    SceneObject& prompt = panel(s, root, {{"prompt", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420}, {760, 150}},
+                                          colour::orange, 48.0f, true, false});
+    prompt.getComponent<VectorImage>()->raycastTarget = false;
+    label(s, prompt, {"TAP TO START!", 72});
+    root.setActive(false);
+    ctx.ggc.tutorial_start_btn = &root;
+}
+
 } // namespace
 
 void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
@@ -67,7 +88,7 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
     const ScreenActions& a = ctx.actions;
     g.tutorial_steps.clear();
     for (int i = 0; i < int(kHelp.size()); ++i) {
-        const bool withButton = i >= 5 && i != 10;
+        const bool withButton = i != 10;
         SceneObject* root = nullptr;
         if (i == 10) {
             // The pause panel dims the game behind it.
@@ -97,6 +118,10 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
             onKeys(b, {Key::Return});
             return b;
         };
+        // Return only: the step panels come up in the middle of play, where Space is the half
+        // turn and its release would turn the character as the panel closes.
+        if (i < kStepPanels)
+            onClick(cardButton("continue_btn", i == kStepPanels - 1 ? "FINISH!" : "GO!"), a.continueTutorial);
         if (i == 5) onClick(cardButton("stand_up_btn", "GOT IT!"), a.hideGetUp);
         if (i == 6 && a.callSession)
             cardButton("retry_btn", "TRY AGAIN").addOnClick([cb = a.callSession] {
@@ -109,4 +134,5 @@ void buildHelpPanels(ScreenContext& ctx, SceneObject& canvas) {
         root->setActive(false);
         g.tutorial_steps.push_back(root);
     }
+    buildTutorialStart(ctx, canvas);
 }

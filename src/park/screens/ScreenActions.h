@@ -15,6 +15,8 @@ struct ScreenActions {
     // Session controller (ggc).
     Action uiPlayGame, showCustomize, showHighScores, showSettings, showShop, showCredits, showObjectives,
         hidePopup, tryAgain, quitGame, pauseGame, resumeGame, quitGame_pause, hideGetUp, useActivePowerup;
+    // The tutorial: the tap that starts it, and the continue button of the step panels 0 to 4.
+    Action startTutorial, continueTutorial;
     // Rewarded videos (adc): the escape button's video and the shop's candy video.
     Action ShowEscapeVideo, ShowRewardedVideo;
     // Help panels closed by their own button (the panel's index).

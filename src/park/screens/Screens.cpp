@@ -45,6 +45,8 @@ ScreenActions ScreenActions::of(gameController& ggc, playerController& player) {
     a.resumeGame = [g] { g->resumeGame(); };
     a.quitGame_pause = [g] { g->quitGame_pause(); };
     a.hideGetUp = [g] { g->hideGetUp(); };
+    a.startTutorial = [g] { g->startTutorial(); };
+    a.continueTutorial = [g] { g->continueTutorial(); };
     a.ShowEscapeVideo = [] {
         if (adsController::adc) adsController::adc->ShowEscapeVideo();
     };

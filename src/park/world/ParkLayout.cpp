@@ -172,9 +172,10 @@ void checkStartPoint(const DataField& pos, const ParkPose& p, const ParkLayout& 
     if (p.position.y < 0.0f || p.position.y > 5.0f) pos.fail("height must lie in 0..5");
 }
 
-std::vector<ParkPose> poses(const DataField& list, const ParkLayout& park, bool onGround, size_t minimum) {
+std::vector<ParkPose> poses(const DataField& list, const ParkLayout& park, bool onGround, size_t minimum,
+                            bool required = true) {
     std::vector<ParkPose> out;
-    for (const DataField& f : list.list()) {
+    for (const DataField& f : list.list(required)) {
         out.push_back(pose(f));
         if (onGround) checkStartPoint(f["pos"], out.back(), park);
     }
@@ -327,6 +328,18 @@ void readViews(DataField root, ParkLayout& park) {
     const glm::vec2 d = glm::abs(flat(park.tutorialStart.position) - park.tutorialCenter);
     if (start.present() && (d.x > park.tutorialSize.x * 0.5f || d.y > park.tutorialSize.y * 0.5f))
         start["pos"].fail("lies outside the tutorial area");
+    // A layout without the tutorial's content still loads (a set without props); what is given
+    // must be enough for the steps to be done.
+    park.tutorialFirstCandy = poses(tut["candy_first"], park, true, 1, false);
+    park.tutorialCandy = poses(tut["candy"], park, true, ParkLayout::kTutorialCandyMinimum, false);
+    park.tutorialTrees = poses(tut["trees"], park, true, 5, false);
+    park.tutorialPowerups = poses(tut["powerups"], park, true, 1, false);
+    const DataField spawner = tut["police_spawner"];
+    park.tutorialPoliceSpawner = pose(spawner);
+    park.hasTutorialPoliceSpawner = spawner.present();
+    checkStartPoint(spawner["pos"], park.tutorialPoliceSpawner, park);
+    park.tutorialHintTriggers = poses(tut["hint_triggers"], park, true, 0, false);
+    park.tutorialItems = poses(tut["items"], park, true, 2, false);
 }
 
 } // namespace

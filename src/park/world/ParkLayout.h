@@ -151,10 +151,23 @@ struct ParkLayout {
     glm::vec3 menuCameraTarget{0.0f, 1.2f, 0.0f};
     ParkPose menuCharacter;
 
-    // The tutorial set: a small area of the park and the character's place in it.
+    // The tutorial set: a small area of the park, the character's place in it and what the
+    // steps put there (ggc.tut_snoep_step1, tut_snoep, the trees of the second step,
+    // tut_powerups, the police spawner of the last step, the head-butt hint's triggers and
+    // the two props of tut_items).
     glm::vec2 tutorialCenter{0.0f};
     glm::vec2 tutorialSize{16.0f};
     ParkPose tutorialStart;
+    std::vector<ParkPose> tutorialFirstCandy;
+    std::vector<ParkPose> tutorialCandy;
+    std::vector<ParkPose> tutorialTrees;
+    std::vector<ParkPose> tutorialPowerups;
+    ParkPose tutorialPoliceSpawner;
+    bool hasTutorialPoliceSpawner = false;
+    std::vector<ParkPose> tutorialHintTriggers;
+    std::vector<ParkPose> tutorialItems;
+    // The first step shows tutorial candy 14 to 16 besides its own.
+    static constexpr size_t kTutorialCandyMinimum = 17;
 
     // Whether a ground point lies in the pond (with a margin beyond its rim).
     bool inPond(glm::vec2 p, float margin = 0.0f) const;

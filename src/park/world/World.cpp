@@ -4,6 +4,7 @@
 #include "park/world/ParkBuild.h"
 #include "park/world/ParkDecor.h"
 #include "park/world/ParkGround.h"
+#include "park/world/TutorialSet.h"
 #include "park/world/WarningMarker.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/Navigation.h"
@@ -109,41 +110,6 @@ SceneObject& buildMenuDressing(Scene& scene, const ParkLayout& park, ParkMateria
     return menu;
 }
 
-// The tutorial's corner of the park: flags at the corners of its area and a start pad.
-SceneObject& buildTutorialSet(Scene& scene, const ParkLayout& park, ParkMaterials& mats, Transform*& start) {
-    SceneObject& set = scene.createObject("TutorialSet");
-    set.transform().setPosition({park.tutorialCenter.x, 0.0f, park.tutorialCenter.y});
-    const glm::vec2 h = park.tutorialSize * 0.5f;
-    auto pole = mats.get("flag_pole", {0.95f, 0.95f, 0.95f, 1.0f});
-    auto flag = mats.get("flag", {1.0f, 0.35f, 0.5f, 1.0f});
-    for (glm::vec2 corner : {glm::vec2(-h.x, -h.y), glm::vec2(h.x, -h.y), glm::vec2(h.x, h.y), glm::vec2(-h.x, h.y)}) {
-        visual(scene, set, "Pole", parkbuild::unitCylinder(), pole, {corner.x, 1.1f, corner.y}, glm::vec3(0.0f),
-               {0.1f, 2.2f, 0.1f});
-        visual(scene, set, "Flag", parkbuild::unitBox(), flag, {corner.x + 0.35f, 1.95f, corner.y}, glm::vec3(0.0f),
-               {0.7f, 0.4f, 0.04f});
-    }
-    const ParkPose& s = park.tutorialStart;
-    SceneObject& startObj = parkbuild::placed(scene, &set, "TutorialStart", s.position, s.yaw);
-    visual(scene, startObj, "Pad", MeshFactory::cylinder(1.0f, 0.04f, 18), mats.get("start_pad", {1.0f, 1.0f, 1.0f, 1.0f}),
-           {0.0f, 0.06f, 0.0f});
-    start = &startObj.transform();
-    StaticBatcher::combine(set);
-    set.setActive(false);
-    return set;
-}
-
-// An arrow hovering over the tutorial's start, shown until the tutorial begins.
-SceneObject& buildTutorialSetup(Scene& scene, const ParkLayout& park, ParkMaterials& mats) {
-    SceneObject& o = parkbuild::placed(scene, nullptr, "TutorialSetup", park.tutorialStart.position, 0.0f);
-    auto arrow = mats.get("tutorial_arrow", {1.0f, 0.85f, 0.1f, 1.0f});
-    visual(scene, o, "Shaft", parkbuild::unitBox(), arrow, {0.0f, 4.1f, 0.0f}, glm::vec3(0.0f), {0.3f, 0.9f, 0.3f});
-    visual(scene, o, "Tip", parkbuild::unitCone(), arrow, {0.0f, 3.35f, 0.0f}, {180.0f, 0.0f, 0.0f},
-           {0.8f, 0.6f, 0.8f});
-    StaticBatcher::combine(o);
-    o.setActive(false);
-    return o;
-}
-
 void wireCameras(Scene& scene, gameController& ggc, const ParkLayout& park, const std::vector<Transform*>& starts) {
     SceneObject& rig = scene.createObject("Cameras");
     Camera& menu = camera(scene, rig, "MenuCamera", park.menuCameraPosition, park.menuCameraTarget);
@@ -225,8 +191,7 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
     ggc.sugarrush_particles = w.player.sugarRushParticles;
     ggc.helmen_mats = {w.player.helmet};
 
-    ggc.tutorial_scene = &buildTutorialSet(scene, park, mats, ggc.tutorial_start_position);
-    ggc.tutc = &buildTutorialSetup(scene, park, mats);
+    buildTutorialSet(scene, ggc, park, mats, w.player.object ? &w.player.object->transform() : nullptr);
 
     bakeNavigation(scene, opt, w);
     return w;

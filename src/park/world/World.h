@@ -25,8 +25,8 @@
 //   "Player"        ggc.game_character, at start point 0 (outside both worlds: the tutorial
 //                   plays it in the menu world)
 //   "UiCharacter"   ggc.ui_character, on the podium facing the menu camera
-//   "TutorialSet"   ggc.tutorial_scene (inactive), with ggc.tutorial_start_position
-//   "TutorialSetup" ggc.tutc (inactive)
+//   "TutorialSet"   ggc.tutorial_scene (inactive) with its content, and "TutorialSetup"
+//                   ggc.tutc (inactive): see TutorialSet.h
 // Both worlds start active; the session controller's first frame picks what is shown.
 // Main thread only; call once per scene, with the PhysicsWorld (and Navigation, for the bake)
 // already on the scene.

@@ -142,7 +142,8 @@ TEST_F(SceneReferencesTest, EveryReferenceTheRulesUseIsConnectedInTheBuiltGame) 
     EXPECT_EQ(walk<gameController>(scene, empty), 1);
     EXPECT_EQ(walk<playerController>(scene, empty), 1);
     EXPECT_EQ(walk<particleController>(scene, empty), 1);
-    EXPECT_EQ(walk<LookatAndFollowTarget>(scene, empty), 1);
+    // The game camera's rig and the tutorial set's own camera.
+    EXPECT_EQ(walk<LookatAndFollowTarget>(scene, empty), 2);
     EXPECT_EQ(walk<progressController>(scene, empty), 1);
     std::string list;
     for (const std::string& e : empty) list += "\n  " + e;

@@ -51,6 +51,8 @@ ScreenActions recorder(std::vector<std::string>& log) {
     a.resumeGame = rec("resumeGame");
     a.quitGame_pause = rec("quitGame_pause");
     a.hideGetUp = rec("hideGetUp");
+    a.startTutorial = rec("startTutorial");
+    a.continueTutorial = rec("continueTutorial");
     a.ShowEscapeVideo = rec("ShowEscapeVideo");
     a.ShowRewardedVideo = rec("ShowRewardedVideo");
     a.useActivePowerup = rec("useActivePowerup");
@@ -436,6 +438,10 @@ TEST_F(ButtonBindings, EveryButtonIsPressedByItsConsolePathAndReachesItsOperatio
         {"GameCanvas/controls/arrow_container/arrow_left", {"moveLeft", "stopMoveLeft"}},
         {"GameCanvas/controls/charge_btn", {"chargePlayerInput"}},
         {"GameCanvas/controls/charge_attack_btn", {"chargePlayerInput"}},
+        {"HelpCanvas/tutorial_start_btn", {"startTutorial"}},
+        {"HelpCanvas/help_0/card/continue_btn", {"continueTutorial"}},
+        {"HelpCanvas/help_3/card/continue_btn", {"continueTutorial"}},
+        {"HelpCanvas/help_4/card/continue_btn", {"continueTutorial"}},
         {"HelpCanvas/help_5/card/stand_up_btn", {"hideGetUp"}},
         {"HelpCanvas/help_6/card/retry_btn", {"call(resetTutorial_water)"}},
         {"HelpCanvas/help_7/card/ok_btn", {"call(hideCustomizeTut)"}},
