@@ -5,6 +5,7 @@
 #include "actors/PolicePrefab.h"
 #include "actors/enemyHumanController.h"
 #include "customize/WardrobeCatalogue.h"
+#include "customize/customizeController.h"
 #include "highscores/highScoreController.h"
 #include "park/Wardrobe.h"
 #include "park/screens/Screens.h"
@@ -189,7 +190,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     gameController& ggc = session.addComponent<gameController>();
     progressController& pgc = session.addComponent<progressController>();
     session.addComponent<adsController>();
-    buildWardrobe(scene, session, catalogue);
+    customizeController& cc = buildWardrobe(scene, session, catalogue);
+    ggc.cc = &cc;
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -235,6 +237,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player, &pgc);
+    buildWardrobeScreen(scene, ggc, cc);
     // Seesaws, jump pads, rings, stunt arches and capsules; edge markers for the marked places.
     if (world.gameWorld) makeTargetMarkers(scene, ggc, placeStuntProps(scene, *world.gameWorld, layout.stunts));
     // The escape offer's countdown and the power-up button's clips report through this.
