@@ -66,14 +66,10 @@ void customizeController::SetItemStats(int item_id, const std::string& name, con
         }
     } else if (grid == wardrobe::kHats) {
         if (mat) hats_mat = mat;
-        // The previewed hat decides the hair as it would when worn (one rule for both).
-        const unlockItem* hat = itemAt(grid, item_id);
-        unlockItem preview;
-        if (!hat) {
-            preview.changeHair = hair_id;
-            hat = &preview;
-        }
-        applyHairUnder(hat, equipedId(wardrobe::kHair));
+        // The previewed hat decides the hair as it would when worn: one rule for both, the
+        // hat's own changeHair (hair_id) and no_hair.
+        (void)hair_id;
+        applyHairUnder(itemAt(grid, item_id), equipedId(wardrobe::kHair));
     }
     if (mat_type == "hair" && mat) hair_mat = mat;
     if (mat_type == "mustache" && mat) mustache_mat = mat;

@@ -74,8 +74,8 @@ void addTileStates(Animator& a) {
     for (const Look& l : looks) {
         auto c = clip(l.state);
         c->color("face", "color", {{0.0f, l.face}});
-        c->active("lock", {{0.0f, l.lock}});
-        c->active("new", {{0.0f, l.fresh}});
+        c->active("face/lock", {{0.0f, l.lock}});
+        c->active("face/new", {{0.0f, l.fresh}});
         if (l.pop)
             c->scale("", {{0.0f, glm::vec3(1.0f)}, {0.08f, glm::vec3(1.1f)}, {0.18f, glm::vec3(1.0f)}});
         else
@@ -114,7 +114,7 @@ void buildTile(Scene& scene, SceneObject& container, const WardrobeItemDef& d, i
     const int col = d.id % kColumns, row = d.id / kColumns;
     Button& b = button(scene, container,
                        {{d.name, {0, 1}, {0, 1}, {0.5f, 0.5f},
-                         {kStep * 0.5f + kStep * float(col) + 12.0f, -kStep * 0.5f - kStep * float(row)}, {kTile, kTile}},
+                         {kStep * 0.5f + kStep * float(col) + 20.0f, -kStep * 0.5f - kStep * float(row)}, {kTile, kTile}},
                         "", colour::cream, 30.0f});
     SceneObject& o = b.gameObject();
     SceneObject& face = *o.findChild("face");
@@ -263,7 +263,7 @@ void buildWardrobeScreen(Scene& s, gameController& ggc, customizeController& cc)
     Button& equip = button(s, panelObject, {{"equip_btn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {270, 140}}, "EQUIP", colour::green, 46});
     addFaceStates(equip.gameObject().addComponent<Animator>(), {{"spawn", colour::green}, {"pressed", colour::teal}});
     equip.addOnClick([&cc] { cc.equipItem(); });
-    cc.equip_label = equip.gameObject().getComponentInChildren<Text>();
+    cc.equip_label = equip.gameObject().getComponentInChildren<Text>(true);
     Button& buy = button(s, panelObject, {{"buy_btn", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {270, 140}}, "", colour::pink, 46});
     addFaceStates(buy.gameObject().addComponent<Animator>(),
                   {{"show_unlock", colour::pink}, {"unlock_disabled", colour::grey}, {"unlock_pressed", colour::orange}});
@@ -316,15 +316,17 @@ void buildWardrobeScreen(Scene& s, gameController& ggc, customizeController& cc)
         view.setActive(g == 0);
     }
 
-    // The popup for a hat found in the park.
-    SceneObject& popup = panel(s, screen, {{"unlock_popup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 200}, {700, 600}}, colour::cream, 56.0f, true, true});
+    // The popup for a hat found in the park: over everything (it comes up during a run), it
+    // shows, holds and floats away by itself, catching no taps.
+    SceneObject* overlay = ggc.quit_btn ? ggc.quit_btn->parent() : nullptr;
+    SceneObject& popupParent = overlay ? *overlay : screen;
+    SceneObject& popup = panel(s, popupParent, {{"unlock_popup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {640, 480}}, colour::cream, 56.0f, true, true});
+    if (auto* back = popup.getComponent<VectorImage>()) back->raycastTarget = false;
     Animator& popupLooks = animated(popup);
-    popupLooks.addState({"show_unlock", UiClips::get("show")});
-    dismissable(popupLooks);
-    cc.unlock_popup_image = &picture(s, popup, {"image", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {260, 260}}, Sprite{});
-    cc.unlock_popup_text = &label(s, popup, {"text", {0, 0}, {1, 0}, {0.5f, 0}, {0, 170}, {-60, 150}}, {"", 56, colour::yellow});
-    Button& ok = button(s, popup, {{"ok_btn", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {260, 110}}, "OK!", colour::green, 48});
-    ok.addOnClick([&popupLooks] { popupLooks.play("hide"); });
+    popupLooks.addState({"show_unlock", UiClips::get("showOut")});
+    cc.unlock_popup_image = &picture(s, popup, {"image", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -30}, {260, 260}}, Sprite{});
+    cc.unlock_popup_text = &label(s, popup, {"text", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-60, 160}}, {"", 64, colour::yellow});
+    cc.unlock_popup_text->raycastTarget = false;
     cc.unlock_popup = &popup;
     popup.setActive(false);
 
