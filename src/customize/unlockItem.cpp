@@ -106,8 +106,11 @@ void unlockItem::selectBtn() {
     const bool owned = isOwned();
     glm::vec4 colour = cc->clothColor(1);
     if (colorable && owned && !colors.empty()) {
+        const int index = cc->colorIndexOf(*this);
         cc->showColors(item_id);
-        colour = colors[size_t(cc->colorIndexOf(*this))];
+        colour = colors[size_t(index)];
+        // The row shows which colour the item wears, also when the wardrobe opens on it.
+        cc->setActiveSwatch(index);
     } else {
         cc->hideColors();
     }
