@@ -4,6 +4,7 @@
 #include "customize/customizeController.h"
 #include "customize/unlockItem.h"
 #include "park/screens/ItemIcons.h"
+#include "park/world/CharacterLook.h"
 #include "platform/core/Scene.h"
 
 using namespace tp;
@@ -59,4 +60,12 @@ customizeController& buildWardrobe(Scene& scene, SceneObject& parent, const Ward
     }
     cc.buildLists();
     return cc;
+}
+
+void fitWardrobeLook(customizeController& cc, const CharacterLook& look, const CharacterOutfit& preview,
+                     const CharacterOutfit& game) {
+    (void)cc;
+    (void)look;
+    (void)preview;
+    (void)game;
 }
