@@ -25,7 +25,12 @@ std::shared_ptr<Material> itemMaterial(const std::string& name, const WardrobeIt
     return m;
 }
 
-std::string named(const char* prefix, const std::string& itemName) { return std::string(prefix) + "_" + itemName; }
+// "hat_TOP_HAT": item names have no '_', and a name without spaces is one word on the console.
+std::string named(const char* prefix, std::string itemName) {
+    for (char& c : itemName)
+        if (c == ' ') c = '_';
+    return std::string(prefix) + "_" + itemName;
+}
 
 void paintLayers(const WardrobeCatalogue& cat, CharacterLook& l) {
     using characterTextures::paintItem;

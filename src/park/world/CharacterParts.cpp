@@ -112,6 +112,13 @@ void band(Kit& k, float radius, float y, vec4 colour, float thickness = 0.6f) {
     k.add(ring(), {0.0f, y, -0.02f}, {radius * 2.0f, thickness, radius * 2.0f}, vec3(0.0f), colour);
 }
 
+// A stripe running over a crown() of that height and size from the brow to the nape, at x.
+void stripeOver(Kit& k, float x, float height, float size, vec4 colour) {
+    const float r = 0.5f * size * 1.02f;
+    const float inset = std::sqrt(std::max(r * r - x * x, 0.0f)) / r;
+    k.add(ring(), {x, 0.58f, -0.02f}, {2.0f * r * height * inset, 0.3f, 2.0f * r * inset}, {-12.0f, 0.0f, 90.0f}, colour);
+}
+
 using HatDesign = void (*)(Kit&);
 struct Hat {
     const char* name;
@@ -128,7 +135,7 @@ const Hat kHats[] = {
     {"BEANIE",
      [](Kit& k) {
          k.add(dome(), {0.0f, 0.52f, -0.02f}, {1.1f, 1.05f, 1.1f}, {-6.0f, 0.0f, 0.0f});
-         band(k, 0.54f, 0.56f, grey(0.82f), 1.2f);
+         band(k, 0.5f, 0.56f, grey(0.82f), 1.0f);
          k.add(ball(), {0.0f, 1.12f, -0.1f}, vec3(0.24f), vec3(0.0f), grey(0.9f));
      }},
     {"CANDY HAT",
@@ -142,10 +149,10 @@ const Hat kHats[] = {
      }},
     {"COWBOY",
      [](Kit& k) {
-         brim(k, 0.78f, grey(0.85f), 0.74f);
-         k.add(drum(), {0.0f, 0.9f, -0.02f}, {0.62f, 0.34f, 0.66f});
-         k.add(cube(), {0.0f, 1.07f, -0.02f}, {0.12f, 0.04f, 0.5f}, vec3(0.0f), grey(0.75f)); // the dent
-         band(k, 0.32f, 0.79f, rgb(0x5A3A22), 0.5f);
+         brim(k, 0.86f, grey(0.85f), 0.8f);
+         k.add(drum(), {0.0f, 0.96f, -0.02f}, {0.92f, 0.34f, 0.98f});
+         k.add(cube(), {0.0f, 1.13f, -0.02f}, {0.14f, 0.04f, 0.6f}, vec3(0.0f), grey(0.75f)); // the dent
+         band(k, 0.47f, 0.85f, rgb(0x5A3A22), 0.5f);
      }},
     {"SPRING",
      [](Kit& k) {
@@ -157,8 +164,7 @@ const Hat kHats[] = {
     {"RACING",
      [](Kit& k) {
          crown(k, 0.8f);
-         for (float x : {-0.1f, 0.1f})
-             k.add(cube(), {x, 0.88f, 0.02f}, {0.07f, 0.5f, 0.95f}, {-12.0f, 0.0f, 0.0f}, grey(0.25f));
+         for (float x : {-0.1f, 0.1f}) stripeOver(k, x, 0.8f, 1.06f, grey(0.25f));
          visor(k, grey(0.25f), 0.45f);
      }},
     {"POLICE",
@@ -292,11 +298,10 @@ const Hat kHats[] = {
     {"HELMET",
      [](Kit& k) {
          crown(k, 0.95f, kWhite, 1.14f);
-         for (float x : {-0.2f, 0.0f, 0.2f})
-             k.add(cube(), {x, 0.95f, 0.0f}, {0.06f, 0.42f, 0.9f}, {-12.0f, 0.0f, 0.0f}, grey(0.3f)); // vents
+         for (float x : {-0.2f, 0.0f, 0.2f}) stripeOver(k, x, 0.95f, 1.14f, grey(0.3f)); // vents
          visor(k, grey(0.3f), 0.22f);
          for (float s : {-1.0f, 1.0f})
-             k.add(cube(), {0.47f * s, 0.3f, 0.15f}, {0.03f, 0.45f, 0.04f}, {-25.0f, 0.0f, 0.0f}, grey(0.25f)); // straps
+             k.add(cube(), {0.5f * s, 0.42f, 0.12f}, {0.03f, 0.26f, 0.04f}, {-25.0f, 0.0f, 0.0f}, grey(0.25f)); // straps
      }},
     {"SWEET TOOTH",
      [](Kit& k) {
