@@ -35,6 +35,7 @@ void undress(Mannequin& m, const CharacterLook& look) {
     for (auto* list : {&m.worn.hats, &m.worn.hair, &m.worn.mustaches, &m.worn.extras})
         for (SceneObject* o : *list) o->setActive(false);
     m.worn.hairContainer->setActive(true);
+    m.body.helmetObject->setActive(true);
     if (m.worn.hair.size() > 1) {
         m.worn.hair[1]->setActive(true);
         m.worn.hair[1]->getComponent<MeshRenderer>()->setMesh(look.hair[1].variants[0]);
@@ -149,6 +150,9 @@ int runWardrobeDemo(RenderSystem& render, const std::string& catalogueFile, cons
             const size_t i = size_t(&m - line.data()) + 1;
             m.worn.mustaches[i]->setActive(true);
         });
+    // Closer: the gender is in the body's shape.
+    camObj.transform().setPosition({0.0f, 1.2f, 8.5f});
+    camObj.transform().lookAt({0.0f, 0.9f, 0.0f});
     if (!rc)
         rc = page("gender", 6, [&](Mannequin& m, const CharacterLook& l) {
             const size_t i = size_t(&m - line.data());

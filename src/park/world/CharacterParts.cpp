@@ -537,8 +537,8 @@ const Extra kExtras[kFacePaintExtras] = {
     {"TIGER",
      [](Kit& k) {
          for (float s : {-1.0f, 1.0f}) {
-             k.add(spike(), onSkull(48.0f, 50.0f * s, 0.06f), {0.24f, 0.24f, 0.1f}, {0.0f, 0.0f, -38.0f * s}, rgb(0xFF8A1F));
-             k.add(spike(), onSkull(48.0f, 50.0f * s, 0.09f) + vec3(0.0f, 0.0f, 0.02f), {0.12f, 0.14f, 0.05f},
+             k.add(spike(), onSkull(40.0f, 55.0f * s, 0.14f), {0.26f, 0.28f, 0.1f}, {0.0f, 0.0f, -45.0f * s}, rgb(0xFF8A1F));
+             k.add(spike(), onSkull(40.0f, 55.0f * s, 0.16f) + vec3(0.0f, 0.0f, 0.03f), {0.13f, 0.16f, 0.05f},
                    {0.0f, 0.0f, -38.0f * s}, rgb(0x2A1A10));
          }
      }},

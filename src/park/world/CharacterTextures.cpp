@@ -340,9 +340,9 @@ const Design kFacePaints[] = {
              for (int i = 0; i < 3; ++i) {
                  const float y = -0.09f - 0.04f * float(i);
                  const float wave = 0.012f * std::sin(side * 60.0f);
-                 if (side > 0.13f && side < 0.3f - 0.03f * float(i) && near(f.y, y + wave + (side - 0.13f) * 0.2f, 0.01f)) return kWhite;
+                 if (side > 0.13f && side < 0.3f - 0.03f * float(i) && near(f.y, y + wave + (side - 0.13f) * 0.2f, 0.016f)) return kWhite;
                  const float x = -0.05f + 0.05f * float(i);
-                 if (f.y > 0.1f && f.y < 0.2f - 0.03f * std::abs(float(i - 1)) && near(f.x, x + 0.02f * std::sin(f.y * 50.0f), 0.012f))
+                 if (f.y > 0.1f && f.y < 0.2f - 0.03f * std::abs(float(i - 1)) && near(f.x, x + 0.02f * std::sin(f.y * 50.0f), 0.018f))
                      return kWhite;
              }
              return kNone;
@@ -353,7 +353,7 @@ const Design kFacePaints[] = {
          facePaint(l, [](vec2 uv) {
              const vec2 f = face(uv);
              const float side = std::abs(f.x);
-             if (side > 0.08f && side < 0.28f && (near(f.y, -0.075f, 0.012f) || near(f.y, -0.115f, 0.012f))) return kWhite;
+             if (side > 0.08f && side < 0.28f && (near(f.y, -0.07f, 0.018f) || near(f.y, -0.13f, 0.018f))) return kWhite;
              return kNone;
          });
      }},
@@ -363,7 +363,7 @@ const Design kFacePaints[] = {
              const vec2 f = face(uv);
              // A wide smile over the mouth and a diamond over each eye.
              const float smile = -0.16f + 0.9f * f.x * f.x;
-             if (std::abs(f.x) < 0.2f && near(f.y, smile, 0.025f)) return kWhite;
+             if (std::abs(f.x) < 0.2f && near(f.y, smile, 0.04f)) return kWhite;
              const vec2 d = vec2(std::abs(f.x) - kEyeU * 2.0f, f.y - 0.07f);
              if (std::abs(d.x) * 1.6f + std::abs(d.y) < 0.04f) return grey(0.2f);
              return kNone;
@@ -387,14 +387,14 @@ const Design kFacePaints[] = {
          facePaint(l, [](vec2 uv) {
              const vec2 f = face(uv);
              const vec2 cheek(std::abs(f.x) - 0.2f, f.y + 0.11f);
-             return inHeart(cheek, 0.045f) ? kWhite : kNone;
+             return inHeart(cheek, 0.07f) ? kWhite : kNone;
          });
      }},
     {"STAR",
      [](Layer& l) {
          facePaint(l, [](vec2 uv) {
              const vec2 f = face(uv) - vec2(kEyeU * 2.0f, 0.0f);
-             return inStar(f, 0.13f, 0.06f) && glm::length(f * vec2(1.0f, 0.8f)) > 0.055f ? kWhite : kNone;
+             return inStar(f, 0.18f, 0.085f) && glm::length(f * vec2(1.0f, 0.8f)) > 0.06f ? kWhite : kNone;
          });
      }},
     {"RAINBOW",

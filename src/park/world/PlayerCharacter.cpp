@@ -43,6 +43,18 @@ std::shared_ptr<Mesh> dome() {
     return m;
 }
 
+// The helmet's yellow is in its vertices, so the material's tint (the wardrobe's default
+// colour at run start, white) keeps it yellow; a tinted default colour tints it.
+std::shared_ptr<Mesh> helmetShell() {
+    static std::shared_ptr<Mesh> m = [] {
+        const MeshFactory::Part yellow{dome().get(), glm::mat4(1.0f), {1.0f, 0.82f, 0.15f, 1.0f}};
+        auto shell = MeshFactory::merge({&yellow, 1});
+        shell->name = "helmet_shell";
+        return shell;
+    }();
+    return m;
+}
+
 // One pose of the body: Euler rotations of the limbs, the hips' height and the whole model's
 // lean. Every clip keys every channel, so no state leaves a limb where another put it.
 struct Pose {
@@ -242,8 +254,8 @@ void addFemaleShape(Mesh& belly) {
         const float shoulders = std::max(0.0f, (y - 0.16f) / 0.2f);
         const float bust = std::max(0.0f, 1.0f - std::abs(y - 0.11f) / 0.1f) * std::max(0.0f, p.z / 0.25f);
         const glm::vec3 out(p.x, 0.0f, p.z);
-        female.deltaPositions.push_back(out * (-0.16f * waist + 0.14f * hips - 0.12f * shoulders) +
-                                        glm::vec3(0.0f, 0.0f, 0.09f * bust));
+        female.deltaPositions.push_back(out * (-0.24f * waist + 0.24f * hips - 0.18f * shoulders) +
+                                        glm::vec3(0.0f, 0.0f, 0.13f * bust));
     }
     belly.blendShapes.push_back(std::move(female));
     belly.markChanged();
@@ -329,7 +341,7 @@ Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c, PlayerCh
     // The helmet sits back on the head, its rim rising over the forehead.
     SceneObject& helmet = limb(scene, head, "Helmet", glm::vec3(0.0f));
     out.helmetObject = &helmet;
-    visual(scene, helmet, "Shell", dome(), c.helmet, {0.0f, 0.56f, -0.02f}, {-14.0f, 0.0f, 0.0f},
+    visual(scene, helmet, "Shell", helmetShell(), c.helmet, {0.0f, 0.56f, -0.02f}, {-14.0f, 0.0f, 0.0f},
            glm::vec3(1.1f, 1.0f, 1.1f));
     visual(scene, helmet, "HelmetStripe", dome(), c.stripe, {0.0f, 0.565f, -0.02f}, {-14.0f, 0.0f, 0.0f},
            glm::vec3(0.26f, 1.02f, 1.12f));
@@ -605,7 +617,7 @@ PlayerCharacter makePlayerCharacter(Scene& scene, SceneObject* parent, const Pla
     c.white = flat("char_eye", {1.0f, 1.0f, 1.0f, 1.0f});
     c.ink = flat("char_ink", {0.12f, 0.1f, 0.14f, 1.0f});
     c.cheek = flat("char_cheek", {1.0f, 0.55f, 0.55f, 1.0f});
-    c.helmet = def.helmet ? def.helmet : flat("helmet", {1.0f, 0.82f, 0.15f, 1.0f});
+    c.helmet = def.helmet ? def.helmet : flat("helmet", glm::vec4(1.0f));
     c.stripe = flat("helmet_stripe", {1.0f, 1.0f, 1.0f, 1.0f});
     out.helmet = c.helmet;
 
