@@ -132,6 +132,14 @@ int runWardrobeDemo(RenderSystem& render, const std::string& catalogueFile, cons
                       const size_t i = size_t(&m - line.data()), id = 1 + size_t(p) * 12 + i;
                       if (id < hats.size()) wearHat(m, l, hats[id]);
                   });
+    // The first hats from behind, as the game camera sees them in a run.
+    for (Mannequin& m : line) m.body.object->transform().setEulerAngles({0.0f, 180.0f, 0.0f});
+    if (!rc)
+        rc = page("hats_back", 12, [&](Mannequin& m, const CharacterLook& l) {
+            const size_t id = 1 + size_t(&m - line.data());
+            if (id < hats.size()) wearHat(m, l, hats[id]);
+        });
+    for (Mannequin& m : line) m.body.object->transform().setEulerAngles(glm::vec3(0.0f));
     const auto& hair = *cat.items(item_Type::hair);
     // Rows: the style bare (variant 1, helmet off), under the helmet (0), under a beanie (2).
     if (!rc)

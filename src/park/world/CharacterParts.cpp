@@ -100,7 +100,8 @@ vec3 standing(float lat, float lon) { return {90.0f - lat, lon, 0.0f}; }
 
 // A crown of `height` (1 a half sphere) over the head, its rim at the helmet's line.
 void crown(Kit& k, float height, vec4 colour = kWhite, float size = 1.06f) {
-    k.add(dome(), {0.0f, 0.58f, -0.02f}, vec3(size, height * size, size), {-12.0f, 0.0f, 0.0f}, colour);
+    // Tipped back like the helmet, so the rim covers the back of the head down to the nape hair.
+    k.add(dome(), {0.0f, 0.55f, -0.02f}, vec3(size, height * size, size), {-18.0f, 0.0f, 0.0f}, colour);
 }
 void visor(Kit& k, vec4 colour, float length = 0.34f) {
     k.add(cube(), {0.0f, 0.6f, 0.5f + length * 0.3f}, {0.62f, 0.035f, length}, {8.0f, 0.0f, 0.0f}, colour);
@@ -116,7 +117,7 @@ void band(Kit& k, float radius, float y, vec4 colour, float thickness = 0.6f) {
 void stripeOver(Kit& k, float x, float height, float size, vec4 colour) {
     const float r = 0.5f * size * 1.02f;
     const float inset = std::sqrt(std::max(r * r - x * x, 0.0f)) / r;
-    k.add(ring(), {x, 0.58f, -0.02f}, {2.0f * r * height * inset, 0.3f, 2.0f * r * inset}, {-12.0f, 0.0f, 90.0f}, colour);
+    k.add(ring(), {x, 0.55f, -0.02f}, {2.0f * r * height * inset, 0.3f, 2.0f * r * inset}, {-18.0f, 0.0f, 90.0f}, colour);
 }
 
 using HatDesign = void (*)(Kit&);
