@@ -5,6 +5,7 @@
 #include "actors/PolicePrefab.h"
 #include "actors/enemyHumanController.h"
 #include "customize/WardrobeCatalogue.h"
+#include "customize/customizeController.h"
 #include "highscores/highScoreController.h"
 #include "park/Wardrobe.h"
 #include "park/world/CharacterLook.h"
@@ -192,6 +193,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     progressController& pgc = session.addComponent<progressController>();
     session.addComponent<adsController>();
     customizeController& cc = buildWardrobe(scene, session, catalogue);
+    ggc.cc = &cc;
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -242,6 +244,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player, &pgc);
+    buildWardrobeScreen(scene, ggc, cc);
     // Seesaws, jump pads, rings, stunt arches and capsules; edge markers for the marked places.
     if (world.gameWorld) makeTargetMarkers(scene, ggc, placeStuntProps(scene, *world.gameWorld, layout.stunts));
     // The escape offer's countdown and the power-up button's clips report through this.

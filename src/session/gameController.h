@@ -371,6 +371,7 @@ private:
     void wardrobeCheckEquipped();
     void wardrobeResetContainers();
     void wardrobeHideColors();
+    void wardrobeResetRotation();
     void highScoresStartLoad();
     void highScoresSubmit();
     void progressLoadObjectives();

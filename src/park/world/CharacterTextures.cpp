@@ -450,8 +450,9 @@ std::shared_ptr<tp::Texture> paintItem(item_Type kind, std::string_view name) {
 }
 
 std::shared_ptr<tp::Texture> paintSkin(int id) {
-    static const vec4 tones[kSkinTones] = {rgb(0xFFE3D1), rgb(0xFFCFA8), rgb(0xE8B088),
-                                           rgb(0xC68A5E), rgb(0x8F5A3A), rgb(0x5E3A26)};
+    // The tones of the wardrobe's skin swatches.
+    static const vec4 tones[kSkinTones] = {{1.0f, 0.87f, 0.74f, 1.0f}, {0.96f, 0.76f, 0.58f, 1.0f},
+                                           {0.76f, 0.53f, 0.36f, 1.0f}, {0.45f, 0.29f, 0.19f, 1.0f}};
     const int k = std::clamp(id, 0, kSkinTones - 1);
     auto t = std::make_shared<tp::Texture>(8, 8, tones[k]);
     t->name = "skin_" + std::to_string(k);

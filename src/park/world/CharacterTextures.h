@@ -17,7 +17,7 @@ class Texture;
 
 namespace characterTextures {
 
-inline constexpr int kSkinTones = 6;
+inline constexpr int kSkinTones = 4; // one per skin swatch of the wardrobe
 
 // shirt, pants or facepaint; nullptr for other kinds.
 std::shared_ptr<tp::Texture> paintItem(item_Type kind, std::string_view name);
