@@ -2,6 +2,7 @@
 // One colour swatch of the wardrobe: either a colour of the selected item (a tap colours the
 // item and remembers the choice per item) or a skin swatch (bound to cc.setSkinColor with its
 // index). The colour is always shown fully opaque. Main thread only.
+#include "customize/WardrobeCodecs.h"
 #include "platform/core/Component.h"
 #include "platform/core/Declare.h"
 #include "platform/ui/VectorImage.h"

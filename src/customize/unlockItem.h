@@ -4,6 +4,7 @@
 // from the key by every question about ownership, so a list never trusts a flag set before a
 // purchase or on another screen. The button's look is a state of `icon_status`: "locked",
 // "unlocked_new", "unlocked", "selected_equiped" or "selected". Main thread only.
+#include "customize/WardrobeCodecs.h"
 #include "customize/item_Type.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"

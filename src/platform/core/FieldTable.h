@@ -10,15 +10,13 @@
 //   }
 //
 // Supported field types: bool, integers, float, double, std::string, glm::vec3, enums (as
-// integers), glm::vec4 colours (read-only), SceneObject* and component pointers (walkable
-// nodes), std::vector / std::array of those (lists with [i]). Pointers and lists are read-only:
-// their codec has `readOnly`. Other modules add codecs beside their own types (Sprite,
-// Material, Texture, AudioClip).
+// integers), SceneObject* and component pointers (walkable nodes), std::vector / std::array of
+// those (lists with [i]). Pointers and lists are read-only: their codec has `readOnly`. Other
+// modules add codecs beside their own types (Sprite, Material, AudioClip).
 #include "platform/core/Node.h"
 
 #include <array>
 #include <functional>
-#include <glm/vec4.hpp>
 #include <map>
 #include <tuple>
 #include <type_traits>
@@ -96,17 +94,6 @@ struct ValueCodec<glm::vec3> {
         if (auto p = v.asVec3()) return out = *p, true;
         return false;
     }
-};
-
-// A colour reads as "(r g b a)"; colours are set in the scene, not from the console.
-template <>
-struct ValueCodec<glm::vec4> {
-    static Value to(const glm::vec4& c) {
-        return Value("(" + formatFloat(c.x) + " " + formatFloat(c.y) + " " + formatFloat(c.z) + " " +
-                     formatFloat(c.w) + ")");
-    }
-    static constexpr bool readOnly = true;
-    static bool from(const Value&, glm::vec4&) { return false; }
 };
 
 template <>

@@ -1,7 +1,6 @@
 #pragma once
 // An RGBA8 picture on the CPU (rows bottom-up, as GL reads them), uploaded by the renderer on
 // first use and again after markChanged(). Created in code or decoded from PNG bytes.
-#include "platform/core/FieldTable.h"
 #include "platform/render/GpuResource.h"
 
 #include <glm/vec4.hpp>
@@ -35,14 +34,6 @@ class Texture : public GpuResource {
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
-};
-
-// A shared texture reads as its name, "" when there is none.
-template <>
-struct ValueCodec<std::shared_ptr<Texture>> {
-    static constexpr bool readOnly = true;
-    static Value to(const std::shared_ptr<Texture>& t) { return Value(t ? t->name : std::string()); }
-    static bool from(const Value&, std::shared_ptr<Texture>&) { return false; }
 };
 
 } // namespace tp
