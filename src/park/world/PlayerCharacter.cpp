@@ -282,6 +282,10 @@ const BodyMeshes& bodyMeshes() {
         mapCylinder(*b.hips, kHips);
         b.arm = MeshFactory::capsule(0.075f, 0.48f, 8);
         mapCylinder(*b.arm, kArm);
+        // Vertex alpha marks the shoes: the shoe layer paints nothing else.
+        for (auto* part : {&b.skull, &b.ear, &b.nose, &b.hand, &b.leg, &b.belly, &b.hips, &b.arm})
+            MeshFactory::paint(**part, {1.0f, 1.0f, 1.0f, 0.0f});
+        MeshFactory::paint(*b.shoe, glm::vec4(1.0f));
         return b;
     }();
     return m;
