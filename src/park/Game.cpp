@@ -8,6 +8,7 @@
 #include "customize/customizeController.h"
 #include "highscores/highScoreController.h"
 #include "park/Wardrobe.h"
+#include "park/world/CharacterLook.h"
 #include "park/screens/Screens.h"
 #include "park/world/AnimalPrefabs.h"
 #include "park/world/HazardPools.h"
@@ -183,6 +184,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
     WardrobeCatalogue catalogue;
     if (!loadWardrobeCatalogue(wardrobeFileOf(options), catalogue, error)) return false;
+    const CharacterLook look = buildCharacterLook(catalogue);
 
     // Everything is built switched off so that every component's references are set before
     // its first callback; the roots are switched on at the end.
@@ -205,11 +207,16 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
 
     WorldOptions wo;
     wo.navigationCache = options.navCacheDir;
+    wo.characterBody = look.body;
     // Destructible props, spike mats and police spawners; candy, power-up boxes and hat pickups.
     wo.placementBuilder = [](Scene& s, SceneObject& parent, const ParkPlacement& p) {
         return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
     };
     World world = buildWorld(scene, ggc, layout, wo);
+    // The menu's character is the wardrobe's preview; both wear every item the same way.
+    const CharacterOutfit preview = dressCharacter(scene, world.display, look);
+    const CharacterOutfit worn = dressCharacter(scene, world.player, look);
+    fitWardrobeLook(cc, look, preview, worn);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
         for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))

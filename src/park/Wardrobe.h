@@ -18,8 +18,16 @@ class SceneObject;
 } // namespace tp
 class customizeController;
 class gameController;
+struct CharacterLook;
+struct CharacterOutfit;
 struct WardrobeCatalogue;
 
 customizeController& buildWardrobe(tp::Scene& scene, tp::SceneObject& parent,
                                    const WardrobeCatalogue& catalogue);
 void buildWardrobeScreen(tp::Scene& scene, gameController& ggc, customizeController& cc);
+
+// Hands the wardrobe its look: the shared character material and its layers, the item
+// materials and hair variants on the item buttons, and the models worn by the preview
+// (the menu's character) and by the game character.
+void fitWardrobeLook(customizeController& cc, const CharacterLook& look, const CharacterOutfit& preview,
+                     const CharacterOutfit& game);
