@@ -5,9 +5,12 @@
 // picture per pose (PREFIX_home.png, PREFIX_run.png, ...), --frames frames after each pose.
 // --park PREFIX builds the park world (layout from --layout FILE, default assets/park.json) and
 // writes PREFIX_game.png and PREFIX_menu.png instead of the showcase.
+// --wardrobe PREFIX writes line-ups of the character in every wardrobe item (catalogue from
+// --catalogue FILE, default assets/wardrobe.json), one picture per page.
 #include "app/ParkDemo.h"
 #include "app/RenderDemo.h"
 #include "app/ScreensDemo.h"
+#include "app/WardrobeDemo.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
     using namespace tp;
     bool headless = false, stats = false, screens = false;
     std::string shot, parkPrefix, layout = "assets/park.json";
+    std::string wardrobePrefix, catalogue = "assets/wardrobe.json";
     glm::ivec2 size{1080, 1920};
     long frames = -1;
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +45,10 @@ int main(int argc, char** argv) {
             shot = next();
         else if (a == "--park")
             parkPrefix = next();
+        else if (a == "--wardrobe")
+            wardrobePrefix = next();
+        else if (a == "--catalogue")
+            catalogue = next();
         else if (a == "--layout")
             layout = next();
         else if (a == "--frames")
@@ -75,6 +83,9 @@ int main(int argc, char** argv) {
                            : RenderSystem::create(RenderSystem::Mode::Windowed);
     const bool windowed = render->mode() == RenderSystem::Mode::Windowed;
     if (frames < 0) frames = windowed ? -1 : 3;
+    if (!wardrobePrefix.empty()) {
+        return runWardrobeDemo(*render, catalogue, wardrobePrefix, size);
+    }
     if (!parkPrefix.empty()) {
         Input::instance().setScreenSize(size);
         return runParkDemo(*render, layout, parkPrefix, stats);

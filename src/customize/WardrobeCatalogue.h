@@ -9,6 +9,7 @@
 //   - item 0 of face paint, hats and mustaches is "none" and starts owned; the starting shirt,
 //     pants and hair are id 1 named SHIRT, SHORT and DEFAULT and start owned;
 //   - hats run 0 to 24 (their abilities go by id), there are at least 11 pants.
+#include "customize/WardrobeTabs.h"
 #include "customize/item_Type.h"
 
 #include <array>
@@ -32,10 +33,13 @@ struct WardrobeItemDef {
 };
 
 struct WardrobeCatalogue {
-    // The kinds with a tab, in the grid order of the wardrobe controller's containers.
-    static constexpr std::array<item_Type, 6> kGridKinds = {item_Type::shirt,     item_Type::pants,
-                                                            item_Type::facepaint, item_Type::hats,
-                                                            item_Type::mustache,  item_Type::hair};
+    // The kinds with a tab, in the grid order of the wardrobe controller's containers (the
+    // order of wardrobe::kTabs).
+    static constexpr std::array<item_Type, 6> kGridKinds = [] {
+        std::array<item_Type, 6> kinds{};
+        for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = wardrobe::kTabs[i].kind;
+        return kinds;
+    }();
     std::array<std::vector<WardrobeItemDef>, 6> grids;
 
     // The list of a kind with a tab; nullptr for skin and eyes.

@@ -21,3 +21,17 @@ std::string_view itemTypeName(item_Type kind) {
     }
     return "skin";
 }
+
+std::string_view matTypeName(mat_Type kind) {
+    switch (kind) {
+    case mat_Type::character:
+        return "character";
+    case mat_Type::hair:
+        return "hair";
+    case mat_Type::mustache:
+        return "mustache";
+    case mat_Type::hat:
+        return "hat";
+    }
+    return "character";
+}

@@ -17,3 +17,5 @@ enum class mat_Type { character = 0, hair = 1, mustache = 2, hat = 3 };
 // The kind word of an item's saved keys ("shirt", "pants", "facepaint", "hats", "hair",
 // "mustache", and "skin", "eyes" for the kinds without a tab).
 std::string_view itemTypeName(item_Type kind);
+// The name of a material kind ("character", "hair", "mustache", "hat").
+std::string_view matTypeName(mat_Type kind);

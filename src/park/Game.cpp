@@ -5,8 +5,10 @@
 #include "actors/PolicePrefab.h"
 #include "actors/enemyHumanController.h"
 #include "customize/WardrobeCatalogue.h"
+#include "customize/customizeController.h"
 #include "highscores/highScoreController.h"
 #include "park/Wardrobe.h"
+#include "park/world/CharacterLook.h"
 #include "park/screens/Screens.h"
 #include "park/world/AnimalPrefabs.h"
 #include "park/world/HazardPools.h"
@@ -198,6 +200,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     if (!loadParkLayout(options.parkFile, layout, error)) return false;
     WardrobeCatalogue catalogue;
     if (!loadWardrobeCatalogue(wardrobeFileOf(options), catalogue, error)) return false;
+    const CharacterLook look = buildCharacterLook(catalogue);
 
     // Everything is built switched off so that every component's references are set before
     // its first callback; the roots are switched on at the end.
@@ -205,7 +208,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     gameController& ggc = session.addComponent<gameController>();
     progressController& pgc = session.addComponent<progressController>();
     session.addComponent<adsController>();
-    buildWardrobe(scene, session, catalogue);
+    customizeController& cc = buildWardrobe(scene, session, catalogue);
+    ggc.cc = &cc;
 
     soundController* sc = nullptr;
     if (options.sounds) {
@@ -220,11 +224,16 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
 
     WorldOptions wo;
     wo.navigationCache = options.navCacheDir;
+    wo.characterBody = look.body;
     // Destructible props, spike mats and police spawners; candy, power-up boxes and hat pickups.
     wo.placementBuilder = [](Scene& s, SceneObject& parent, const ParkPlacement& p) {
         return placeProp(s, parent, p) || buildPickupPlacement(s, parent, p.kind, p.pose.position, p.pose.yaw);
     };
     World world = buildWorld(scene, ggc, layout, wo);
+    // The menu's character is the wardrobe's preview; both wear every item the same way.
+    const CharacterOutfit preview = dressCharacter(scene, world.display, look);
+    const CharacterOutfit worn = dressCharacter(scene, world.player, look);
+    fitWardrobeLook(cc, look, preview, worn);
     if (world.gameWorld) collectSpikeMats(ggc, *world.gameWorld);
     if (world.gameWorld)
         for (int line : placeParkPeople(scene, ggc, layout, *world.gameWorld, &session, danceTune(sc)))
@@ -256,6 +265,7 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
     rigGameCamera(scene, ggc, *character, *player, cameraCover(world));
     makeMagnet(scene, ggc, *character);
     buildScreens(scene, ggc, *player, &pgc);
+    buildWardrobeScreen(scene, ggc, cc);
     // Seesaws, jump pads, rings, stunt arches and capsules; edge markers for the marked places.
     if (world.gameWorld) makeTargetMarkers(scene, ggc, placeStuntProps(scene, *world.gameWorld, layout.stunts));
     // The escape offer's countdown and the power-up button's clips report through this.

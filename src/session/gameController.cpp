@@ -143,6 +143,7 @@ void gameController::hideCustomize() {
     current_menu = "home";
     wardrobeCheckEquipped();
     wardrobeHideColors();
+    wardrobeResetRotation();
     setActive(ui_cam, true);
     play(quit_btn, "hide");
     play(customize_screen, "hide");

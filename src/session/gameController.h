@@ -430,6 +430,7 @@ private:
     void wardrobeCheckEquipped();
     void wardrobeResetContainers();
     void wardrobeHideColors();
+    void wardrobeResetRotation();
     void highScoresStartLoad();
     void highScoresSubmit();
     void progressLoadObjectives();

@@ -27,11 +27,24 @@ void gameController::setSprite(SceneObject* o, const Sprite* sprite) {
 // The wardrobe's second cloth colour tints the helmets; without a wardrobe they keep their own.
 std::optional<glm::vec4> gameController::helmetColor() const { return std::nullopt; }
 
-void gameController::wardrobeCheckEquipped() {}
-void gameController::wardrobeSetAspectRatio() {}
-void gameController::wardrobeResetContainers() {}
-void gameController::wardrobeHideColors() {}
-void gameController::wardrobeCheckBadges() {}
+void gameController::wardrobeCheckEquipped() {
+    if (cc) cc->checkEquipeditems();
+}
+void gameController::wardrobeSetAspectRatio() {
+    if (cc) cc->setAspectRatio();
+}
+void gameController::wardrobeResetContainers() {
+    if (cc) cc->resetContainers();
+}
+void gameController::wardrobeHideColors() {
+    if (cc) cc->hideColors();
+}
+void gameController::wardrobeCheckBadges() {
+    if (cc) cc->checkBadges();
+}
+void gameController::wardrobeResetRotation() {
+    if (cc) cc->startRoutine(cc->resetRotation());
+}
 void gameController::highScoresStartLoad() {
     if (hs) hs->StartScoreLoad();
 }

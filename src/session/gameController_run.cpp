@@ -34,6 +34,9 @@ void gameController::startGame() {
     setActive(ui_character, false);
     setActive(game_character, true);
     setActive(gameui_screen, true);
+    // The run wears the saved outfit (not an item last looked at in the shop), and the hat's
+    // ability is in effect from the first frame.
+    wardrobeCheckEquipped();
     resetGame();
 }
 

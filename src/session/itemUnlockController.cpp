@@ -1,5 +1,6 @@
 #include "session/itemUnlockController.h"
 
+#include "customize/customizeController.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Automation.h"
 #include "platform/core/FieldTable.h"
@@ -21,7 +22,17 @@ void itemUnlockController::start() {
     if (pc) pc->play();
 }
 
+// A hat that is already owned (bought, or found in an earlier run) is not there to find: the
+// pickup stays away (a capsule, too, frees only a hat not yet owned).
 void itemUnlockController::onEnable() {
+    const customizeController* wardrobe = customizeController::cc;
+    if (wardrobe && unlock_id > 0 &&
+        unlock_id < int(wardrobe->hat_btns.size()) && wardrobe->hat_btns[size_t(unlock_id)] &&
+        wardrobe->hat_btns[size_t(unlock_id)]->isOwned()) {
+        if (col) col->setEnabled(false);
+        gameObject().setActive(false);
+        return;
+    }
     if (pc) pc->play();
 }
 

@@ -199,7 +199,7 @@ powerupController& makePowerupBox(Scene& scene, SceneObject* parent, glm::vec3 p
 }
 
 itemUnlockController& makeItemUnlock(Scene& scene, SceneObject* parent, int unlock_id, glm::vec3 position) {
-    SceneObject& o = scene.createObject("UnlockItem", parent, false);
+    SceneObject& o = scene.createObject("UnlockItem_" + std::to_string(unlock_id), parent, false);
     o.setTag("unlock_item");
     o.transform().setPosition(position);
     auto& trigger = o.addComponent<SphereCollider>();

@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "session/candyController.h"
+#include "session/itemUnlockController.h"
 #include "session/gameController.h"
 #include "session/pickupPrefabs.h"
 #include "session/powerupController.h"
@@ -21,8 +22,10 @@ namespace {
 
 const std::string kPark = TP_ASSETS_DIR "/park.json";
 
+bool isHatPickup(const std::string& kind) { return kind.rfind("unlock_item_", 0) == 0; }
+
 bool isPickup(const std::string& kind) {
-    return kind.rfind("candy_", 0) == 0 || kind == "powerup_box";
+    return kind.rfind("candy_", 0) == 0 || kind == "powerup_box" || isHatPickup(kind);
 }
 
 float distanceToPath(glm::vec2 p, const ParkPath& path) {
@@ -63,7 +66,7 @@ TEST_F(PickupPlacements, EveryCandyKindAndSeveralBoxesStandOnOpenGroundBesideThe
         }
         if (p.kind == "powerup_box")
             ++boxes;
-        else
+        else if (!isHatPickup(p.kind))
             ++candy, kinds.insert(p.kind);
     }
     EXPECT_EQ(kinds.size(), size_t(candyController::kKinds));
@@ -88,9 +91,12 @@ TEST_F(PickupPlacements, WorldBuildsThePickupsIntoTheGameWorld) {
     EXPECT_EQ(world.skippedPlacements, all - pickups);
     std::vector<candyController*> candy;
     std::vector<powerupController*> boxes;
+    std::vector<itemUnlockController*> hats;
     ggc.game_wereld->getComponentsInChildren(candy, true);
     ggc.game_wereld->getComponentsInChildren(boxes, true);
-    EXPECT_EQ(int(candy.size() + boxes.size()), pickups);
+    ggc.game_wereld->getComponentsInChildren(hats, true);
+    EXPECT_EQ(int(candy.size() + boxes.size() + hats.size()), pickups);
+    for (itemUnlockController* h : hats) EXPECT_TRUE(h->gameObject().compareTag("unlock_item"));
     for (candyController* c : candy) EXPECT_TRUE(c->gameObject().compareTag("candy"));
     for (powerupController* b : boxes) EXPECT_TRUE(b->gameObject().compareTag("powerup"));
     scene.removeSystem(&physics);

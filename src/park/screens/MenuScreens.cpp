@@ -1,5 +1,5 @@
 // The menu canvas: the home screen with the play button, the player's badges and the menu
-// buttons, and the placeholder wardrobe screen.
+// buttons, and the wardrobe screen's frame (its contents come with the wardrobe).
 #include "park/screens/ScreenClips.h"
 #include "park/screens/ScreenContext.h"
 #include "park/screens/UiKit.h"
@@ -100,28 +100,7 @@ void customizeScreen(ScreenContext& ctx, SceneObject& canvas) {
     ctx.ggc.customize_screen = &wardrobe;
 
     title(s, wardrobe, {"title", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 170}}, "WARDROBE", 130, colour::yellow);
-    const char* tabs[] = {"HATS", "SHIRTS", "PANTS", "COLOURS"};
-    const glm::vec4 tabColours[] = {colour::purple, colour::blue, colour::teal, colour::pink};
-    for (int i = 0; i < 4; ++i) {
-        SceneObject& tab = panel(s, wardrobe, {{std::string("tab_") + tabs[i], {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
-                                                {-375.0f + 250.0f * float(i), -250}, {230, 100}},
-                                               tabColours[i], 36.0f, true, false});
-        label(s, tab, {tabs[i], 38});
-    }
-    SceneObject& shelf = panel(s, wardrobe, {{"shelf", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 330}, {960, 620}},
-                                             colour::cream, 56.0f, true, false});
-    for (int i = 0; i < 8; ++i) {
-        const float cx = -330.0f + 220.0f * float(i % 4), cy = i < 4 ? 120.0f : -120.0f;
-        SceneObject& slot = rect(s, shelf, {"slot_" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                            {cx, cy + 30.0f}, {190, 190}})
-                                .gameObject();
-        auto& bg = slot.addComponent<VectorImage>();
-        bg.color = {0.16f, 0.11f, 0.27f, 0.12f};
-        bg.cornerRadius = 34.0f;
-        label(s, slot, {"?", 90, colour::grey, false});
-    }
-    label(s, shelf, {"note", {0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-40, 80}},
-          {"More clothes coming soon!", 44, colour::ink, false});
+    // The tabs, grids, detail panel and rows are the wardrobe's own (park/Wardrobe.cpp).
     wardrobe.setActive(false);
 }
 

@@ -1,5 +1,7 @@
 #include "park/world/PlayerCharacter.h"
 
+#include "park/world/CharacterAtlas.h"
+#include "park/world/CharacterTextures.h"
 #include "park/world/ParkBuild.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
@@ -37,6 +39,18 @@ std::shared_ptr<Mesh> dome() {
             if (y > -1e-3f) keep.insert(keep.end(), {s->indices[i], s->indices[i + 1], s->indices[i + 2]});
         }
         return parkbuild::triangles(s->positions, keep);
+    }();
+    return m;
+}
+
+// The helmet's yellow is in its vertices, so the material's tint (the wardrobe's default
+// colour at run start, white) keeps it yellow; a tinted default colour tints it.
+std::shared_ptr<Mesh> helmetShell() {
+    static std::shared_ptr<Mesh> m = [] {
+        const MeshFactory::Part yellow{dome().get(), glm::mat4(1.0f), {1.0f, 0.82f, 0.15f, 1.0f}};
+        auto shell = MeshFactory::merge({&yellow, 1});
+        shell->name = "helmet_shell";
+        return shell;
     }();
     return m;
 }
@@ -222,8 +236,72 @@ std::shared_ptr<AnimationClip> scaleClip(const char* name, const char* path,
                                           std::initializer_list<Keyframe<glm::vec3>> keys);
 
 struct Palette {
-    std::shared_ptr<Material> skin, shirt, pants, shoes, white, ink, cheek, helmet, stripe;
+    std::shared_ptr<Material> body, white, ink, cheek, helmet, stripe;
 };
+
+// The body's meshes, laid out for the layered material; made once, shared by every character.
+struct BodyMeshes {
+    std::shared_ptr<Mesh> skull, ear, nose, hand, leg, shoe, belly, hips, arm;
+};
+
+// The gender blend: a narrower waist and shoulders, rounder hips and a bust.
+void addFemaleShape(Mesh& belly) {
+    BlendShape female{"female", {}, {}};
+    for (const glm::vec3& p : belly.positions) {
+        const float y = p.y; // -0.36 (hips) .. 0.36 (shoulders)
+        const float waist = std::max(0.0f, 1.0f - std::abs(y + 0.02f) / 0.16f);
+        const float hips = std::max(0.0f, 1.0f - std::abs(y + 0.26f) / 0.14f);
+        const float shoulders = std::max(0.0f, (y - 0.16f) / 0.2f);
+        const float bust = std::max(0.0f, 1.0f - std::abs(y - 0.11f) / 0.1f) * std::max(0.0f, p.z / 0.25f);
+        const glm::vec3 out(p.x, 0.0f, p.z);
+        female.deltaPositions.push_back(out * (-0.24f * waist + 0.24f * hips - 0.18f * shoulders) +
+                                        glm::vec3(0.0f, 0.0f, 0.13f * bust));
+    }
+    belly.blendShapes.push_back(std::move(female));
+    belly.markChanged();
+}
+
+const BodyMeshes& bodyMeshes() {
+    static const BodyMeshes m = [] {
+        using namespace characterAtlas;
+        BodyMeshes b;
+        b.skull = MeshFactory::sphere(0.5f, 16, 10);
+        mapSphere(*b.skull, kHead);
+        for (auto* part : {&b.ear, &b.nose, &b.hand}) {
+            *part = MeshFactory::sphere(0.5f, 9, 6);
+            mapFlat(**part, kBare);
+        }
+        b.leg = MeshFactory::capsule(0.11f, 0.58f, 8);
+        mapCylinder(*b.leg, kLeg);
+        b.shoe = MeshFactory::box(glm::vec3(1.0f));
+        mapCylinder(*b.shoe, kShoe);
+        b.belly = MeshFactory::capsule(kShoulderWidth * 0.5f, 0.72f, 10);
+        mapCylinder(*b.belly, kTorso);
+        addFemaleShape(*b.belly);
+        b.hips = MeshFactory::cylinder(0.24f, 0.16f, 10);
+        mapCylinder(*b.hips, kHips);
+        b.arm = MeshFactory::capsule(0.075f, 0.48f, 8);
+        mapCylinder(*b.arm, kArm);
+        // Vertex alpha marks the shoes: the shoe layer paints nothing else.
+        for (auto* part : {&b.skull, &b.ear, &b.nose, &b.hand, &b.leg, &b.belly, &b.hips, &b.arm})
+            MeshFactory::paint(**part, {1.0f, 1.0f, 1.0f, 0.0f});
+        MeshFactory::paint(*b.shoe, glm::vec4(1.0f));
+        return b;
+    }();
+    return m;
+}
+
+// A plain tee, shorts and shoes in the given colours, for characters built without a wardrobe.
+std::shared_ptr<Material> plainBody(const PlayerCharacterDef& def) {
+    auto m = std::make_shared<Material>("char_body", Material::Shader::Character);
+    m->setTexture("skin", Texture::solid(def.skin));
+    m->setTexture("shirt", characterTextures::paintItem(item_Type::shirt, "SHIRT"));
+    m->setTexture("pants", characterTextures::paintItem(item_Type::pants, "SHORT"));
+    m->setTexture("schoenen", characterTextures::paintShoes());
+    m->setColor("shirt_color", def.shirt);
+    m->setColor("pants_color", def.pants);
+    return m;
+}
 
 // The mega head: "grow" blows the head up and holds it, "shrink" lets it back down. It scales a
 // parent of the head, so the candy's own head scale multiplies with it.
@@ -249,7 +327,8 @@ Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c, PlayerCh
     out.headGrow = &buildHeadGrow(grow);
     SceneObject& head = limb(scene, grow, "Head", glm::vec3(0.0f));
     auto ball = MeshFactory::sphere(0.5f, 16, 10);
-    visual(scene, head, "Skull", ball, c.skin, {0.0f, 0.48f, 0.0f}, glm::vec3(0.0f), glm::vec3(kHeadDiameter));
+    const BodyMeshes& body = bodyMeshes();
+    visual(scene, head, "Skull", body.skull, c.body, {0.0f, 0.48f, 0.0f}, glm::vec3(0.0f), glm::vec3(kHeadDiameter));
     for (float side : {-1.0f, 1.0f}) {
         visual(scene, head, "Eye", ball, c.white, {0.17f * side, 0.5f, 0.41f}, glm::vec3(0.0f),
                {0.2f, 0.24f, 0.14f});
@@ -257,38 +336,39 @@ Transform& buildHead(Scene& scene, SceneObject& neck, const Palette& c, PlayerCh
                {0.1f, 0.13f, 0.06f});
         visual(scene, head, "Cheek", ball, c.cheek, {0.3f * side, 0.33f, 0.36f}, glm::vec3(0.0f),
                {0.12f, 0.07f, 0.05f});
-        visual(scene, head, "Ear", ball, c.skin, {0.5f * side, 0.45f, 0.0f}, glm::vec3(0.0f),
+        visual(scene, head, "Ear", body.ear, c.body, {0.5f * side, 0.45f, 0.0f}, glm::vec3(0.0f),
                {0.1f, 0.17f, 0.12f});
     }
-    visual(scene, head, "Nose", ball, c.skin, {0.0f, 0.4f, 0.5f}, glm::vec3(0.0f), {0.1f, 0.09f, 0.1f});
+    visual(scene, head, "Nose", body.nose, c.body, {0.0f, 0.4f, 0.5f}, glm::vec3(0.0f), {0.1f, 0.09f, 0.1f});
     visual(scene, head, "Mouth", MeshFactory::torus(0.09f, 0.025f, 10, 4), c.ink, {0.0f, 0.27f, 0.44f},
            {70.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.6f});
     // The helmet sits back on the head, its rim rising over the forehead.
-    visual(scene, head, "Helmet", dome(), c.helmet, {0.0f, 0.56f, -0.02f}, {-14.0f, 0.0f, 0.0f},
+    SceneObject& helmet = limb(scene, head, "Helmet", glm::vec3(0.0f));
+    out.helmetObject = &helmet;
+    visual(scene, helmet, "Shell", helmetShell(), c.helmet, {0.0f, 0.56f, -0.02f}, {-14.0f, 0.0f, 0.0f},
            glm::vec3(1.1f, 1.0f, 1.1f));
-    visual(scene, head, "HelmetStripe", dome(), c.stripe, {0.0f, 0.565f, -0.02f}, {-14.0f, 0.0f, 0.0f},
+    visual(scene, helmet, "HelmetStripe", dome(), c.stripe, {0.0f, 0.565f, -0.02f}, {-14.0f, 0.0f, 0.0f},
            glm::vec3(0.26f, 1.02f, 1.12f));
     return head.transform();
 }
 
 void buildBody(Scene& scene, SceneObject& model, const Palette& c, PlayerCharacter& out) {
+    const BodyMeshes& body = bodyMeshes();
     SceneObject& hips = limb(scene, model, "Hips", {0.0f, 0.55f, 0.0f});
-    auto legMesh = MeshFactory::capsule(0.11f, 0.58f, 8);
     for (float side : {-1.0f, 1.0f}) {
         SceneObject& leg = limb(scene, hips, side < 0 ? "LegL" : "LegR", {0.13f * side, 0.0f, 0.0f});
-        visual(scene, leg, "Leg", legMesh, c.pants, {0.0f, -0.26f, 0.0f});
-        visual(scene, leg, "Shoe", parkbuild::unitBox(), c.shoes, {0.0f, -0.5f, 0.06f}, glm::vec3(0.0f),
+        visual(scene, leg, "Leg", body.leg, c.body, {0.0f, -0.26f, 0.0f});
+        visual(scene, leg, "Shoe", body.shoe, c.body, {0.0f, -0.5f, 0.06f}, glm::vec3(0.0f),
                {0.18f, 0.11f, 0.3f});
     }
     SceneObject& torso = limb(scene, hips, "Torso", glm::vec3(0.0f));
-    visual(scene, torso, "Belly", MeshFactory::capsule(kShoulderWidth * 0.5f, 0.72f, 10), c.shirt,
-           {0.0f, 0.3f, 0.0f});
-    visual(scene, torso, "Shorts", MeshFactory::cylinder(0.24f, 0.16f, 10), c.pants, {0.0f, 0.02f, 0.0f});
-    auto armMesh = MeshFactory::capsule(0.075f, 0.48f, 8);
+    SceneObject& belly = visual(scene, torso, "Belly", body.belly, c.body, {0.0f, 0.3f, 0.0f});
+    out.bodyRenderer = belly.getComponent<MeshRenderer>();
+    visual(scene, torso, "Shorts", body.hips, c.body, {0.0f, 0.02f, 0.0f});
     for (float side : {-1.0f, 1.0f}) {
         SceneObject& arm = limb(scene, torso, side < 0 ? "ArmL" : "ArmR", {0.3f * side, 0.52f, 0.0f});
-        visual(scene, arm, "Arm", armMesh, c.shirt, {0.0f, -0.2f, 0.0f});
-        visual(scene, arm, "Hand", parkbuild::unitSphere(), c.skin, {0.0f, -0.45f, 0.0f}, glm::vec3(0.0f),
+        visual(scene, arm, "Arm", body.arm, c.body, {0.0f, -0.2f, 0.0f});
+        visual(scene, arm, "Hand", body.hand, c.body, {0.0f, -0.45f, 0.0f}, glm::vec3(0.0f),
                glm::vec3(0.17f));
     }
     SceneObject& neck = limb(scene, torso, "Neck", {0.0f, 0.6f, 0.0f});
@@ -536,14 +616,12 @@ void addPhysics(Scene& scene, SceneObject& root, const PlayerCharacterDef& def, 
 PlayerCharacter makePlayerCharacter(Scene& scene, SceneObject* parent, const PlayerCharacterDef& def) {
     PlayerCharacter out;
     Palette c;
-    c.skin = flat("char_skin", def.skin);
-    c.shirt = flat("char_shirt", def.shirt);
-    c.pants = flat("char_pants", def.pants);
-    c.shoes = flat("char_shoes", def.shoes);
+    c.body = def.body ? def.body : plainBody(def);
+    out.bodyMaterial = c.body;
     c.white = flat("char_eye", {1.0f, 1.0f, 1.0f, 1.0f});
     c.ink = flat("char_ink", {0.12f, 0.1f, 0.14f, 1.0f});
     c.cheek = flat("char_cheek", {1.0f, 0.55f, 0.55f, 1.0f});
-    c.helmet = def.helmet ? def.helmet : flat("helmet", {1.0f, 0.82f, 0.15f, 1.0f});
+    c.helmet = def.helmet ? def.helmet : flat("helmet", glm::vec4(1.0f));
     c.stripe = flat("helmet_stripe", {1.0f, 1.0f, 1.0f, 1.0f});
     out.helmet = c.helmet;
 

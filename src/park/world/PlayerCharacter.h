@@ -4,6 +4,8 @@
 // playable version (tagged "Player") adds the rigid body, a capsule body collider on a child
 // tagged "Playerbody", a trail child tagged "playerTrail", landing dust, the playerController
 // and the anti-tunnelling guard; the display version (menus) is the same model without physics.
+// Skin, clothes and shoes are one layered material over meshes laid out as CharacterAtlas.h
+// says; the helmet is the bare-head look (a worn hat replaces it, see HatCoversHelmet.h).
 //
 // Animator states: "idle", "run", "turn_left", "turn_right", "jump", "charge", "hit",
 // "knockout", "death", "jumpStart", "smash", "whirlwind"; bool parameters "moveRight",
@@ -18,6 +20,7 @@
 namespace tp {
 class Animator;
 class Material;
+class MeshRenderer;
 class ParticleSystem;
 class Rigidbody;
 class Scene;
@@ -34,10 +37,13 @@ struct PlayerCharacterDef {
     glm::vec4 skin{1.0f, 0.8f, 0.64f, 1.0f};
     glm::vec4 shirt{0.98f, 0.32f, 0.3f, 1.0f};
     glm::vec4 pants{0.25f, 0.42f, 0.9f, 1.0f};
-    glm::vec4 shoes{0.22f, 0.2f, 0.24f, 1.0f};
     // The helmet's material; shared, so tinting it recolours every character wearing it. Made
     // here (yellow) when not given.
     std::shared_ptr<tp::Material> helmet;
+    // The layered character material of the skin, hands, ears, nose, clothes and shoes
+    // (CharacterAtlas.h); shared by the characters given the same one. Made here from the
+    // colours above (a plain tee, shorts and shoes) when not given.
+    std::shared_ptr<tp::Material> body;
 };
 
 struct PlayerCharacter {
@@ -45,6 +51,9 @@ struct PlayerCharacter {
     tp::Transform* head = nullptr;       // scales uniformly (candy, mega head)
     tp::Animator* animator = nullptr;    // on the "Model" child
     std::shared_ptr<tp::Material> helmet;
+    tp::SceneObject* helmetObject = nullptr; // "Helmet" under the head: the shell and its stripe
+    std::shared_ptr<tp::Material> bodyMaterial;
+    tp::MeshRenderer* bodyRenderer = nullptr; // the belly; blend shape 0 is the gender (100 female)
     // Playable version only.
     tp::Rigidbody* body = nullptr;
     playerController* controller = nullptr;

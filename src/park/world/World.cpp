@@ -171,12 +171,14 @@ World buildWorld(Scene& scene, gameController& ggc, const ParkLayout& park, cons
 
     PlayerCharacterDef hero;
     hero.startPosition = ggc.spawnpoints.empty() ? nullptr : ggc.spawnpoints[0];
+    hero.body = opt.characterBody;
     w.player = makePlayerCharacter(scene, nullptr, hero);
     PlayerCharacterDef shown = hero;
     shown.name = "UiCharacter";
     shown.playable = false;
     shown.startPosition = nullptr;
     shown.helmet = w.player.helmet;
+    shown.body = w.player.bodyMaterial;
     w.display = makePlayerCharacter(scene, nullptr, shown);
     w.display.object->transform().setPosition(park.menuCharacter.position);
     w.display.object->transform().setEulerAngles({0.0f, park.menuCharacter.yaw, 0.0f});

@@ -38,6 +38,7 @@
 #include <vector>
 
 namespace tp {
+class Material;
 class Scene;
 class SceneObject;
 class Transform;
@@ -51,6 +52,8 @@ struct WorldOptions {
     // Builds one placement (prop, person, animal) under parent; returns false for kinds it does
     // not know. Unset or false: the placement is skipped.
     std::function<bool(tp::Scene&, tp::SceneObject& parent, const ParkPlacement&)> placementBuilder;
+    // The layered material both characters wear (CharacterLook::body); unset: a plain outfit.
+    std::shared_ptr<tp::Material> characterBody;
 };
 
 struct World {

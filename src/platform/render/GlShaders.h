@@ -97,9 +97,10 @@ void main() {
         if (uLayerOn0.x > 0.5) c *= texture(uSkin, vUv).rgb;
         c = layer(c, uShirt, uShirtColor, uLayerOn0.y);
         c = layer(c, uPants, uPantsColor, uLayerOn0.z);
-        c = layer(c, uShoes, vec4(1.0), uLayerOn0.w);
+        // The shoe layer paints only what its vertices' alpha marks as shoes.
+        c = layer(c, uShoes, vec4(1.0), uLayerOn0.w * vColor.a);
         c = layer(c, uPaint, uPaintColor, uLayerOn4);
-        albedo.rgb = c;
+        albedo = vec4(c, 1.0);
     }
     albedo *= uBase;
     vec3 color = albedo.rgb;

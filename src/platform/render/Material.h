@@ -2,7 +2,9 @@
 // Named colour and texture properties read by the shader. Materials are shared: every renderer
 // holding the same material changes with it. "_BaseColor" tints everything; the character
 // shader also layers the textures "skin", "shirt", "pants", "schoenen" and "facepaint" (each
-// tinted by its "<name>_color" where one exists) over each other by their alpha.
+// tinted by its "<name>_color" where one exists) over each other by their alpha; "schoenen"
+// only where the vertex colour's alpha is 1 (the shoes), so a layer holding a whole outfit can
+// serve as the shoes. The character shader draws opaque whatever its vertex alpha.
 #include "platform/core/FieldTable.h"
 #include "platform/render/Texture.h"
 
