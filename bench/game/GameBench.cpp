@@ -123,7 +123,7 @@ BENCHMARK(BM_RunFrameToysInPlay)->Unit(benchmark::kMicrosecond)->Iterations(600)
 // smashing character, so the run lasts the whole measurement. The animals' placeholders are
 // left out: a bear may end the run whatever the character does. The worms, worm arcs and bear
 // traps of level 4 are out (a smashing character is safe from them).
-void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
+void runWantedLevel(benchmark::State& state, const std::string& parkFile, int level) {
     const std::string cache = prepareSavedData();
     GameRig rig(cache, parkFile);
     rig.frames(1);
@@ -131,7 +131,9 @@ void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     g->uiPlayGame();
     rig.frames(240);
     playerController* p = playerController::player;
-    for (int points : {250, 5000, 7000, 13000}) g->increaseScore(points, glm::vec3(0.0f));
+    // One threshold at a time, so every level's waves are entered on the way.
+    const int steps[] = {250, 5000, 7000, 13000, 25000, 50000, 100000};
+    for (int i = 0; i < level && i < 7; ++i) g->increaseScore(steps[i], glm::vec3(0.0f));
     p->smashing = true;
     p->transform().setPosition(glm::vec3(-8.0f, 0.1f, -6.0f)); // open lawn, far from the pond
     // Officers trip over people lying about and are removed; as on the paths of a real run, a
@@ -187,8 +189,9 @@ void runWantedLevel4(benchmark::State& state, const std::string& parkFile) {
     for (ragDollController* r : people) down += r->alive ? 0 : 1;
     state.counters["people_down"] = down;
     if (!g->gameActive) state.SkipWithError(("the run ended: " + g->last_death).c_str());
-    if (g->wanted_level != 4) state.SkipWithError("not at wanted level 4");
+    if (g->wanted_level != level) state.SkipWithError(("not at wanted level " + std::to_string(level)).c_str());
 }
+void runWantedLevel4(benchmark::State& state, const std::string& parkFile) { runWantedLevel(state, parkFile, 4); }
 void BM_RunFrameWantedLevel4(benchmark::State& state) {
     runWantedLevel4(state, parkWithout({"animals"}, "tp_bench_park_no_animals.json"));
 }
@@ -207,6 +210,13 @@ void BM_RunFrameWantedLevel4WithoutStuntProps(benchmark::State& state) {
                                        "tp_bench_park_no_stunts.json"));
 }
 BENCHMARK(BM_RunFrameWantedLevel4WithoutStuntProps)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
+// The busiest run of all: wanted level 7, every wave entered, the animals of the park let out,
+// with the officers and the falling people of the level-4 run.
+void BM_RunFrameWantedLevel7(benchmark::State& state) {
+    runWantedLevel(state, assetsFolder() + "/park.json", 7);
+}
+BENCHMARK(BM_RunFrameWantedLevel7)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
 } // namespace
 

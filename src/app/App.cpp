@@ -150,6 +150,7 @@ bool App::setUp(std::string& error) {
     scene_->addSystem(audio_.get());
     Automation::registerTimeRoot();
     AppFocus::registerAutomationRoot();
+    RenderSystem::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;
     Advertising::install(&AdvertisingStandIn::create(*scene_, ads));

@@ -989,6 +989,7 @@ void PhysicsWorldImpl::sync() {
     pushTransforms();
     // Scale changes found while moving things rebuild their shapes now rather than a step late.
     if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
+    syncedClock_ = Transform::clock();
 }
 
 // Depth by depth rather than a stable sort, which takes a buffer from the heap: bodies come and
