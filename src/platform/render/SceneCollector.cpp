@@ -53,7 +53,7 @@ void SceneCollector::markVisible(Scene& scene, const glm::mat4& viewProj, uint32
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (r->isVisible() || !drawnBy(*r, scene, layerMask, false)) continue;
         glm::vec3 mn, mx;
-        worldBounds(r->transform().worldMatrix(), r->mesh()->boundsMin, r->mesh()->boundsMax, mn, mx);
+        r->worldBounds(mn, mx);
         if (boxInFrustum(viewProj, mn, mx)) r->setVisible(true);
     }
 }
@@ -67,7 +67,7 @@ void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t l
         if (!drawnBy(*r, scene, layerMask, castersOnly)) continue;
         const glm::mat4 model = r->transform().worldMatrix();
         glm::vec3 mn, mx;
-        worldBounds(model, r->mesh()->boundsMin, r->mesh()->boundsMax, mn, mx);
+        r->worldBounds(mn, mx);
         if (!boxInFrustum(viewProj, mn, mx)) continue;
         if (markVisible) r->setVisible(true);
         // A blend-shaped renderer draws on its own (its weight is per renderer).
