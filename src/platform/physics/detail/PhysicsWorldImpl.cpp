@@ -6,6 +6,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletAllocator.h"
 #include "platform/physics/detail/BulletConvert.h"
 
 #include <glm/geometric.hpp>
@@ -88,7 +89,11 @@ bool nearIdentity(const glm::quat& q) {
 
 } // namespace
 
+// Before main: the engine's blocks must all come from the one allocator that frees them.
+[[maybe_unused]] const bool g_bulletAllocatorInstalled = (installBulletAllocator(), true);
+
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
+    installBulletAllocator();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
