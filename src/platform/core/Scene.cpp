@@ -159,7 +159,7 @@ void Scene::compactPass(size_t pass, Gone gone) {
             if (c) c->passSlot_[pass] = -1;
             continue;
         }
-        c->passSlot_[pass] = int(keep);
+        if (c) c->passSlot_[pass] = int(keep); // a hole kept here closes at the frame's end
         list[keep++] = c;
     }
     list.resize(keep);
