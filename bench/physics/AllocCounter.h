@@ -1,5 +1,5 @@
 #pragma once
-// Counts every global operator new of the process (the benchmark executables replace it).
+// Counts every heap allocation of the process, malloc included (CountingAllocator.h).
 #include <cstdint>
 
 namespace tp::bench {

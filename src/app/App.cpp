@@ -154,6 +154,7 @@ bool App::setUp(std::string& error) {
     DeviceClock::registerAutomationRoot();
     Automation::registerScreenRoot();
     AppFocus::registerAutomationRoot();
+    RenderSystem::registerAutomationRoot();
     AdvertisingStandInDef ads;
     ads.fixedResult = opt_.ads;
     Advertising::install(&AdvertisingStandIn::create(*scene_, ads));

@@ -92,6 +92,10 @@ private:
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
     static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
     uint8_t emptyPasses_ = 0;
+    // Where the component sits in each of the scene's pass lists and in its start list (-1:
+    // not there), so that removal takes constant time however many components there are.
+    int passSlot_[3] = {-1, -1, -1};
+    int startSlot_ = -1;
 };
 
 } // namespace tp

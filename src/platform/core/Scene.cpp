@@ -8,6 +8,14 @@
 
 namespace tp {
 
+namespace {
+// Objects are usually destroyed last first (the teardown goes from the back): look from there.
+void eraseLast(std::vector<SceneObject*>& list, SceneObject* o) {
+    auto it = std::find(list.rbegin(), list.rend(), o);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+} // namespace
+
 Scene::Scene() {
     slots_.emplace_back(); // index 0 is "no object"
     for (auto& list : passes_) list.reserve(256);
@@ -78,8 +86,7 @@ void Scene::destroyNow(SceneObject& object) {
         unregisterComponent(c.get());
     }
     if (object.parent_) {
-        auto& sib = object.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());
+        eraseLast(object.parent_->children_, &object);
     } else {
         rootRemoved(&object);
     }
@@ -109,28 +116,53 @@ void Scene::processDestroys() {
         if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
     destroyQueue_.clear();
     if (componentsDirty_) {
-        for (auto& list : passes_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t pass = 0; pass < passes_.size(); ++pass)
+            compactPass(pass, [](const Component* c) { return c == nullptr; });
         componentsDirty_ = false;
     }
 }
 
 void Scene::rootAdded(SceneObject* o) { roots_.push_back(o); }
-void Scene::rootRemoved(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void Scene::rootRemoved(SceneObject* o) { eraseLast(roots_, o); }
 
 void Scene::registerComponent(Component* c) {
-    for (auto& list : passes_) list.push_back(c);
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        c->passSlot_[pass] = int(passes_[pass].size());
+        passes_[pass].push_back(c);
+    }
+    c->startSlot_ = int(pendingStart_.size());
     pendingStart_.push_back(c);
 }
 
 void Scene::unregisterComponent(Component* c) {
-    for (auto& list : passes_) {
-        auto it = std::find(list.begin(), list.end(), c);
-        if (it != list.end()) {
-            *it = nullptr;
-            componentsDirty_ = true;
-        }
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        int& slot = c->passSlot_[pass];
+        if (slot < 0) continue;
+        passes_[pass][size_t(slot)] = nullptr;
+        slot = -1;
+        componentsDirty_ = true;
     }
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+    if (c->startSlot_ >= 0) {
+        pendingStart_[size_t(c->startSlot_)] = nullptr; // runStarts drops the hole
+        c->startSlot_ = -1;
+    }
+}
+
+// Drops the entries gone matches, keeping the order, and renumbers the slots of the rest.
+template <class Gone>
+void Scene::compactPass(size_t pass, Gone gone) {
+    std::vector<Component*>& list = passes_[pass];
+    size_t keep = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (gone(c)) {
+            if (c) c->passSlot_[pass] = -1;
+            continue;
+        }
+        if (c) c->passSlot_[pass] = int(keep); // a hole kept here closes at the frame's end
+        list[keep++] = c;
+    }
+    list.resize(keep);
 }
 
 SceneObject* Scene::findByName(std::string_view name) const {
@@ -171,17 +203,30 @@ void Scene::runStarts() {
     size_t keep = 0;
     for (size_t i = 0; i < n && i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
+        if (!c) continue; // removed
         if (c->isActiveAndEnabled() && !c->started_) {
             c->started_ = true;
+            c->startSlot_ = -1;
             c->start();
             continue;
         }
-        if (!c->started_) pendingStart_[keep++] = c;
+        // start() above may have removed this entry or one before it: read it again.
+        c = pendingStart_[i];
+        if (c && !c->started_) {
+            c->startSlot_ = int(keep);
+            pendingStart_[keep++] = c;
+        } else if (c) {
+            c->startSlot_ = -1;
+        }
     }
     // Entries appended during the pass follow the kept ones.
     size_t tail = n < pendingStart_.size() ? pendingStart_.size() - n : 0;
-    for (size_t i = 0; i < tail; ++i) pendingStart_[keep + i] = pendingStart_[n + i];
-    pendingStart_.resize(keep + tail);
+    for (size_t i = 0; i < tail; ++i) {
+        Component* c = pendingStart_[n + i];
+        if (c) c->startSlot_ = int(keep);
+        pendingStart_[keep++] = c; // a hole here is dropped next time
+    }
+    pendingStart_.resize(keep);
 }
 
 void Scene::dispatch(Pass pass) {
@@ -202,10 +247,7 @@ void Scene::dispatch(Pass pass) {
         // The hook may have destroyed its own component: read the entry again.
         if (list[i] == c && (c->emptyPasses_ & empty)) dropped = true;
     }
-    if (dropped)
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [empty](const Component* c) { return c && (c->emptyPasses_ & empty); }),
-                   list.end());
+    if (dropped) compactPass(size_t(pass), [empty](const Component* c) { return c && (c->emptyPasses_ & empty); });
 }
 
 void Scene::runFrame(float unscaledDt) {

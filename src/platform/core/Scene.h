@@ -67,6 +67,8 @@ private:
     void runStarts();
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
+    template <class Gone>
+    void compactPass(size_t pass, Gone gone);
     void processDestroys();
     void destroyNow(SceneObject& object);
     void rootAdded(SceneObject* o);

@@ -15,12 +15,23 @@ const Transform* parentOf(const Transform& t) {
 }
 } // namespace
 
-void Transform::touched() { version_ = ++g_transformClock; }
+void Transform::touched() {
+    version_ = ++g_transformClock;
+    markStale();
+}
 
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (const Transform* p = parentOf(*this); p; p = parentOf(*p)) v = std::max(v, p->version_);
-    return v;
+uint64_t Transform::clock() { return g_transformClock; }
+
+void Transform::markStale() {
+    if (stale_) return; // the subtree below is stale already
+    stale_ = true;
+    for (SceneObject* c : owner_->children()) c->transform().markStale();
+}
+
+void Transform::refreshVersion() const {
+    const Transform* p = parentOf(*this);
+    chainVersion_ = p ? std::max(version_, p->version()) : version_;
+    stale_ = false;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent. World values are
 // computed through the parent chain. Forward is +z, up +y, right +x.
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -52,17 +54,29 @@ public:
 
     // Bumped on every change of this transform or an ancestor's; systems use it to skip
     // unchanged objects.
-    uint64_t version() const;
+    uint64_t version() const {
+        if (stale_) refreshVersion();
+        return chainVersion_;
+    }
+    // The newest version handed out to any transform: unchanged, nothing anywhere has moved.
+    static uint64_t clock();
 
 private:
     friend class SceneObject; // a re-parent changes the world values as well
     void touched();
+    void markStale();
+    void refreshVersion() const;
 
     SceneObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    uint64_t version_ = 0;
+    uint64_t version_ = 0; // of this transform's own last change
+    // version() as of the last read. A change marks the transform and everything below it stale
+    // (stopping at a subtree already stale), so a read walks up only past stale ancestors.
+    // Whenever a transform is stale, so are all its descendants.
+    mutable uint64_t chainVersion_ = 0;
+    mutable bool stale_ = true; // a new transform may already sit under a moved parent
     // The world matrix as of the chain's version worldKey_ (the same version means nothing on
     // the chain has changed since).
     mutable glm::mat4 world_{1.0f};

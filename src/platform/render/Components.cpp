@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneCollector.h"
 #include "platform/render/PostProcessVolume.h"
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/RenderSettings.h"
@@ -39,6 +40,21 @@ void MeshRenderer::onDisable() {
     delist(all_, this, registered_);
     visible_ = false;
 }
+void MeshRenderer::worldBounds(glm::vec3& mn, glm::vec3& mx) const {
+    const Mesh* m = mesh_.get();
+    const uint64_t v = transform().version();
+    BoundsCache& b = bounds_;
+    if (v != b.version || m != b.mesh || m->boundsMin != b.meshMin || m->boundsMax != b.meshMax) {
+        SceneCollector::worldBounds(transform().worldMatrix(), m->boundsMin, m->boundsMax, b.min, b.max);
+        b.version = v;
+        b.mesh = m;
+        b.meshMin = m->boundsMin;
+        b.meshMax = m->boundsMax;
+    }
+    mn = b.min;
+    mx = b.max;
+}
+
 void MeshRenderer::setBlendShapeWeight(int index, float weight) {
     if (index == 0) blendWeight_ = std::clamp(weight, 0.0f, 100.0f);
 }

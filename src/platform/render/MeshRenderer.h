@@ -45,12 +45,22 @@ class MeshRenderer : public Component {
     // Renderer side.
     static const std::vector<MeshRenderer*>& all() { return all_; }
     void setVisible(bool v) { visible_ = v; }
+    // The world-space box of the mesh at the object's transform; kept until either changes
+    // (most of a park never moves).
+    void worldBounds(glm::vec3& mn, glm::vec3& mx) const;
 
   private:
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
     float blendWeight_ = 0.0f;
     bool visible_ = false;
+    struct BoundsCache {
+        uint64_t version = ~uint64_t(0); // the transform's
+        const Mesh* mesh = nullptr;
+        glm::vec3 meshMin{0.0f}, meshMax{0.0f};
+        glm::vec3 min{0.0f}, max{0.0f};
+    };
+    mutable BoundsCache bounds_;
     bool registered_ = false;
     static inline std::vector<MeshRenderer*> all_;
 };

@@ -22,6 +22,14 @@ void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D
     if (overlay) stats_.uiDrawCalls = uint32_t(overlay->commands.size());
 }
 
+void NullRenderer::updateVisibility(Scene& scene) {
+    collector_.resetVisibility(scene);
+    for (Camera* c : Camera::all()) {
+        if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
+        collector_.markVisible(scene, c->projectionMatrix() * c->viewMatrix(), c->cullingMask);
+    }
+}
+
 void NullRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget&) {
     collector_.collect(scene, camera.projectionMatrix() * camera.viewMatrix(), camera.cullingMask, true,
                        false);

@@ -12,6 +12,8 @@ class NullRenderer : public Renderer {
     void renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* overlay, RenderTarget* into) override;
     void renderCamera(Scene& scene, Camera& camera, RenderTarget& into) override;
     bool readPixels(RenderTarget&, std::vector<uint8_t>&) override { return false; }
+    // Only the renderers' visible flags, as renderFrame leaves them; no statistics.
+    void updateVisibility(Scene& scene);
 
   private:
     SceneCollector collector_;

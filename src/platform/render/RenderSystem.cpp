@@ -1,5 +1,6 @@
 #include "platform/render/RenderSystem.h"
 
+#include "platform/core/Automation.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
@@ -10,6 +11,26 @@
 #include <algorithm>
 
 namespace tp {
+namespace {
+class RenderStatsNode : public Node {
+  public:
+    std::optional<Value> get(std::string_view m) const override {
+        const RenderSystem* rs = RenderSystem::current();
+        if (!rs) return std::nullopt;
+        const RenderStats& s = rs->lastStats();
+        if (m == "drawCalls") return Value(int64_t(s.drawCalls));
+        if (m == "shadowDrawCalls") return Value(int64_t(s.shadowDrawCalls));
+        if (m == "uiDrawCalls") return Value(int64_t(s.uiDrawCalls));
+        if (m == "triangles") return Value(int64_t(s.triangles));
+        if (m == "visibleRenderers") return Value(int64_t(s.visibleRenderers));
+        if (m == "billboards") return Value(int64_t(s.billboards));
+        return std::nullopt;
+    }
+    std::string describe() const override { return "<render>"; }
+};
+} // namespace
+
+void RenderSystem::registerAutomationRoot() { Automation::registerRoot("render", std::make_shared<RenderStatsNode>()); }
 
 std::string RenderSystem::openGl(Mode mode, const WindowOptions& options) {
     auto window = std::make_unique<Window>();
@@ -96,8 +117,8 @@ void RenderSystem::render(Scene& scene) {
         renderer_->renderFrame(scene, window_->drawableSize(), buildOverlay(screen), nullptr);
         return;
     }
-    // Headless: no picture unless asked for, but culling still runs so visibility holds.
-    culler_.renderFrame(scene, screen, nullptr, nullptr);
+    // Headless: no picture unless asked for, but visibility holds (nothing is gathered to draw).
+    culler_.updateVisibility(scene);
 }
 
 void RenderSystem::endFrame(Scene&) {

@@ -20,7 +20,7 @@ class RenderSystem : public SceneSystem {
     enum class Mode { Windowed, Offscreen, Null };
 
     static std::unique_ptr<RenderSystem> create(Mode wanted, const WindowOptions& options = {});
-    // Headless: culls every frame without a GPU and makes the offscreen GL context only when a
+    // Headless: keeps visibility every frame without a GPU and makes the offscreen GL context only when a
     // picture is first asked for (most headless runs never take one). Falls to the null renderer
     // then if GL cannot be had.
     static std::unique_ptr<RenderSystem> createHeadless();
@@ -52,6 +52,10 @@ class RenderSystem : public SceneSystem {
 
     // The system the app made (for components that need it); nullptr when none.
     static RenderSystem* current() { return current_; }
+    // The console root "render": what the last drawn frame cost (render.drawCalls,
+    // render.shadowDrawCalls, render.uiDrawCalls, render.triangles, render.visibleRenderers,
+    // render.billboards). Headless, the last drawn frame is the last screenshot's.
+    static void registerAutomationRoot();
 
   private:
     RenderSystem() = default;

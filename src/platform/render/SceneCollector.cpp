@@ -40,19 +40,34 @@ bool SceneCollector::boxInFrustum(const glm::mat4& vp, const glm::vec3& mn, cons
     return true;
 }
 
+namespace {
+bool drawnBy(const MeshRenderer& r, const Scene& scene, uint32_t layerMask, bool castersOnly) {
+    if (&r.scene() != &scene || !r.mesh() || !r.material() || !r.isActiveAndEnabled()) return false;
+    if (castersOnly ? !r.castShadows : r.shadowOnly) return false;
+    const int layer = r.gameObject().layer();
+    return !(layer >= 0 && layer < 32 && !(layerMask & (1u << layer)));
+}
+} // namespace
+
+void SceneCollector::markVisible(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask) {
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (r->isVisible() || !drawnBy(*r, scene, layerMask, false)) continue;
+        glm::vec3 mn, mx;
+        r->worldBounds(mn, mx);
+        if (boxInFrustum(viewProj, mn, mx)) r->setVisible(true);
+    }
+}
+
 void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible,
                              bool castersOnly) {
     items_.clear();
     batches_.clear();
     instances_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
-        if (&r->scene() != &scene || !r->mesh() || !r->material() || !r->isActiveAndEnabled()) continue;
-        if (castersOnly ? !r->castShadows : r->shadowOnly) continue;
-        const int layer = r->gameObject().layer();
-        if (layer >= 0 && layer < 32 && !(layerMask & (1u << layer))) continue;
+        if (!drawnBy(*r, scene, layerMask, castersOnly)) continue;
         const glm::mat4 model = r->transform().worldMatrix();
         glm::vec3 mn, mx;
-        worldBounds(model, r->mesh()->boundsMin, r->mesh()->boundsMax, mn, mx);
+        r->worldBounds(mn, mx);
         if (!boxInFrustum(viewProj, mn, mx)) continue;
         if (markVisible) r->setVisible(true);
         // A blend-shaped renderer draws on its own (its weight is per renderer).

@@ -108,6 +108,34 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndDelayedDestroyUsesSc
     EXPECT_EQ(scene.resolve(hc), nullptr);
 }
 
+// Removals leave holes that later passes close up; each later removal must still find its own
+// entry (not a neighbour's) in the update and start lists.
+TEST_F(LifecycleTest, RemovalsOverSeveralFramesTakeOutExactlyTheirOwnComponents) {
+    std::vector<SceneObject*> o;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        o.push_back(&scene.createObject(n));
+        o.back()->addComponent<Recorder>(n);
+    }
+    SceneObject& sleeper = scene.createObject("s", nullptr, false); // never starts while inactive
+    sleeper.addComponent<Recorder>("s");
+    scene.runFrame(0.001f);
+    scene.destroy(*o[1]);
+    scene.runFrame(0.001f); // b leaves; the lists close up at the end of the frame
+    scene.destroy(*o[3]);
+    scene.destroy(sleeper);
+    scene.runFrame(0.001f);
+    SceneObject& f = scene.createObject("f");
+    f.addComponent<Recorder>("f");
+    scene.destroy(*o[0]);
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"f:start", "a:update", "c:update", "e:update", "f:update", "a:late",
+                                               "c:late", "e:late", "f:late", "a:disable", "a:destroy"}));
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:update", "e:update", "f:update", "c:late", "e:late", "f:late"}));
+}
+
 TEST_F(LifecycleTest, StaleHandlesNeverResolveToAReusedSlot) {
     SceneObject& a = scene.createObject("a");
     ObjectHandle old = a.handle();

@@ -30,6 +30,54 @@ TEST(Transform, WorldValuesFollowTheParentChain) {
     EXPECT_EQ(parent.findChild("child"), nullptr);
 }
 
+// A change anywhere above must show in version() and the world matrix below, whatever was read
+// in between: a read clears the marks on its way up, and a change of a marked subtree stops early.
+TEST(Transform, VersionAndWorldFollowChangesAboveAfterEveryKindOfRead) {
+    struct Case {
+        const char* what;
+        void (*change)(SceneObject& root, SceneObject& middle, SceneObject& leaf, SceneObject& other);
+    };
+    const Case cases[] = {
+        {"root moved", [](SceneObject& r, SceneObject&, SceneObject&, SceneObject&) {
+             r.transform().setLocalPosition({1, 2, 3});
+         }},
+        {"middle then root moved", [](SceneObject& r, SceneObject& m, SceneObject&, SceneObject&) {
+             m.transform().setLocalPosition({0, 1, 0});
+             r.transform().setLocalPosition({5, 0, 0});
+         }},
+        {"leaf moved under an unread moved root", [](SceneObject& r, SceneObject&, SceneObject& l, SceneObject&) {
+             r.transform().setLocalScale({2, 2, 2});
+             l.transform().setLocalPosition({0, 0, 1});
+         }},
+        {"middle moved to another parent", [](SceneObject&, SceneObject& m, SceneObject&, SceneObject& o) {
+             m.setParent(&o, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        SceneObject& root = scene.createObject("root");
+        SceneObject& other = scene.createObject("other");
+        other.transform().setLocalPosition({0, 7, 0});
+        SceneObject& middle = scene.createObject("middle", &root);
+        SceneObject& leaf = scene.createObject("leaf", &middle);
+        middle.transform().setLocalPosition({0, 0, 2});
+        const uint64_t before = leaf.transform().version();
+        const glm::vec3 was = leaf.transform().position();
+        (void)middle.transform().version(); // one level read, the leaf not
+        c.change(root, middle, leaf, other);
+        EXPECT_GT(leaf.transform().version(), before) << c.what;
+        EXPECT_GE(leaf.transform().version(), root.transform().version()) << c.what;
+        // The cached world matrix is the one computed afresh from the locals.
+        glm::mat4 fresh = leaf.transform().localMatrix();
+        for (SceneObject* p = leaf.parent(); p; p = p->parent()) fresh = p->transform().localMatrix() * fresh;
+        EXPECT_NE(leaf.transform().position(), was) << c.what;
+        EXPECT_NEAR(glm::length(leaf.transform().position() - glm::vec3(fresh[3])), 0.0f, 1e-5f) << c.what;
+        // Created under a parent moved earlier: the child's version counts the parent's change.
+        SceneObject& late = scene.createObject("late", &leaf);
+        EXPECT_EQ(late.transform().version(), leaf.transform().version()) << c.what;
+    }
+}
+
 TEST(Transform, NaNWritesAreIgnored) {
     Scene scene;
     SceneObject& o = scene.createObject("o");

@@ -6,6 +6,7 @@
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/BulletAllocator.h"
 #include "platform/physics/detail/BulletConvert.h"
 
 #include <glm/geometric.hpp>
@@ -88,7 +89,11 @@ bool nearIdentity(const glm::quat& q) {
 
 } // namespace
 
+// Before main: the engine's blocks must all come from the one allocator that frees them.
+[[maybe_unused]] const bool g_bulletAllocatorInstalled = (installBulletAllocator(), true);
+
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
+    installBulletAllocator();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -989,6 +994,7 @@ void PhysicsWorldImpl::sync() {
     pushTransforms();
     // Scale changes found while moving things rebuild their shapes now rather than a step late.
     if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) applyPending();
+    syncedClock_ = Transform::clock();
 }
 
 // Depth by depth rather than a stable sort, which takes a buffer from the heap: bodies come and

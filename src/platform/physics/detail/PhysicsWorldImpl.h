@@ -224,6 +224,7 @@ class PhysicsWorldImpl {
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
     float lastDt_ = 0.02f;
+    uint64_t syncedClock_ = ~uint64_t(0); // Transform::clock() at the end of the last sync
     bool aabbsStale_ = false; // moved active objects whose broadphase boxes lag behind
 };
 

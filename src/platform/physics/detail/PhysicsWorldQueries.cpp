@@ -23,7 +23,8 @@ bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uin
     const Proxy* p = w.proxyAt(o->getUserIndex());
     if (!p || p->kind == Proxy::Kind::Free || p->kind == Proxy::Kind::Parked || p->noCollide) return false;
     if (p->kind == Proxy::Kind::Trigger && triggers == QueryTriggers::Ignore) return false;
-    return (mask >> p->layer) & 1u;
+    // The object's layer now: a query may skip the sync that copies it into the proxy.
+    return (mask >> (p->source->object().layer() & 31)) & 1u;
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -79,7 +80,11 @@ btQuaternion rotationOnto(const btVector3& local, const glm::vec3& dir) {
 } // namespace
 
 void PhysicsWorldImpl::syncForQuery() {
-    sync();
+    // Queries come in bursts (a bot's probes, a pedestrian's look ahead): while no transform
+    // has changed and nothing waits to be built, the world is as the last sync left it.
+    if (Transform::clock() != syncedClock_ || !dirtyColliders_.empty() || !dirtyBodies_.empty() ||
+        !dirtyJoints_.empty() || orderDirty_)
+        sync();
     if (!aabbsStale_) return;
     world_->updateAabbs();
     aabbsStale_ = false;
