@@ -105,9 +105,13 @@ void Console::run(std::istream& in, std::ostream& out) {
     }
 }
 
+// A day of game time: more than any script needs, and a line asking for 1e15 s (or nan) would
+// otherwise keep the game busy for ever.
+constexpr double kMaxStepSeconds = 86400.0;
+
 std::string Console::cmdStep(std::string_view args) {
     auto s = number(trim(args));
-    if (!s || *s < 0) return fail("step takes a number of seconds");
+    if (!s || !(*s >= 0 && *s <= kMaxStepSeconds)) return fail("step takes a number of seconds, 0 to 86400");
     const double dt = host_.frameLength ? host_.frameLength() : 1.0 / 60.0;
     // Frames of the fixed length until the seconds have passed (a hair of slack for rounding).
     const long frames = long(std::ceil(*s / dt - 1e-6));
@@ -118,7 +122,9 @@ std::string Console::cmdStep(std::string_view args) {
 std::string Console::cmdFrames(std::string_view args) {
     int64_t n = 0;
     auto v = parseValue(trim(args));
-    if (!v || !v->asInt() || (n = *v->asInt()) < 0) return fail("frames takes a whole number");
+    const double dt = host_.frameLength ? host_.frameLength() : 1.0 / 60.0;
+    if (!v || !v->asInt() || (n = *v->asInt()) < 0 || double(n) * dt > kMaxStepSeconds)
+        return fail("frames takes a whole number, at most a day of frames");
     for (int64_t i = 0; i < n; ++i) frame();
     return "ok";
 }

@@ -183,6 +183,10 @@ TEST_F(ConsoleTest, NonFiniteAndAbsurdNumbersAreRefused) {
         {"set ggc.score -3000000000", "out of range"},
         {"set ggc.spot (0 nan 0)", "bad value"},
         {"call ggc.increaseScore(1, (1e30 0 0))", "bad argument 2"},
+        {"step 13e15", "0 to 86400"}, // found by the console fuzzer: it never came back
+        {"step nan", "0 to 86400"},
+        {"step inf", "0 to 86400"},
+        {"frames 99999999999", "at most a day"},
     };
     for (const auto& c : cases) {
         const std::string answer = console->execute(c.line);
