@@ -15,6 +15,7 @@
 #include "actors/enemyHumanController.h"
 #include "actors/enemySpawner.h"
 #include "player/playerController.h"
+#include "progression/missionTable.h"
 #include "progression/progressController.h"
 #include "session/gameController.h"
 #include "session/powerupController.h"
@@ -197,7 +198,11 @@ SceneObject* AutoplayBot::pickTarget() {
     const glm::vec3 at = p->transform().position();
     const glm::vec3 fwd = p->transform().forward();
     float best = 30.0f;
-    for (const char* tag : {"candy", "enemySmall"}) {
+    // Big things (trees, cars) take a charge: worth going for only when the mission wants them.
+    const progressController* pg = progressController::pgc;
+    const bool destroying = pg && !pg->mission_completed && pg->mission_type == destroy;
+    for (const char* tag : {"candy", "enemySmall", "enemyBig"}) {
+        if (tag == std::string_view("enemyBig") && !destroying) continue;
         found_.clear();
         p->scene().findAllWithTag(tag, found_);
         for (SceneObject* o : found_) considerTarget(o, at, fwd, best);
@@ -209,14 +214,32 @@ SceneObject* AutoplayBot::pickTarget() {
     return target_;
 }
 
+// Whether knocking o over (or picking it up) counts for the mission on screen.
+bool AutoplayBot::servesMission(const SceneObject& o) const {
+    const progressController* pg = progressController::pgc;
+    if (!pg || pg->mission_completed || pg->active_mission.empty()) return false;
+    const std::string& m = pg->active_mission;
+    if (o.compareTag("candy")) return m == "candy";
+    if (const auto* e = o.getComponent<enemyHumanController>())
+        return e->name == m || (e->name == "table_chair" && (m == "table" || m == "chair"));
+    return m == "people" && o.getComponent<ragDollController>();
+}
+
+// The nearest target ahead wins; one the mission wants counts as half as far, so the bot goes
+// out of its way for it as a player following the mission would, and something else close by
+// still gets knocked over on the way.
 void AutoplayBot::considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best) {
     if (!o->activeInHierarchy() || ignored(o)) return;
     glm::vec3 d = o->transform().position() - at;
     d.y = 0.0f;
     const float dist = glm::length(d);
-    if (dist < 0.5f || dist >= best) return;
+    if (dist < 0.5f) return;
+    const bool wanted = servesMission(*o);
+    if (!wanted && o->compareTag("enemyBig")) return;
+    const float cost = wanted ? dist * 0.5f : dist;
+    if (cost >= best) return;
     if (glm::dot(d / dist, fwd) < 0.5f) return; // more than 60 degrees off
-    best = dist;
+    best = cost;
     target_ = o;
 }
 

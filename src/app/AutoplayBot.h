@@ -54,6 +54,7 @@ private:
     void startEscape();
     bool ignored(const SceneObject* o) const;
     void considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best);
+    bool servesMission(const SceneObject& o) const;
     void chargeIfWorthIt();
     // The tutorial, played as a new player does: the card in front goes on with Return, each
     // step's goal is steered to (candy, trees, a power-up box, the police spawner).
