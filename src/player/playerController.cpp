@@ -441,3 +441,10 @@ void playerController::expose(FieldTable& t) {
     });
     t.computed("progressbar_fill", [this] { return Value(progressbar_fill ? progressbar_fill->fillAmount : 0.0f); });
 }
+
+// A scene torn down (a test's, or the app's at exit) leaves no pointer to this behind.
+void playerController::onDestroy() {
+    if (player != this) return;
+    player = nullptr;
+    Automation::unregisterRoot("player");
+}

@@ -170,6 +170,7 @@ class playerController : public tp::Component {
     TP_OP(setStartPosition);
 
     void awake() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
     void fixedUpdate() override;

@@ -201,3 +201,10 @@ void gameController::expose(FieldTable& t) {
     });
     exposeWaves(t);
 }
+
+// A scene torn down (a test's, or the app's at exit) leaves no pointer to this behind.
+void gameController::onDestroy() {
+    if (ggc != this) return;
+    ggc = nullptr;
+    Automation::unregisterRoot("ggc");
+}

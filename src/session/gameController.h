@@ -396,6 +396,7 @@ class gameController : public tp::Component {
 
     // --- platform hooks ---
     void awake() override;
+    void onDestroy() override;
     void start() override;
     void update() override;
     void expose(tp::FieldTable& t) override;
