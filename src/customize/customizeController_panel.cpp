@@ -197,8 +197,21 @@ void customizeController::resetContainers() {
 void customizeController::setAspectRatio() {
     const glm::ivec2 screen = Input::instance().screenSize();
     if (!ui_cam || screen.x <= 0) return;
+    framedScreen_ = screen;
     const float r = float(screen.y) / float(screen.x);
     ui_cam->play(r >= 1.87f ? "pos_iphonex" : r >= 1.74f ? "pos_iphone8" : "pos_tablet");
+}
+
+// The menu camera slides to the wardrobe's view of its screen shape while the wardrobe is
+// open; a window turned to another shape on the menus is framed for its new shape at once.
+void customizeController::frameMenus(bool wardrobeOpen) {
+    if (!ui_cam) return;
+    ui_cam->setBool(framingParameter, wardrobeOpen);
+    const glm::ivec2 screen = Input::instance().screenSize();
+    if (screen == framedScreen_) return;
+    framedScreen_ = screen;
+    const gameController* g = gameController::ggc;
+    if (g && (wardrobeOpen || g->current_menu == "home")) setAspectRatio();
 }
 
 namespace {
@@ -248,7 +261,9 @@ Routine customizeController::resetRotation() {
 void customizeController::update() {
     const gameController* g = gameController::ggc;
     const Input& in = Input::instance();
-    if (!g || g->current_menu != "customize" || in.touches().empty()) {
+    const bool open = g && g->current_menu == "customize";
+    frameMenus(open);
+    if (!open || in.touches().empty()) {
         if (dragging_) stopDrag();
         dragging_ = false;
         return;
