@@ -24,7 +24,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,4 +223,7 @@ class customizeController : public tp::Component {
     bool dragging_ = false;
     int shown_item_ = -1;
     glm::ivec2 framedScreen_{0};
+    // The preview's facing in the scene (towards the menu camera), where resetRotation turns it
+    // back to: a fixed angle would leave it side-on in a scene that faces it another way.
+    std::optional<glm::quat> restFacing_;
 };

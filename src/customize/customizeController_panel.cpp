@@ -43,6 +43,8 @@ std::string upper(std::string s) {
 
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kOpenMarkerX = -350.0f;
+// Without a facing of its own in the scene (no preview at the first frame), the preview
+// turns back to this one.
 const glm::vec3 kPreviewFacing{0.0f, -252.131f, 0.0f};
 
 } // namespace
@@ -246,7 +248,7 @@ void customizeController::stopDrag() {
 Routine customizeController::resetRotation() {
     if (!char_obj) co_return;
     const glm::quat from = char_obj->localRotation();
-    const glm::quat to = glm::quat(glm::radians(kPreviewFacing));
+    const glm::quat to = restFacing_ ? *restFacing_ : glm::quat(glm::radians(kPreviewFacing));
     for (float t = 0.0f; t < kSlideSeconds; t += Time::deltaTime()) {
         if (!char_obj) co_return;
         char_obj->setLocalRotation(glm::normalize(glm::lerp(from, glm::dot(from, to) < 0.0f ? -to : to,
