@@ -13,8 +13,7 @@
 // the colour row above the detail panel, the camera at eye height looking down as far as the
 // band's place on the screen asks.
 //
-//   WardrobeFramingDef def{camera, character, band};
-//   customizeController.ui_cam = &addWardrobeFraming(def);
+//   cc.ui_cam = &addWardrobeFraming({ggc.cams[0], ggc.ui_character, band});
 //
 // Build once, after the character is dressed. Main thread only.
 #include <glm/vec3.hpp>
@@ -53,8 +52,8 @@ inline constexpr WardrobeScreenShape kWardrobeShapes[] = {
     {"pos_tablet", 1536.0f, 2048.0f},
 };
 
-// Feet to the top of the tallest item, and the centre below the character: its whole outline
-// with every model it may wear switched on.
+// The world box around every part of the character, shown or not (every hat, hair and
+// mustache model it may wear): from its feet to the top of its tallest item.
 void characterOutline(const tp::SceneObject& character, glm::vec3& min, glm::vec3& max);
 
 tp::Animator& addWardrobeFraming(const WardrobeFramingDef& def);
