@@ -28,6 +28,7 @@ void customizeController::start() {
     checkBadges();
     checkEquipeditems();
     setAspectRatio();
+    if (char_obj) restFacing_ = char_obj->localRotation();
     startRoutine(paintIcons());
 }
 

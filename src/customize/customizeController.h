@@ -21,10 +21,14 @@
 #include "platform/ui/Text.h"
 
 #include <array>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tp {
@@ -187,6 +191,9 @@ class customizeController : public tp::Component {
     unlockItem* shownItem();
     // The screen rectangle where dragging turns the preview; nullptr turns on any drag.
     tp::RectTransform* drag_area = nullptr;
+    // The bool parameter of ui_cam that holds the wardrobe's view of the character while the
+    // wardrobe is open (its states per screen shape hold the home screen's view otherwise).
+    static constexpr std::string_view framingParameter = "customize";
 
     // (Re)builds the six lists from the containers' children.
     void buildLists();
@@ -211,6 +218,12 @@ class customizeController : public tp::Component {
     void applyHairUnder(const unlockItem* hat, int hairId);
     void showFacepaintExtra(const unlockItem* paint);
     int activeGrid() const;
+    // Holds ui_cam on the wardrobe's view while it is open; frames again on a new screen shape.
+    void frameMenus(bool wardrobeOpen);
     bool dragging_ = false;
     int shown_item_ = -1;
+    glm::ivec2 framedScreen_{0};
+    // The preview's facing in the scene (towards the menu camera), where resetRotation turns it
+    // back to: a fixed angle would leave it side-on in a scene that faces it another way.
+    std::optional<glm::quat> restFacing_;
 };

@@ -43,6 +43,8 @@ std::string upper(std::string s) {
 
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kOpenMarkerX = -350.0f;
+// Without a facing of its own in the scene (no preview at the first frame), the preview
+// turns back to this one.
 const glm::vec3 kPreviewFacing{0.0f, -252.131f, 0.0f};
 
 } // namespace
@@ -197,8 +199,21 @@ void customizeController::resetContainers() {
 void customizeController::setAspectRatio() {
     const glm::ivec2 screen = Input::instance().screenSize();
     if (!ui_cam || screen.x <= 0) return;
+    framedScreen_ = screen;
     const float r = float(screen.y) / float(screen.x);
     ui_cam->play(r >= 1.87f ? "pos_iphonex" : r >= 1.74f ? "pos_iphone8" : "pos_tablet");
+}
+
+// The menu camera slides to the wardrobe's view of its screen shape while the wardrobe is
+// open; a window turned to another shape on the menus is framed for its new shape at once.
+void customizeController::frameMenus(bool wardrobeOpen) {
+    if (!ui_cam) return;
+    ui_cam->setBool(framingParameter, wardrobeOpen);
+    const glm::ivec2 screen = Input::instance().screenSize();
+    if (screen == framedScreen_) return;
+    framedScreen_ = screen;
+    const gameController* g = gameController::ggc;
+    if (g && (wardrobeOpen || g->current_menu == "home")) setAspectRatio();
 }
 
 namespace {
@@ -233,7 +248,7 @@ void customizeController::stopDrag() {
 Routine customizeController::resetRotation() {
     if (!char_obj) co_return;
     const glm::quat from = char_obj->localRotation();
-    const glm::quat to = glm::quat(glm::radians(kPreviewFacing));
+    const glm::quat to = restFacing_ ? *restFacing_ : glm::quat(glm::radians(kPreviewFacing));
     for (float t = 0.0f; t < kSlideSeconds; t += Time::deltaTime()) {
         if (!char_obj) co_return;
         char_obj->setLocalRotation(glm::normalize(glm::lerp(from, glm::dot(from, to) < 0.0f ? -to : to,
@@ -248,7 +263,9 @@ Routine customizeController::resetRotation() {
 void customizeController::update() {
     const gameController* g = gameController::ggc;
     const Input& in = Input::instance();
-    if (!g || g->current_menu != "customize" || in.touches().empty()) {
+    const bool open = g && g->current_menu == "customize";
+    frameMenus(open);
+    if (!open || in.touches().empty()) {
         if (dragging_) stopDrag();
         dragging_ = false;
         return;

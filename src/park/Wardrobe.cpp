@@ -1,4 +1,5 @@
 #include "park/Wardrobe.h"
+#include "park/WardrobeFraming.h"
 
 #include "customize/WardrobeCatalogue.h"
 #include "customize/WardrobeTabs.h"
@@ -11,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/UiClips.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -34,6 +36,13 @@ constexpr float kTile = 170.0f;
 constexpr float kStep = 196.0f;
 constexpr int kColumns = 5;
 constexpr float kGridHeight = 450.0f;
+// The screen's free middle, canvas units: the title ends this far below the top, the colour
+// row (above the detail panel) this far above the bottom; the gender buttons and the skin row
+// keep kDragInset at the sides.
+constexpr float kTitleBottom = 230.0f;
+constexpr float kColourRowTop = 1262.0f;
+constexpr float kFreeGap = 20.0f;
+constexpr float kDragInset = 200.0f;
 // Colour swatches in the row: the most colours an item may offer.
 constexpr int kSwatches = 8;
 // Skin swatches and their dots (the skin textures themselves are the character's).
@@ -202,9 +211,17 @@ void buildWardrobeScreen(Scene& s, gameController& ggc, customizeController& cc)
     if (!screenObject) return;
     SceneObject& screen = *screenObject;
 
-    // The preview: a drag in the open middle of the screen turns the character.
-    cc.drag_area = &rect(s, screen, {"preview_drag", {0, 1}, {1, 1}, {0.5f, 1}, {0, -240}, {-320, 400}});
+    // The preview stands in the open middle of the screen, between the title and the colour
+    // row (the highest of what sits over the detail panel); a drag there turns it.
+    const WardrobeFreeBand band{kTitleBottom + kFreeGap, kColourRowTop + kFreeGap};
+    cc.drag_area = &rect(s, screen, {"preview_drag", {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                     {0, (band.aboveBottom - band.belowTop) * 0.5f},
+                                     {-2.0f * kDragInset, -(band.aboveBottom + band.belowTop)}});
     if (!cc.char_obj && ggc.ui_character) cc.char_obj = &ggc.ui_character->transform();
+    if (!ggc.cams.empty() && ggc.cams[0]) {
+        cc.ui_cam = &addWardrobeFraming({ggc.cams[0], ggc.ui_character, band});
+        ggc.ui_cam = &ggc.cams[0]->gameObject();
+    }
 
     // Gender buttons on the left.
     SceneObject& gender = rect(s, screen, {"gender_btns", {0, 1}, {0, 1}, {0, 1}, {30, -270}, {150, 290}}).gameObject();
@@ -243,7 +260,7 @@ void buildWardrobeScreen(Scene& s, gameController& ggc, customizeController& cc)
     }
 
     // The item colour row, above the detail panel.
-    SceneObject& row = rect(s, screen, {"swatches", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 1212}, {8 * 112.0f, 100}}).gameObject();
+    SceneObject& row = rect(s, screen, {"swatches", {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, kColourRowTop}, {8 * 112.0f, 100}}).gameObject();
     cc.swatches_container = &row;
     cc.swatches.clear();
     for (int i = 0; i < kSwatches; ++i) {
