@@ -45,7 +45,7 @@ bool gameController::panelStopsTime(int index) const {
 // A hint that comes while another card that stops the game is up waits until that card is
 // closed: stacked, the hint would cover the card, and its OK would give time back under it.
 void gameController::stopTimeForPanel(int index) {
-    if (anotherCardUp(index) && index >= 0 && index < 32) {
+    if (index >= 0 && index < 32 && anotherCardUp(index)) {
         pendingHints_ |= 1u << unsigned(index);
         return;
     }
@@ -185,6 +185,7 @@ void gameController::startTutorial() {
 
 void gameController::continueTutorial() {
     Time::setTimeScale(1.0f);
+    bool stepStarted = true;
     switch (tutorial_step) {
     case 0:
         startTutorialStep1();
@@ -199,10 +200,11 @@ void gameController::continueTutorial() {
         startTutorialStep4();
         break;
     default:
+        stepStarted = false;
         break;
     }
-    if (tutorial_step < 4) {
-        // A hint reached while the step's card was up comes now, over the running step.
+    if (stepStarted) {
+        // A hint asked for while the step's card was up comes now, over the running step.
         showPendingHint();
         return;
     }
