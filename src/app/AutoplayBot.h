@@ -55,6 +55,8 @@ private:
     bool ignored(const SceneObject* o) const;
     void considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best);
     bool servesMission(const SceneObject& o) const;
+    SceneObject* footballGoal() const;
+    glm::vec3 aimPoint(const SceneObject& t) const;
     void chargeIfWorthIt();
     // The tutorial, played as a new player does: the card in front goes on with Return, each
     // step's goal is steered to (candy, trees, a power-up box, the police spawner).
@@ -67,6 +69,8 @@ private:
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
     std::vector<::enemySpawner*> spawners_;
+    mutable std::vector<SceneObject*> goals_; // reused by footballGoal
+    mutable SceneObject* goal_ = nullptr;
     Report report_;
     double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;
