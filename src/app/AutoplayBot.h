@@ -10,7 +10,10 @@
 // are its targets; it charges into the first two when close, which raises the wanted level as a
 // player's run does. A bot that makes no headway for 2.5 s (a corner, something its feelers do
 // not see) backs off, turns to the side with room and leaves the target it was stuck on alone
-// for a while. Each run ends with one summary line
+// for a while. It follows the mission on screen where it cheaply can: what the mission wants
+// counts as half as far; power-up boxes (and the power in hand), officers (with a charge) and
+// footballs (come at from the far side from the goal) are sought only for their mission.
+// Each run ends with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
 #include "app/DemoSummary.h"
 #include "platform/core/Component.h"
