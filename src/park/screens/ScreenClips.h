@@ -37,7 +37,7 @@ public:
     // not appear over what is still fading out under it.
     static Clip showAfter(float delay);
     // The stock "showOut" that ends with the element switched off: the big title's number,
-    // which would otherwise stay up, invisible to the eye but not to the card above it.
+    // which would otherwise stay on screen after its title has faded.
     static Clip showOutSwitchingOff();
     // A whole-screen group fading in and out without changing size.
     static Clip fadeShow();
