@@ -17,6 +17,7 @@
 #include "player/playerController.h"
 #include "progression/missionTable.h"
 #include "progression/progressController.h"
+#include "props/goalController.h"
 #include "session/gameController.h"
 #include "session/powerupController.h"
 
@@ -52,6 +53,20 @@ bool within(const SceneObject* o, const SceneObject* root) {
 bool poweredUp(const playerController& p, const gameController& g) {
     return p.isCharging || p.whirlwind_active || p.smashing || g.megahead || g.sugarrush_active;
 }
+bool isFootball(const SceneObject& o) { return o.compareTag("Bouncer") && o.name().rfind("Football", 0) == 0; }
+bool officerUp(const SceneObject& o) {
+    const AIController* ai = o.getComponentInParent<AIController>();
+    return !ai || ai->alive;
+}
+// A power-up in hand is used at once while the mission asks for one, as a player taps its
+// button when it lights up.
+void usePowerupInHand(const gameController& g) {
+    const progressController* pg = progressController::pgc;
+    if (!pg || pg->mission_completed || pg->active_mission != "powerup") return;
+    if (g.activePowerup < 0 || g.powerup_active || g.sugarrush_active) return;
+    Input::instance().queueKey(Key::Z, true);
+    Input::instance().queueKey(Key::Z, false);
+}
 } // namespace
 
 // The nearest upright officer within reach, or null.
@@ -64,8 +79,7 @@ SceneObject* AutoplayBot::nearestOfficer(float reach) {
     const glm::vec3 at = p->transform().position();
     for (SceneObject* o : found_) {
         if (!o->activeInHierarchy()) continue;
-        const AIController* ai = o->getComponentInParent<AIController>();
-        if (ai && !ai->alive) continue;
+        if (!officerUp(*o)) continue;
         glm::vec3 d = o->transform().position() - at;
         d.y = 0.0f;
         const float dist = glm::length(d);
@@ -151,7 +165,9 @@ bool AutoplayBot::pressCardKey() {
 }
 
 // What the tutorial's step asks for, wherever it lies: candy, then trees, then a power-up box,
-// then the police spawner (the officer comes out when the character runs at it).
+// then the police: the officer once he is out (being caught ends the step), else the spawner's
+// triggers (he comes out when the character runs into one towards the spawner), else, while
+// they rest, the spawner itself.
 SceneObject* AutoplayBot::tutorialTarget() {
     gameController* g = gameController::ggc;
     playerController* p = playerController::player;
@@ -159,6 +175,8 @@ SceneObject* AutoplayBot::tutorialTarget() {
     if (Time::time() < retargetAt_ && target_ && target_->activeInHierarchy()) return target_;
     retargetAt_ = Time::time() + 0.4;
     target_ = nullptr;
+    if (g->tutorial_step >= 3)
+        if (SceneObject* officer = nearestOfficer(1e9f)) return target_ = officer;
     // Trees need a charge: without sugar for one, candy first.
     const bool trees = g->tutorial_step == 1 && g->charger >= 10.0f;
     const char* tag = g->tutorial_step == 2 ? "powerup" : trees ? "enemyBig" : "candy";
@@ -184,6 +202,8 @@ SceneObject* AutoplayBot::tutorialTarget() {
         best = dist;
         target_ = o;
     }
+    if (!target_ && g->tutorial_step >= 3 && g->tut_police_spawner && g->tut_police_spawner->activeInHierarchy())
+        target_ = g->tut_police_spawner;
     return target_;
 }
 
@@ -201,7 +221,7 @@ SceneObject* AutoplayBot::pickTarget() {
     // Big things (trees, cars) take a charge: worth going for only when the mission wants them.
     const progressController* pg = progressController::pgc;
     const bool destroying = pg && !pg->mission_completed && pg->mission_type == destroy;
-    for (const char* tag : {"candy", "enemySmall", "enemyBig"}) {
+    for (const char* tag : {"candy", "enemySmall", "enemyBig", "powerup", "Politie", "Bouncer"}) {
         if (tag == std::string_view("enemyBig") && !destroying) continue;
         found_.clear();
         p->scene().findAllWithTag(tag, found_);
@@ -220,6 +240,9 @@ bool AutoplayBot::servesMission(const SceneObject& o) const {
     if (!pg || pg->mission_completed || pg->active_mission.empty()) return false;
     const std::string& m = pg->active_mission;
     if (o.compareTag("candy")) return m == "candy";
+    if (o.compareTag("powerup")) return m == "powerup";
+    if (o.compareTag("Politie")) return m == "police";
+    if (o.compareTag("Bouncer")) return m == "goal" && isFootball(o) && footballGoal();
     if (const auto* e = o.getComponent<enemyHumanController>())
         return e->name == m || (e->name == "table_chair" && (m == "table" || m == "chair"));
     return m == "people" && o.getComponent<ragDollController>();
@@ -229,13 +252,22 @@ bool AutoplayBot::servesMission(const SceneObject& o) const {
 // out of its way for it as a player following the mission would, and something else close by
 // still gets knocked over on the way.
 void AutoplayBot::considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best) {
-    if (!o->activeInHierarchy() || ignored(o)) return;
+    if (!o->activeInHierarchy() || ignored(o) || !standing(*o)) return;
     glm::vec3 d = o->transform().position() - at;
     d.y = 0.0f;
     const float dist = glm::length(d);
     if (dist < 0.5f) return;
     const bool wanted = servesMission(*o);
-    if (!wanted && o->compareTag("enemyBig")) return;
+    // Big things, officers, balls and power-up boxes are gone for only when the mission wants
+    // them (an officer only with a charge in hand: the usual police handling runs from him
+    // otherwise). Measured: boxes sought and powers used on every run made runs shorter.
+    if (!wanted && (o->compareTag("enemyBig") || o->compareTag("Politie") || o->compareTag("Bouncer") ||
+                    o->compareTag("powerup")))
+        return;
+    if (o->compareTag("Politie")) {
+        const gameController* g = gameController::ggc;
+        if (!officerUp(*o) || !g || g->charger < 10.0f) return;
+    }
     const float cost = wanted ? dist * 0.5f : dist;
     if (cost >= best) return;
     if (glm::dot(d / dist, fwd) < 0.5f) return; // more than 60 degrees off
@@ -297,6 +329,7 @@ void AutoplayBot::chargeIfWorthIt() {
     gameController* g = gameController::ggc;
     if (!p || !g || !target_ || p->isCharging || g->charger < 10.0f) return;
     if (target_->compareTag("candy")) return;
+    if (aimPoint(*target_) != target_->transform().position()) return; // not lined up behind the ball yet
     glm::vec3 d = target_->transform().position() - p->transform().position();
     d.y = 0.0f;
     const float dist = glm::length(d);
@@ -304,6 +337,36 @@ void AutoplayBot::chargeIfWorthIt() {
     if (probe(0.0f, 6.0f) < 6.0f) return;
     Input::instance().queueKey(Key::X, true);
     Input::instance().queueKey(Key::X, false);
+}
+
+// The park's football goal (cached; null when there is none).
+SceneObject* AutoplayBot::footballGoal() const {
+    if (goal_ && goal_->activeInHierarchy()) return goal_;
+    playerController* p = playerController::player;
+    if (!p) return nullptr;
+    goals_.clear();
+    p->scene().findAllWithTag("goal", goals_);
+    goal_ = nullptr;
+    for (SceneObject* o : goals_)
+        if (const auto* g = o->getComponent<goalController>(); g && !g->isBasket() && o->activeInHierarchy()) goal_ = o;
+    return goal_;
+}
+
+// Where to run for target t: the thing itself, except a football for a goal mission, which is
+// come at from its far side from the goal first, so that the charge through it sends it in.
+glm::vec3 AutoplayBot::aimPoint(const SceneObject& t) const {
+    const glm::vec3 ball = t.transform().position();
+    SceneObject* goal = isFootball(t) ? footballGoal() : nullptr;
+    playerController* p = playerController::player;
+    if (!goal || !p) return ball;
+    glm::vec3 out = ball - goal->transform().position();
+    out.y = 0.0f;
+    glm::vec3 toBall = ball - p->transform().position();
+    toBall.y = 0.0f;
+    if (glm::length(out) < 0.1f || glm::length(toBall) < 0.1f) return ball;
+    out = glm::normalize(out);
+    if (glm::dot(glm::normalize(toBall), -out) > 0.85f) return ball; // lined up behind it
+    return ball + out * 3.0f;
 }
 
 void AutoplayBot::steer() {
@@ -321,8 +384,9 @@ void AutoplayBot::steer() {
         if (SceneObject* t = inTutorial() ? tutorialTarget() : pickTarget()) {
             // Head for it: turn by the side it lies on, harder the further off it is.
             playerController* p = playerController::player;
-            glm::vec3 d = t->transform().position() - p->transform().position();
+            glm::vec3 d = aimPoint(*t) - p->transform().position();
             d.y = 0.0f;
+            if (glm::length(d) < 0.01f) d = p->transform().forward();
             const float side = glm::dot(glm::normalize(d), p->transform().right());
             // Far off to one side: turn nearly on the spot rather than circle round it.
             const float facing = glm::dot(glm::normalize(d), p->transform().forward());
@@ -379,9 +443,9 @@ void AutoplayBot::update() {
             return;
         }
         // The tutorial's last step ends only when the officer catches the character: the bot
-        // runs at the spawner and then waits for him, as a new player does.
+        // runs at the spawner, then towards him, and waits once he is close, as a new player does.
         if (inTutorial() && g->tutorial_step >= 3) {
-            if (g->police_active > 0)
+            if (nearestOfficer(5.0f))
                 Input::instance().setJoystick(0.0f, 0.0f);
             else
                 steer();
@@ -391,6 +455,7 @@ void AutoplayBot::update() {
         if (escaping()) return;
         if (probe(0.0f, 6.0f) < 6.0f || !dealWithPolice()) steer();
         chargeIfWorthIt();
+        if (!inTutorial()) usePowerupInHand(*g);
         return;
     }
     Input::instance().setJoystick(0.0f, 0.0f);

@@ -10,7 +10,10 @@
 // are its targets; it charges into the first two when close, which raises the wanted level as a
 // player's run does. A bot that makes no headway for 2.5 s (a corner, something its feelers do
 // not see) backs off, turns to the side with room and leaves the target it was stuck on alone
-// for a while. Each run ends with one summary line
+// for a while. It follows the mission on screen where it cheaply can: what the mission wants
+// counts as half as far; power-up boxes (and the power in hand), officers (with a charge) and
+// footballs (come at from the far side from the goal) are sought only for their mission.
+// Each run ends with one summary line
 // "run: score=S cause=C seconds=T wanted=W", and is counted in summary().
 #include "app/DemoSummary.h"
 #include "platform/core/Component.h"
@@ -55,6 +58,8 @@ private:
     bool ignored(const SceneObject* o) const;
     void considerTarget(SceneObject* o, const glm::vec3& at, const glm::vec3& fwd, float& best);
     bool servesMission(const SceneObject& o) const;
+    SceneObject* footballGoal() const;
+    glm::vec3 aimPoint(const SceneObject& t) const;
     void chargeIfWorthIt();
     // The tutorial, played as a new player does: the card in front goes on with Return, each
     // step's goal is steered to (candy, trees, a power-up box, the police spawner).
@@ -67,6 +72,8 @@ private:
     double retargetAt_ = 0.0;
     std::vector<SceneObject*> found_; // reused: no allocation once warmed up
     std::vector<::enemySpawner*> spawners_;
+    mutable std::vector<SceneObject*> goals_; // reused by footballGoal
+    mutable SceneObject* goal_ = nullptr;
     Report report_;
     double unlockSince_ = -1.0; // when the bot first saw the level-up screen up
     double menuSince_ = -1.0;

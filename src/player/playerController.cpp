@@ -323,11 +323,21 @@ Routine playerController::turnTowardsTarget(Transform* target_rot) {
 
 // ---- run start and recovery ----
 
+// A run left knocked out (quit from the pause, a game over under the bar) must not start the
+// next one with the get-up bar armed: taps would fill it unseen and stand up a character who
+// never fell.
+void playerController::dropGetUpBar() {
+    progressbar_active = false;
+    if (progressbar_fill) progressbar_fill->fillAmount = 0.0f;
+    if (progressbar) progressbar->setActive(false);
+}
+
 void playerController::resetChar(Transform* spawnpoint) {
     resetting = true;
     turboActive = false;
     if (power_lines) power_lines->setActive(false);
     isKnockedOut = false;
+    dropGetUpBar();
     grace_period = true;
     isCharging = false;
     slowdownSpeed = 0.0f;
@@ -365,6 +375,7 @@ void playerController::resetCharTutorial(Transform* spawnpoint) {
     turboActive = false;
     if (power_lines) power_lines->setActive(false);
     isKnockedOut = false;
+    dropGetUpBar();
     isCharging = false;
     if (grace_anim) grace_anim->play("default");
     grace_period = true;

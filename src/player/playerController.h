@@ -182,6 +182,7 @@ class playerController : public tp::Component {
     void expose(tp::FieldTable& t) override;
 
 private:
+    void dropGetUpBar();
     // Feedback through the game's services (camera shake, sounds, effects).
     static void shake(float magnitude, float seconds);
     static void playerSound(const std::string& name);

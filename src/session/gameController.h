@@ -200,6 +200,9 @@ class gameController : public tp::Component {
     // the tutorial's police step reaches it; it is on with the game world and in the tutorial.
     TP_FIELD(tp::SceneObject*, tutorial_start_btn, nullptr);
     TP_FIELD(tp::SceneObject*, police_pool, nullptr);
+    // The tutorial set's police spawner (its enemySpawner), which the police step re-arms and,
+    // when nobody is out for a while, sends an officer from.
+    TP_FIELD(tp::SceneObject*, tut_police_spawner, nullptr);
     // Not part of the saved state: the cause passed to the last GameOver ("" before any), for
     // the run summary of automated play.
     TP_READONLY(std::string, last_death);
@@ -293,6 +296,10 @@ class gameController : public tp::Component {
     void hideCustomizeTut();
     TP_OP(hideCustomizeTut);
     static constexpr float kTutorialStepDelay = 1.3f;
+    // Seconds of the police step with no officer out before the tutorial's spawner sends one
+    // by itself: the step ends only when the character is caught.
+    static constexpr float kTutorialPoliceWait = 10.0f;
+    static constexpr float kTutorialPoliceTick = 0.5f;
 
     // --- score, combo, titles, pop-ins ---
     void increaseScore(int amount, glm::vec3 score_pos);
@@ -438,6 +445,7 @@ private:
     void wardrobeCheckBadges();
     std::optional<glm::vec4> helmetColor() const;
     void setScoreTitleY(float y);
+    void hideScoreTitle();
     static void setSprite(tp::SceneObject* o, const tp::Sprite* sprite);
     void analyticsLevelStart();
     void analyticsLevelComplete(const std::string& death);
@@ -447,6 +455,9 @@ private:
     void stopTimeForPanel(int index);
     void resumeTimeAfterPanel(int index);
     bool panelStopsTime(int index) const;
+    bool anotherCardUp(int index) const;
+    bool showPendingHint();
+    uint32_t pendingHints_ = 0; // help panels whose hint waits for the card above to close
     void takeTutorialPoliceBack();
     void hideTutorialCards();
     void setPoliceReachable(bool on);
@@ -478,6 +489,12 @@ private:
     void rollDrone();
     void rollBird();
     tp::Routine policeCooldown();
+    void armTutorialPolice();
+    bool tutorialPoliceStepOn() const;
+    tp::SceneObject* policeLooker() const;
+    bool policeLost(tp::SceneObject& cop, const tp::SceneObject& looker) const;
+    tp::Routine tutorialPoliceWatch();
+    tp::RoutineHandle tutorialPoliceWatch_;
     tp::Routine popInWave(std::vector<tp::SceneObject*> gameController::*pool);
     tp::Routine animalWave(std::vector<tp::SceneObject*> gameController::*pool, bool idle);
     void startWave(int slot, tp::Routine wave);

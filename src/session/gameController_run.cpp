@@ -108,6 +108,7 @@ void gameController::resetGame() {
 
 void gameController::GameOver(const std::string& death) {
     last_death = death;
+    hideScoreTitle();
     setActive(play_btn, false);
     setActive(go_title, true);
     if (char_obj && char_obj->progressbar && char_obj->progressbar->activeSelf())
@@ -201,6 +202,7 @@ void gameController::quitGame() {
 
 void gameController::pauseGame() {
     Time::setTimeScale(0.0f);
+    hideScoreTitle();
     bringBack(helpPanel(10));
     bringBack(settings_icon);
     play(game_ui, "hide");

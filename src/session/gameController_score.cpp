@@ -88,6 +88,15 @@ void gameController::showScoreTitle(const std::string& sport, int points) {
         setSprite(&powerup_title->gameObject(), title < int(powerup_titles.size()) ? &powerup_titles[title] : nullptr);
         powerup_title->play("showOut");
     }
+    // The number goes out with its title.
+    session::play(score_pos, "showOut");
+}
+
+// A card, a hint or the tally comes up: a big title left there would sit over it (or, frozen
+// with the game clock, stay there until the card is gone).
+void gameController::hideScoreTitle() {
+    session::setActive(score_pos, false);
+    if (powerup_title) powerup_title->gameObject().setActive(false);
 }
 
 Routine gameController::scaleObject(Transform* obj) {

@@ -42,26 +42,53 @@ bool gameController::panelStopsTime(int index) const {
            index == kCapsulePanel || index == kMissionsPanel;
 }
 
+// A hint that comes while another card that stops the game is up waits until that card is
+// closed: stacked, the hint would cover the card, and its OK would give time back under it.
 void gameController::stopTimeForPanel(int index) {
+    if (index >= 0 && index < 32 && anotherCardUp(index)) {
+        pendingHints_ |= 1u << unsigned(index);
+        return;
+    }
     Time::setTimeScale(0.0f);
+    hideScoreTitle();
     bringBack(helpPanel(index));
 }
 
-// Closing one panel gives time back only when no other panel that stops time is still up (an
-// open pause above all): a hint closed under the pause panel leaves the game paused.
-void gameController::resumeTimeAfterPanel(int index) {
+// The first hint that waited, shown now that the card above it has gone; false when none did.
+bool gameController::showPendingHint() {
+    for (int i = 0; i < 32; ++i) {
+        if (!(pendingHints_ & (1u << unsigned(i)))) continue;
+        pendingHints_ &= ~(1u << unsigned(i));
+        if (!helpPanel(i)) continue;
+        stopTimeForPanel(i);
+        return true;
+    }
+    return false;
+}
+
+bool gameController::anotherCardUp(int index) const {
     for (int i = 0; i < int(tutorial_steps.size()); ++i) {
         if (i == index || !panelStopsTime(i)) continue;
         SceneObject* p = tutorial_steps[size_t(i)];
         if (!p || !p->activeInHierarchy()) continue;
         auto* a = p->getComponent<Animator>();
         if (a && a->isPlaying("hide")) continue; // on its way out
-        return;
+        return true;
     }
+    return false;
+}
+
+// Closing one panel gives time back only when no other panel that stops time is still up (an
+// open pause above all): a hint closed under the pause panel leaves the game paused. A hint
+// that waited for this one comes up instead.
+void gameController::resumeTimeAfterPanel(int index) {
+    if (anotherCardUp(index)) return;
+    if (showPendingHint()) return;
     Time::setTimeScale(1.0f);
 }
 
 void gameController::showTutorialStep() {
+    hideScoreTitle();
     SceneObject* panel = helpPanel(tutorial_step);
     bringBack(panel);
     play(panel, "show");
@@ -73,6 +100,7 @@ void gameController::hideTutorialSteps() {
 
 // Everything the tutorial may have left on the screen, when it is abandoned from the pause panel.
 void gameController::hideTutorialCards() {
+    pendingHints_ = 0;
     for (int i = 0; i < int(tutorial_steps.size()); ++i)
         if (i != kPausePanel) setActive(tutorial_steps[size_t(i)], false);
     setActive(tutorial_start_btn, false);
@@ -127,6 +155,7 @@ void gameController::loadTutorial() {
 void gameController::startTutorial() {
     if (current_menu != "tutorial") return; // one start per loaded set
     setActive(tutorial_start_btn, false);
+    pendingHints_ = 0;
     resetRunState();
     if (powerup_ui_anim) powerup_ui_anim->gameObject().setActive(false);
     setActive(Drone, false);
@@ -156,21 +185,28 @@ void gameController::startTutorial() {
 
 void gameController::continueTutorial() {
     Time::setTimeScale(1.0f);
+    bool stepStarted = true;
     switch (tutorial_step) {
     case 0:
         startTutorialStep1();
-        return;
+        break;
     case 1:
         startTutorialStep2();
-        return;
+        break;
     case 2:
         startTutorialStep3();
-        return;
+        break;
     case 3:
         startTutorialStep4();
-        return;
-    default:
         break;
+    default:
+        stepStarted = false;
+        break;
+    }
+    if (stepStarted) {
+        // A hint asked for while the step's card was up comes now, over the running step.
+        showPendingHint();
+        return;
     }
     if (tutorial_completed) return; // a second press on the closing panel
     play(helpPanel(4), "hide");
@@ -234,6 +270,7 @@ void gameController::startTutorialStep4() {
     tutorialMission();
     wanted_level = 1;
     max_police = 1;
+    armTutorialPolice();
 }
 
 Routine gameController::completeTutorialStep() {
@@ -241,6 +278,11 @@ Routine gameController::completeTutorialStep() {
     if (tutorial_step < 4) co_await waitSeconds(kTutorialStepDelay);
     // Abandoned meanwhile (pause, quit): the next step's panel must not come up over the home screen.
     if (tutorial_completed || current_menu != "game") co_return;
+    // A hint up at this moment (the get-up help as the officer strikes) is closed first.
+    while (anotherCardUp(tutorial_step)) {
+        co_await nextFrame();
+        if (tutorial_completed || current_menu != "game") co_return;
+    }
     Time::setTimeScale(0.0f);
     showTutorialStep();
 }

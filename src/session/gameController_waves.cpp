@@ -43,6 +43,13 @@ bool callOn(SceneObject* o, std::string_view op, std::span<const Value> args = {
     return took;
 }
 
+// An officer not knocked down (one without the field counts as upright).
+bool upright(const SceneObject& cop) {
+    const std::optional<Value> alive = cop.field("alive");
+    const bool* up = alive ? alive->asBool() : nullptr;
+    return !up || *up;
+}
+
 bool hasOperation(SceneObject* o, std::string_view op) {
     if (!o) return false;
     for (auto& c : o->components())
@@ -178,7 +185,9 @@ void gameController::spawnEnemy(Transform* pos) {
         rollBird();
         return;
     }
-    if (!tutorial_completed && tutorial_step >= 3) {
+    // Only once the police step's panel has been closed: a spawner visited in the pause before
+    // it would send an officer that the step's start takes back.
+    if (tutorialPoliceStepOn()) {
         cleanUpPolice();
         spawnPolice(pos);
         pid = pid + 1 >= max_police ? 0 : pid + 1;
@@ -186,22 +195,29 @@ void gameController::spawnEnemy(Transform* pos) {
 }
 
 void gameController::cleanUpPolice() {
-    SceneObject* looker = game_character ? game_character : char_obj ? &char_obj->gameObject() : nullptr;
+    SceneObject* looker = policeLooker();
     if (!looker) return;
     for (size_t i = 0; i < politie.size() && i < politie_active.size(); ++i) {
+        if (!politie_active[i] || !politie[i] || !policeLost(*politie[i], *looker)) continue;
         SceneObject* cop = politie[i];
-        if (!cop || !politie_active[i]) continue;
-        const glm::vec3 at = cop->transform().position();
-        // The officer's own last measured distance; an officer without one is measured here.
-        const std::optional<Value> measured = cop->field("distance");
-        const std::optional<double> d = measured ? measured->asDouble() : std::nullopt;
-        const float distance = d ? float(*d) : glm::length(at - looker->transform().position());
-        if (distance <= kPoliceKeepDistance || IsLookingAtObject(looker->transform(), at, kPoliceViewAngle))
-            continue;
         cop->setActive(false);
         politie_active[i] = false;
         countOffPolice(cop);
     }
+}
+
+SceneObject* gameController::policeLooker() const {
+    return game_character ? game_character : char_obj ? &char_obj->gameObject() : nullptr;
+}
+
+// Far from the character and out of its view: what the clean-up takes off.
+bool gameController::policeLost(SceneObject& cop, const SceneObject& looker) const {
+    const glm::vec3 at = cop.transform().position();
+    // The officer's own last measured distance; an officer without one is measured here.
+    const std::optional<Value> measured = cop.field("distance");
+    const std::optional<double> d = measured ? measured->asDouble() : std::nullopt;
+    const float distance = d ? float(*d) : glm::length(at - looker.transform().position());
+    return distance > kPoliceKeepDistance && !IsLookingAtObject(looker.transform(), at, kPoliceViewAngle);
 }
 
 // A knocked-down officer was counted off when he fell: each one comes off the count once. An
@@ -212,9 +228,7 @@ void gameController::countOffPolice(SceneObject* cop) {
         callOn(cop, "countOff");
         return;
     }
-    const std::optional<Value> alive = cop->field("alive");
-    const bool down = alive && alive->asBool() && !*alive->asBool();
-    if (!down) police_active = std::max(0, police_active - 1);
+    if (upright(*cop)) police_active = std::max(0, police_active - 1);
 }
 
 void gameController::spawnPolice(Transform* pos) {
@@ -232,6 +246,39 @@ void gameController::spawnPolice(Transform* pos) {
 Routine gameController::policeCooldown() {
     co_await waitRealSeconds(kPoliceCooldownSeconds);
     enemySpawn_cooldown = false;
+}
+
+// The step's start: the spawner's triggers ready (a visit in the pause before the panel has
+// them resting) and the watch for a character nobody chases.
+void gameController::armTutorialPolice() {
+    callOn(tut_police_spawner, "showSpawners");
+    stopRoutine(tutorialPoliceWatch_);
+    tutorialPoliceWatch_ = startRoutine(tutorialPoliceWatch());
+}
+
+bool gameController::tutorialPoliceStepOn() const {
+    return !tutorial_completed && tutorial_step >= 3 && wanted_level > 0 && gameActive;
+}
+
+// The police step ends only when the character is caught. Officers come from the set's spawner
+// when the character runs at it; one who has nobody chasing him (he never went there, or knocked
+// his officer down, or left him far behind out of sight) for kTutorialPoliceWait seconds gets
+// one sent from the spawner, as a visit would (a lost officer is taken off first).
+Routine gameController::tutorialPoliceWatch() {
+    float idle = 0.0f;
+    while (!tutorial_completed && tutorial_step == 3) {
+        co_await waitSeconds(kTutorialPoliceTick);
+        if (!tutorialPoliceStepOn()) continue;
+        bool chased = false;
+        if (SceneObject* looker = policeLooker())
+            for (size_t i = 0; i < politie.size() && i < politie_active.size() && !chased; ++i)
+                chased = politie_active[i] && politie[i] && politie[i]->activeSelf() && upright(*politie[i]) &&
+                         !policeLost(*politie[i], *looker);
+        idle = chased ? 0.0f : idle + kTutorialPoliceTick;
+        if (idle < kTutorialPoliceWait) continue;
+        idle = 0.0f;
+        if (!callOn(tut_police_spawner, "spawnEnemy")) co_return; // a set without its spawner
+    }
 }
 
 void gameController::rollDrone() {

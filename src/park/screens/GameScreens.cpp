@@ -223,6 +223,7 @@ void titles(ScreenContext& ctx, SceneObject& screen) {
 
     SceneObject& group = rect(s, area, {"score_pos", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -180}, {900, 170}}).gameObject();
     g.score_pos = &group;
+    animated(group).addState({"showOut", ScreenClips::showOutSwitchingOff()});
     auto& row = group.addComponent<DigitRow>();
     SceneObject& frame = panel(s, group, {{"frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 170}},
                                           {0.16f, 0.11f, 0.27f, 0.55f}, 60.0f, false, false});

@@ -59,6 +59,14 @@ ScreenClips::Clip ScreenClips::fadeShow() {
     return c;
 }
 
+ScreenClips::Clip ScreenClips::showOutSwitchingOff() {
+    auto c = clip("showOut");
+    c->floatProperty("", "alpha", {{0.0f, 0.0f}, {0.15f, 1.0f}, {1.2f, 1.0f}, {1.5f, 0.0f}});
+    c->scale("", {{0.0f, V(0.5f)}, {0.18f, V(1.1f)}, {0.25f, V(1.0f)}, {1.2f, V(1.0f)}, {1.5f, V(1.2f)}}, kSmooth);
+    c->active("", {{0.0f, true}, {1.5f, false}});
+    return c;
+}
+
 ScreenClips::Clip ScreenClips::fadeHide() {
     auto c = clip("hide");
     c->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.2f, 0.0f}});

@@ -36,6 +36,9 @@ public:
     // The stock "show" held back by delay seconds (invisible meanwhile), for a title that must
     // not appear over what is still fading out under it.
     static Clip showAfter(float delay);
+    // The stock "showOut" that ends with the element switched off: the big title's number,
+    // which would otherwise stay on screen after its title has faded.
+    static Clip showOutSwitchingOff();
     // A whole-screen group fading in and out without changing size.
     static Clip fadeShow();
     static Clip fadeHide();

@@ -1,6 +1,7 @@
 #include "park/world/TutorialSet.h"
 
 #include "actors/DestructiblePrefabs.h"
+#include "actors/enemySpawner.h"
 #include "park/world/ParkBuild.h"
 #include "park/world/ParkMaterials.h"
 #include "platform/audio/AudioListener.h"
@@ -159,8 +160,11 @@ void buildTutorialSet(Scene& scene, gameController& ggc, const ParkLayout& park,
     SceneObject& trees = group(scene, set, "Trees");
     for (const ParkPose& p : park.tutorialTrees) makeDestructible(scene, &trees, "tree", p.position, p.yaw);
     buildPowerups(scene, set, ggc, park, mats);
+    ggc.tut_police_spawner = nullptr;
     if (park.hasTutorialPoliceSpawner)
-        makePoliceSpawner(scene, &set, park.tutorialPoliceSpawner.position, park.tutorialPoliceSpawner.yaw);
+        ggc.tut_police_spawner =
+            &makePoliceSpawner(scene, &set, park.tutorialPoliceSpawner.position, park.tutorialPoliceSpawner.yaw)
+                 .gameObject();
     buildHintTriggers(scene, set, park);
     buildItems(scene, set, ggc, park, mats);
     set.setActive(false);
