@@ -89,11 +89,31 @@ class SessionBase {
     // Called on the connection's own strand once the service stops.
     virtual void stopNow() = 0;
     virtual void post(std::function<void()> fn) = 0;
+    // The handler's answer to the request being answered, from any thread; nothing for an answer
+    // dropped unsent.
+    virtual void deliver(std::optional<HttpResponse> response) = 0;
 
   protected:
     HttpService::Impl& service_;
     const std::string peer_;
 };
+
+struct HttpReply::State {
+    std::shared_ptr<SessionBase> session;
+    asio::executor_work_guard<asio::io_context::executor_type> work; // run() waits for the answer
+    std::atomic<bool> sent{false};
+
+    State(std::shared_ptr<SessionBase> s, asio::io_context& ioc)
+        : session(std::move(s)), work(asio::make_work_guard(ioc)) {}
+    State(const State&) = delete;
+    ~State() {
+        if (!sent.exchange(true)) session->deliver(std::nullopt);
+    }
+};
+
+void HttpReply::send(HttpResponse response) const {
+    if (state_ && !state_->sent.exchange(true)) state_->session->deliver(std::move(response));
+}
 
 namespace {
 
@@ -120,6 +140,19 @@ template <class Stream> class Session final : public SessionBase, public std::en
     }
 
     void post(std::function<void()> fn) override { asio::post(lowest().get_executor(), std::move(fn)); }
+
+    // An answer given while the handler still runs on this thread is sent once it returns; one
+    // from elsewhere (or later) comes through the connection's strand.
+    void deliver(std::optional<HttpResponse> response) override {
+        if (handlerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            early_ = std::move(response);
+            earlyReady_ = true;
+            return;
+        }
+        asio::post(lowest().get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
+            self->finish(std::move(r));
+        });
+    }
 
     void stopNow() override {
         // A request being answered finishes (its reply says the connection closes); a connection
@@ -214,12 +247,30 @@ template <class Stream> class Session final : public SessionBase, public std::en
         const std::string_view target = view(msg.target());
         const HttpRequest request(view(msg.method_string()), target.substr(0, target.find('?')), msg.body(), peer_,
                                   &msg);
-        HttpResponse out;
+        earlyReady_ = false;
+        handlerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         try {
-            service_.handler(request, out);
+            service_.handler(request, HttpReply(std::make_shared<HttpReply::State>(this->shared_from_this(),
+                                                                                   service_.ioc)));
         } catch (...) {
-            out = HttpResponse{};
-            service_.refusal(500, "internal error", request.path(), out);
+            // The reply dropped with the exception answers 500; one the handler kept answers later.
+        }
+        handlerThread_.store(std::thread::id(), std::memory_order_relaxed);
+        if (earlyReady_) {
+            earlyReady_ = false;
+            finish(std::move(early_));
+        }
+    }
+
+    void finish(std::optional<HttpResponse> response) {
+        if (state_ != State::Answering) return;
+        const Message& msg = parser_->get();
+        HttpResponse out;
+        if (response) {
+            out = std::move(*response);
+        } else {
+            const std::string_view target = view(msg.target());
+            service_.refusal(500, "internal error", target.substr(0, target.find('?')), out);
         }
         const bool keep = msg.keep_alive() && !out.close && ++served_ < service_.opts.maxRequestsPerConnection &&
                           !service_.stopping;
@@ -294,6 +345,9 @@ template <class Stream> class Session final : public SessionBase, public std::en
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> reply_;
     State state_ = State::Reading;
+    std::atomic<std::thread::id> handlerThread_{};
+    std::optional<HttpResponse> early_;
+    bool earlyReady_ = false;
     int served_ = 0;
     std::size_t lingered_ = 0;
     std::array<char, 4096> sink_{};
