@@ -47,6 +47,16 @@ int coresToRunOn() {
     return std::max(1, CPU_COUNT(&set));
 }
 
+// A read's answer: its body, or 503 (with an empty body) when the store failed.
+template <class Answer> void answerOr503(const Answer& answer, std::optional<std::string> body) {
+    HttpResponse r;
+    if (body)
+        ok(r, std::move(*body));
+    else
+        fail(r, 503, "store unavailable", false);
+    answer(std::move(r));
+}
+
 bool isSubmission(std::string_view path) { return path.ends_with("submitHighScore.php"); }
 
 std::string field(const Form& form, std::string_view name) {
@@ -318,14 +328,7 @@ bool HsServer::route(const HttpRequest& req, HttpResponse& res, const Answer& an
         return true;
     }
     if (!read) return handleForm(req, res, endpoint, answer);
-    tableReply([answer](std::optional<std::string> body) {
-        HttpResponse r;
-        if (body)
-            ok(r, std::move(*body));
-        else
-            fail(r, 503, "store unavailable", false);
-        answer(std::move(r));
-    });
+    tableReply([answer](std::optional<std::string> body) { answerOr503(answer, std::move(body)); });
     return false;
 }
 
@@ -344,12 +347,7 @@ bool HsServer::handleForm(const HttpRequest& req, HttpResponse& res, std::string
     if (!form) return refuse(400, error, withBody);
 
     const auto answerNumber = [answer](std::optional<std::int64_t> value) {
-        HttpResponse r;
-        if (value)
-            ok(r, std::to_string(*value));
-        else
-            fail(r, 503, "store unavailable", false);
-        answer(std::move(r));
+        answerOr503(answer, value ? std::optional(std::to_string(*value)) : std::nullopt);
     };
     if (endpoint == "getRank.php") {
         const auto uid = form->get("player_uid");
