@@ -98,7 +98,7 @@ class SessionBase {
             if (it != service_.perClient.end() && --it->second <= 0) service_.perClient.erase(it);
         }
     }
-    // Called on the connection's own strand once the service stops.
+    // Called on the connection's own loop once the service stops.
     virtual void stopNow() = 0;
     virtual void post(std::function<void()> fn) = 0;
     // The handler's answer to the request being answered, from any thread; nothing for an answer
@@ -156,7 +156,7 @@ template <class Stream> class Session final : public SessionBase, public std::en
     void post(std::function<void()> fn) override { asio::post(lowest().get_executor(), std::move(fn)); }
 
     // An answer given while the handler still runs on this thread is sent once it returns; one
-    // from elsewhere (or later) comes through the connection's strand.
+    // from elsewhere (or later) is posted to the connection's loop.
     void deliver(std::optional<HttpResponse> response) override {
         if (handlerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
             early_ = std::move(response);
