@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <sched.h>
 
 namespace tp::hs {
 namespace {
@@ -37,6 +38,23 @@ void ok(HttpResponse& res, std::string body) {
     res.status = 200;
     res.contentType = kText;
     res.body = std::move(body);
+}
+
+int coresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 2;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// A read's answer: its body, or 503 (with an empty body) when the store failed.
+template <class Answer> void answerOr503(const Answer& answer, std::optional<std::string> body) {
+    HttpResponse r;
+    if (body)
+        ok(r, std::move(*body));
+    else
+        fail(r, 503, "store unavailable", false);
+    answer(std::move(r));
 }
 
 bool isSubmission(std::string_view path) { return path.ends_with("submitHighScore.php"); }
@@ -79,10 +97,27 @@ void logLine(const std::string& text) {
     std::fprintf(stderr, "%s %s\n", stamp, text.c_str());
 }
 
-HsServer::HsServer(ScoreStore& store, ServerOptions options)
-    : store_(store), opts_(std::move(options)), limiter_(opts_.ratePerSecond, opts_.rateBurst) {}
+// A reply on its way, with the access-log line it writes when it is sent. Copies share the reply.
+class HsServer::Answer {
+  public:
+    Answer(HttpReply reply, std::string logAs) : reply_(std::move(reply)), logAs_(std::move(logAs)) {}
+    void operator()(HttpResponse res) const {
+        if (!logAs_.empty())
+            logLine(logAs_ + " " + std::to_string(res.status) + " " + std::to_string(res.body.size()));
+        reply_.send(std::move(res));
+    }
 
-HsServer::~HsServer() = default;
+  private:
+    HttpReply reply_;
+    std::string logAs_;
+};
+
+HsServer::HsServer(ScoreStore& store, ServerOptions options)
+    : store_(store), opts_(std::move(options)), limiter_(opts_.ratePerSecond, opts_.rateBurst),
+      writers_(static_cast<std::size_t>(std::max(1, opts_.writerThreads))) {}
+
+// Submissions still being stored are answered before the server goes.
+HsServer::~HsServer() { writers_.join(); }
 
 bool HsServer::bind(std::string& error) {
     const bool tls = !opts_.certFile.empty() || !opts_.keyFile.empty();
@@ -99,12 +134,12 @@ bool HsServer::bind(std::string& error) {
     h.port = opts_.port;
     h.certFile = opts_.certFile;
     h.keyFile = opts_.keyFile;
-    h.threads = opts_.threads;
+    h.threads = opts_.threads > 0 ? opts_.threads : coresToRunOn();
     h.maxBodyBytes = opts_.maxBodyBytes;
     h.requestMs = opts_.requestTimeoutMs;
     h.maxConnectionsPerClient = opts_.maxConnectionsPerClient;
     http_ = std::make_unique<HttpService>(
-        h, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
+        h, [this](const HttpRequest& req, HttpReply reply) { handle(req, std::move(reply)); },
         [this](int status, std::string_view reason, std::string_view path, HttpResponse& res) {
             refused(status, reason, path, res);
         },
@@ -174,22 +209,37 @@ void HsServer::notice(std::string_view peer, std::string_view what) {
     logLine(printable(peer.empty() ? "-" : peer, 64) + " refused: " + printable(what));
 }
 
-std::optional<std::string> HsServer::tableReply() {
-    std::lock_guard lock(tableMutex_);
+void HsServer::tableReply(std::function<void(std::optional<std::string>)> done) {
     const auto now = std::chrono::steady_clock::now();
     const std::uint64_t generation = generation_.load();
-    if (opts_.tableCacheMs > 0 && tableGeneration_ == generation &&
-        now - tableTime_ < std::chrono::milliseconds(opts_.tableCacheMs))
-        return table_;
-    const auto rows = store_.top(opts_.topCount);
-    if (!rows) return std::nullopt;
-    table_.clear();
-    // Names stored before the cleaning rules grew are shown by today's rules; the store keeps them.
-    for (const TableRow& r : *rows) table_ += cleanName(r.name) + ":" + std::to_string(r.score) + ";";
-    tableLowest_ = static_cast<int>(rows->size()) < opts_.topCount ? 0 : rows->back().score;
-    tableGeneration_ = generation;
-    tableTime_ = now;
-    return table_;
+    {
+        std::unique_lock lock(tableMutex_);
+        if (opts_.tableCacheMs > 0 && tableGeneration_ == generation &&
+            now - tableTime_ < std::chrono::milliseconds(opts_.tableCacheMs)) {
+            std::string copy = table_;
+            lock.unlock();
+            return done(std::move(copy));
+        }
+    }
+    // A submission that lands while the table is read bumps the generation, so this reply is not
+    // reused for it; a reply read at an older generation than the cached one is not kept.
+    store_.topAsync(opts_.topCount, [this, now, generation, done = std::move(done)](
+                                        std::optional<std::vector<TableRow>> rows) {
+        if (!rows) return done(std::nullopt);
+        std::string body;
+        // Names stored before the cleaning rules grew are shown by today's rules; the store keeps them.
+        for (const TableRow& r : *rows) body += cleanName(r.name) + ":" + std::to_string(r.score) + ";";
+        {
+            std::lock_guard lock(tableMutex_);
+            if (generation >= tableGeneration_) {
+                table_ = body;
+                tableLowest_ = static_cast<int>(rows->size()) < opts_.topCount ? 0 : rows->back().score;
+                tableGeneration_ = generation;
+                tableTime_ = now;
+            }
+        }
+        done(std::move(body));
+    });
 }
 
 // A submission below the lowest row cannot change the table (the game always sends its best, so a
@@ -199,101 +249,141 @@ void HsServer::submitted(std::int64_t score) {
     if (score >= tableLowest_) ++generation_;
 }
 
-void HsServer::handle(const HttpRequest& req, HttpResponse& res) {
-    const std::string_view path = req.path();
-    const std::string_view method = req.method();
-    const bool isGet = method == "GET" || method == "HEAD";
-    try {
-        if (path == "/healthz") {
-            if (!isGet) {
-                res.setHeader("Allow", "GET");
-                fail(res, 405, "use GET", false);
-            } else if (store_.healthy()) {
-                ok(res, "ok\n");
-            } else {
-                fail(res, 503, "store unavailable", true);
-            }
-        } else if (!limiter_.allow(clientOf(req))) {
-            fail(res, 429, "too many requests", isSubmission(path));
-            res.setHeader("Retry-After", "1");
-        } else if (!path.starts_with(kBase)) {
-            fail(res, 404, "not found", false);
-        } else {
-            const std::string_view endpoint = path.substr(kBase.size());
-            const bool read = endpoint == "getHighScores.php";
-            const bool form = endpoint == "getRank.php" || endpoint == "getPlayerCount.php" ||
-                              endpoint == "submitHighScore.php";
-            if (!read && !form) {
-                fail(res, 404, "not found", false);
-            } else if (read != isGet || (!isGet && method != "POST")) {
-                // The right paths with the wrong method get a clear 405 rather than a 404.
-                const char* allow = read ? "GET" : "POST";
-                res.setHeader("Allow", allow);
-                fail(res, 405, std::string("use ") + allow, false);
-            } else if (read) {
-                const auto body = tableReply();
-                if (!body) return fail(res, 503, "store unavailable", false);
-                ok(res, *body);
-            } else {
-                handleForm(req, res, endpoint);
-            }
-        }
-    } catch (const std::exception& e) {
-        // A fault inside a handler answers 500 and is logged here, never shown to the client.
-        logLine("internal error on " + printable(path) + ": " + printable(e.what()));
-        res = HttpResponse{};
-        fail(res, 500, "internal error", false);
-    }
+void HsServer::handle(const HttpRequest& req, HttpReply reply) {
+    std::string logAs;
     if (opts_.accessLog) {
         const std::string peer = clientOf(req);
-        logLine(printable(peer.empty() ? "-" : peer, 64) + " " + printable(method, 16) + " " + printable(path) +
-                " " + std::to_string(res.status) + " " + std::to_string(res.body.size()));
+        logAs = printable(peer.empty() ? "-" : peer, 64) + " " + printable(req.method(), 16) + " " +
+                printable(req.path());
+    }
+    const Answer answer(std::move(reply), std::move(logAs));
+    HttpResponse res;
+    try {
+        if (route(req, res, answer)) answer(std::move(res));
+    } catch (const std::exception& e) {
+        // A fault inside a handler answers 500 and is logged here, never shown to the client.
+        logLine("internal error on " + printable(req.path()) + ": " + printable(e.what()));
+        res = HttpResponse{};
+        fail(res, 500, "internal error", false);
+        answer(std::move(res));
     }
 }
 
-void HsServer::handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint) {
+void HsServer::onWriter(const Answer& answer, std::function<void(HttpResponse&)> work) {
+    boost::asio::post(writers_, [answer, work = std::move(work)] {
+        HttpResponse res;
+        try {
+            work(res);
+        } catch (const std::exception& e) {
+            logLine(std::string("internal error: ") + printable(e.what()));
+            res = HttpResponse{};
+            fail(res, 500, "internal error", false);
+        }
+        answer(std::move(res));
+    });
+}
+
+// Fills `res` and returns true for a request answered now; returns false when `answer` is called
+// later (a store's answer on its way).
+bool HsServer::route(const HttpRequest& req, HttpResponse& res, const Answer& answer) {
+    const std::string_view path = req.path();
+    const std::string_view method = req.method();
+    const bool isGet = method == "GET" || method == "HEAD";
+    if (path == "/healthz") {
+        if (!isGet) {
+            res.setHeader("Allow", "GET");
+            fail(res, 405, "use GET", false);
+            return true;
+        }
+        onWriter(answer, [this](HttpResponse& r) {
+            if (store_.healthy())
+                ok(r, "ok\n");
+            else
+                fail(r, 503, "store unavailable", true);
+        });
+        return false;
+    }
+    if (!limiter_.allow(clientOf(req))) {
+        fail(res, 429, "too many requests", isSubmission(path));
+        res.setHeader("Retry-After", "1");
+        return true;
+    }
+    if (!path.starts_with(kBase)) {
+        fail(res, 404, "not found", false);
+        return true;
+    }
+    const std::string_view endpoint = path.substr(kBase.size());
+    const bool read = endpoint == "getHighScores.php";
+    const bool form =
+        endpoint == "getRank.php" || endpoint == "getPlayerCount.php" || endpoint == "submitHighScore.php";
+    if (!read && !form) {
+        fail(res, 404, "not found", false);
+        return true;
+    }
+    if (read != isGet || (!isGet && method != "POST")) {
+        // The right paths with the wrong method get a clear 405 rather than a 404.
+        const char* allow = read ? "GET" : "POST";
+        res.setHeader("Allow", allow);
+        fail(res, 405, std::string("use ") + allow, false);
+        return true;
+    }
+    if (!read) return handleForm(req, res, endpoint, answer);
+    tableReply([answer](std::optional<std::string> body) { answerOr503(answer, std::move(body)); });
+    return false;
+}
+
+bool HsServer::handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint,
+                          const Answer& answer) {
     const bool withBody = endpoint == "submitHighScore.php";
     const std::string_view body = req.body();
+    const auto refuse = [&](int status, std::string_view reason, bool showBody) {
+        fail(res, status, reason, showBody);
+        return true;
+    };
     if (!body.empty() && !req.header("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        return fail(res, 415, "expected an application/x-www-form-urlencoded form", withBody);
+        return refuse(415, "expected an application/x-www-form-urlencoded form", withBody);
     std::string error;
     const auto form = Form::parse(body, error);
-    if (!form) return fail(res, 400, error, withBody);
+    if (!form) return refuse(400, error, withBody);
 
+    const auto answerNumber = [answer](std::optional<std::int64_t> value) {
+        answerOr503(answer, value ? std::optional(std::to_string(*value)) : std::nullopt);
+    };
     if (endpoint == "getRank.php") {
         const auto uid = form->get("player_uid");
-        if (!uid || !validUid(*uid)) return fail(res, 400, "missing or invalid player_uid", false);
-        const auto rank = store_.rank(*uid);
-        if (!rank) return fail(res, 503, "store unavailable", false);
-        return ok(res, std::to_string(*rank));
+        if (!uid || !validUid(*uid)) return refuse(400, "missing or invalid player_uid", false);
+        store_.rankAsync(*uid, answerNumber);
+        return false;
     }
     if (endpoint == "getPlayerCount.php") {
-        const auto count = store_.playerCount();
-        if (!count) return fail(res, 503, "store unavailable", false);
-        return ok(res, std::to_string(*count));
+        store_.playerCountAsync(answerNumber);
+        return false;
     }
     Submission s;
     s.uid = field(*form, "player_uid");
-    if (!validUid(s.uid)) return fail(res, 400, "missing or invalid player_uid", true);
+    if (!validUid(s.uid)) return refuse(400, "missing or invalid player_uid", true);
     const auto scoreText = form->get("score");
-    if (!scoreText) return fail(res, 400, "missing score", true);
+    if (!scoreText) return refuse(400, "missing score", true);
     const auto score = parseScore(*scoreText, INT64_MAX / 2);
-    if (!score) return fail(res, 400, "score is not a non-negative whole number", true);
-    if (*score > opts_.maxScore) return fail(res, 422, "score out of range", true);
+    if (!score) return refuse(400, "score is not a non-negative whole number", true);
+    if (*score > opts_.maxScore) return refuse(422, "score out of range", true);
     s.score = *score;
     const std::string recent = field(*form, "recent_score");
     const auto recentValue = parseRecentScore(recent);
     // The best score is stored before it is sent, so the run just played cannot beat it.
     if (recentValue && *recentValue > static_cast<double>(s.score) + 1.0)
-        return fail(res, 422, "recent_score above score", true);
+        return refuse(422, "recent_score above score", true);
     s.recentScore = recentValue ? recent : std::string();
     s.name = cleanName(field(*form, "player_display_name"));
     s.language = cleanText(field(*form, "language"), kMaxInfoChars);
     s.platform = cleanText(field(*form, "platform"), kMaxInfoChars);
     s.build = cleanText(field(*form, "build"), kMaxInfoChars);
-    if (!store_.submit(s)) return fail(res, 503, "store unavailable", true);
-    submitted(s.score);
-    ok(res, "ok\n");
+    onWriter(answer, [this, s = std::move(s)](HttpResponse& r) {
+        if (!store_.submit(s)) return fail(r, 503, "store unavailable", true);
+        submitted(s.score);
+        ok(r, "ok\n");
+    });
+    return false;
 }
 
 } // namespace tp::hs

@@ -8,7 +8,10 @@
 #include "Validation.h"
 
 #include <atomic>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +31,11 @@ struct ServerOptions {
     double rateBurst = 100;
     std::string clientIpHeader; // e.g. X-Forwarded-For, when behind a trusted proxy
     std::int64_t maxScore = kMaxScore;
-    int threads = 8; // event-loop threads; an open connection holds none of them
+    // Event-loop threads: no store call waits on them (a network store answers later, submissions
+    // go to the writers), so about one a core.
+    int threads = 0; // 0: one for each core the process may run on
+    // Threads that wait for submissions and health checks to be stored or answered.
+    int writerThreads = 16;
     int maxConnectionsPerClient = 256; // open connections from one address; 0: no limit
     int requestTimeoutMs = 5000;       // for a whole request, headers and body, to arrive
     bool accessLog = true;
@@ -54,12 +61,16 @@ class HsServer {
     std::size_t openConnections() const;
 
   private:
-    void handle(const HttpRequest& req, HttpResponse& res);
-    void handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint);
+    class Answer;
+    void handle(const HttpRequest& req, HttpReply reply);
+    bool route(const HttpRequest& req, HttpResponse& res, const Answer& answer);
+    bool handleForm(const HttpRequest& req, HttpResponse& res, std::string_view endpoint, const Answer& answer);
+    // Runs `work` on a writer thread; a fault in it answers 500.
+    void onWriter(const Answer& answer, std::function<void(HttpResponse&)> work);
     void refused(int status, std::string_view reason, std::string_view path, HttpResponse& res) const;
     void notice(std::string_view peer, std::string_view what);
     std::string clientOf(const HttpRequest& req) const;
-    std::optional<std::string> tableReply();
+    void tableReply(std::function<void(std::optional<std::string>)> done);
     void submitted(std::int64_t score);
 
     ScoreStore& store_;
@@ -67,6 +78,7 @@ class HsServer {
     RateLimiter limiter_;
     std::unique_ptr<HttpService> http_;
     int port_ = 0;
+    boost::asio::thread_pool writers_;
 
     std::mutex noticeMutex_; // refusal lines: at most a few a second, however many are refused
     std::chrono::steady_clock::time_point noticeSecond_{};

@@ -51,8 +51,12 @@ struct HttpService::Impl {
     Handler handler;
     Refusal refusal;
     Notice notice;
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
+    // One loop a thread, each with its own connections: a connection's handlers never run on two
+    // threads, so they need no strand, and the threads share no queue or lock.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning; // until stop()
+    std::size_t nextLoop = 0;
+    tcp::acceptor acceptor;
     std::unique_ptr<asio::ssl::context> tls;
     std::atomic<bool> stopping{false};
     int port = 0;
@@ -63,13 +67,20 @@ struct HttpService::Impl {
 
     Impl(HttpOptions o, Handler h, Refusal r, Notice n)
         : opts(std::move(o)), handler(std::move(h)), refusal(std::move(r)), notice(std::move(n)),
-          ioc(opts.threads < 1 ? 1 : opts.threads) {}
+          loops(makeLoops(opts.threads)), acceptor(*loops.front()) {
+        for (auto& loop : loops) keepRunning.push_back(asio::make_work_guard(*loop));
+    }
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(int threads) {
+        std::vector<std::unique_ptr<asio::io_context>> out;
+        for (int i = 0; i < std::max(1, threads); ++i) out.push_back(std::make_unique<asio::io_context>(1));
+        return out;
+    }
 
     void say(std::string_view peer, std::string_view what) const {
         if (notice) notice(peer, what);
     }
     void accept();
-    void onAccept(tcp::socket socket);
+    void onAccept(tcp::socket socket, asio::io_context& loop);
     template <class S> void startSession(std::shared_ptr<S> session);
     void shutdown();
 };
@@ -77,7 +88,8 @@ struct HttpService::Impl {
 // What the shutdown needs of a connection, whatever its stream.
 class SessionBase {
   public:
-    SessionBase(HttpService::Impl& service, std::string peer) : service_(service), peer_(std::move(peer)) {}
+    SessionBase(HttpService::Impl& service, asio::io_context& loop, std::string peer)
+        : service_(service), loop_(loop), peer_(std::move(peer)) {}
     virtual ~SessionBase() {
         std::lock_guard lock(service_.mutex);
         service_.sessions.erase(this);
@@ -86,14 +98,36 @@ class SessionBase {
             if (it != service_.perClient.end() && --it->second <= 0) service_.perClient.erase(it);
         }
     }
-    // Called on the connection's own strand once the service stops.
+    // Called on the connection's own loop once the service stops.
     virtual void stopNow() = 0;
     virtual void post(std::function<void()> fn) = 0;
+    // The handler's answer to the request being answered, from any thread; nothing for an answer
+    // dropped unsent.
+    virtual void deliver(std::optional<HttpResponse> response) = 0;
+
+    asio::io_context& loop() const { return loop_; }
 
   protected:
     HttpService::Impl& service_;
+    asio::io_context& loop_; // the connection's handlers all run on this loop's thread
     const std::string peer_;
 };
+
+struct HttpReply::State {
+    std::shared_ptr<SessionBase> session;
+    asio::executor_work_guard<asio::io_context::executor_type> work; // run() waits for the answer
+    std::atomic<bool> sent{false};
+
+    explicit State(std::shared_ptr<SessionBase> s) : session(std::move(s)), work(asio::make_work_guard(session->loop())) {}
+    State(const State&) = delete;
+    ~State() {
+        if (!sent.exchange(true)) session->deliver(std::nullopt);
+    }
+};
+
+void HttpReply::send(HttpResponse response) const {
+    if (state_ && !state_->sent.exchange(true)) state_->session->deliver(std::move(response));
+}
 
 namespace {
 
@@ -102,8 +136,8 @@ template <class Stream> class Session final : public SessionBase, public std::en
 
   public:
     template <class... A>
-    Session(HttpService::Impl& service, std::string peer, A&&... args)
-        : SessionBase(service, std::move(peer)), stream_(std::forward<A>(args)...),
+    Session(HttpService::Impl& service, asio::io_context& loop, std::string peer, A&&... args)
+        : SessionBase(service, loop, std::move(peer)), stream_(std::forward<A>(args)...),
           deadline_(beast::get_lowest_layer(stream_).get_executor()) {}
 
     void start() {
@@ -120,6 +154,19 @@ template <class Stream> class Session final : public SessionBase, public std::en
     }
 
     void post(std::function<void()> fn) override { asio::post(lowest().get_executor(), std::move(fn)); }
+
+    // An answer given while the handler still runs on this thread is sent once it returns; one
+    // from elsewhere (or later) is posted to the connection's loop.
+    void deliver(std::optional<HttpResponse> response) override {
+        if (handlerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            early_ = std::move(response);
+            earlyReady_ = true;
+            return;
+        }
+        asio::post(lowest().get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
+            self->finish(std::move(r));
+        });
+    }
 
     void stopNow() override {
         // A request being answered finishes (its reply says the connection closes); a connection
@@ -214,12 +261,29 @@ template <class Stream> class Session final : public SessionBase, public std::en
         const std::string_view target = view(msg.target());
         const HttpRequest request(view(msg.method_string()), target.substr(0, target.find('?')), msg.body(), peer_,
                                   &msg);
-        HttpResponse out;
+        earlyReady_ = false;
+        handlerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         try {
-            service_.handler(request, out);
+            service_.handler(request, HttpReply(std::make_shared<HttpReply::State>(this->shared_from_this())));
         } catch (...) {
-            out = HttpResponse{};
-            service_.refusal(500, "internal error", request.path(), out);
+            // The reply dropped with the exception answers 500; one the handler kept answers later.
+        }
+        handlerThread_.store(std::thread::id(), std::memory_order_relaxed);
+        if (earlyReady_) {
+            earlyReady_ = false;
+            finish(std::move(early_));
+        }
+    }
+
+    void finish(std::optional<HttpResponse> response) {
+        if (state_ != State::Answering) return;
+        const Message& msg = parser_->get();
+        HttpResponse out;
+        if (response) {
+            out = std::move(*response);
+        } else {
+            const std::string_view target = view(msg.target());
+            service_.refusal(500, "internal error", target.substr(0, target.find('?')), out);
         }
         const bool keep = msg.keep_alive() && !out.close && ++served_ < service_.opts.maxRequestsPerConnection &&
                           !service_.stopping;
@@ -294,6 +358,9 @@ template <class Stream> class Session final : public SessionBase, public std::en
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> reply_;
     State state_ = State::Reading;
+    std::atomic<std::thread::id> handlerThread_{};
+    std::optional<HttpResponse> early_;
+    bool earlyReady_ = false;
     int served_ = 0;
     std::size_t lingered_ = 0;
     std::array<char, 4096> sink_{};
@@ -302,18 +369,19 @@ template <class Stream> class Session final : public SessionBase, public std::en
 } // namespace
 
 void HttpService::Impl::accept() {
-    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this, &loop](beast::error_code ec, tcp::socket socket) {
         if (ec) {
             if (stopping || ec == asio::error::operation_aborted || !acceptor.is_open()) return;
             // Out of descriptors or a connection gone before it was taken: keep accepting.
             return accept();
         }
-        onAccept(std::move(socket));
+        onAccept(std::move(socket), loop);
         accept();
     });
 }
 
-void HttpService::Impl::onAccept(tcp::socket socket) {
+void HttpService::Impl::onAccept(tcp::socket socket, asio::io_context& loop) {
     beast::error_code ec;
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;
@@ -334,9 +402,10 @@ void HttpService::Impl::onAccept(tcp::socket socket) {
     }
     socket.set_option(tcp::no_delay(true), ec);
     if (tls)
-        startSession(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, peer, std::move(socket), *tls));
+        startSession(
+            std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, loop, peer, std::move(socket), *tls));
     else
-        startSession(std::make_shared<Session<beast::tcp_stream>>(*this, peer, std::move(socket)));
+        startSession(std::make_shared<Session<beast::tcp_stream>>(*this, loop, peer, std::move(socket)));
 }
 
 template <class S> void HttpService::Impl::startSession(std::shared_ptr<S> session) {
@@ -360,6 +429,8 @@ void HttpService::Impl::shutdown() {
         SessionBase* raw = s.get();
         raw->post([s] { s->stopNow(); });
     }
+    // Each loop ends once its connections have (answers still due keep theirs running).
+    keepRunning.clear();
 }
 
 HttpService::HttpService(HttpOptions options, Handler handler, Refusal refusal, Notice notice)
@@ -388,7 +459,7 @@ bool HttpService::bind(std::string& error, int& errorCode) {
     std::string host = s.opts.host == "localhost" ? "127.0.0.1" : s.opts.host;
     auto address = asio::ip::make_address(host, ec);
     if (ec) {
-        tcp::resolver resolver(s.ioc);
+        tcp::resolver resolver(*s.loops.front());
         const auto found = resolver.resolve(host, std::to_string(s.opts.port), ec);
         if (ec || found.empty()) {
             error = "cannot resolve " + s.opts.host;
@@ -419,15 +490,15 @@ void HttpService::run() {
     if (!s.acceptor.is_open()) return;
     if (!s.stopping) s.accept();
     std::vector<std::thread> pool;
-    for (int i = 1; i < s.opts.threads; ++i) pool.emplace_back([&s] { s.ioc.run(); });
-    s.ioc.run();
+    for (std::size_t i = 1; i < s.loops.size(); ++i) pool.emplace_back([&s, i] { s.loops[i]->run(); });
+    s.loops.front()->run();
     for (auto& t : pool) t.join();
 }
 
 void HttpService::stop() {
     Impl& s = *impl_;
     if (s.stopping.exchange(true)) return;
-    asio::post(s.ioc, [&s] { s.shutdown(); });
+    asio::post(*s.loops.front(), [&s] { s.shutdown(); });
 }
 
 std::size_t HttpService::openConnections() const {

@@ -7,7 +7,9 @@
 // requests at once while letting requests being answered finish.
 //
 // Thread-safe: the handler is called from the loop's threads, several at once; stop() may be
-// called from any thread, before, during or after run().
+// called from any thread, before, during or after run(). The handler answers through an
+// HttpReply, at once or later from any thread (when a store's answer arrives), so a loop thread
+// never waits for anything but the network.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,9 +63,24 @@ struct HttpResponse {
     void setHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
+class SessionBase;
+
+// Where the answer to one request goes. Copies share one answer: the first send() is the reply,
+// later ones are ignored, and a request whose every copy is dropped unsent is answered 500, so a
+// lost callback can never leave a client waiting. run() does not return while an answer is due.
+class HttpReply {
+  public:
+    struct State;
+    explicit HttpReply(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    void send(HttpResponse response) const;
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
 class HttpService {
   public:
-    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    using Handler = std::function<void(const HttpRequest&, HttpReply)>;
     // Answers a request the layer refused before the handler saw it (a broken length, a body
     // over the limit, a timed-out body): fills the reply's headers and body for `status`.
     using Refusal = std::function<void(int status, std::string_view reason, std::string_view path, HttpResponse&)>;

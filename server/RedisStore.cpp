@@ -5,6 +5,7 @@
 #include <functional>
 #include <hiredis.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tp::hs {
 namespace {
@@ -67,6 +68,23 @@ struct Reply {
     bool isError() const { return !r || r->type == REDIS_REPLY_ERROR; }
 };
 
+// The top script's reply: name, score, name, score, ...
+bool readTop(const redisReply* rep, std::vector<TableRow>& rows) {
+    if (!rep || rep->type != REDIS_REPLY_ARRAY) return false;
+    for (size_t i = 0; i + 1 < rep->elements; i += 2) {
+        const redisReply* name = rep->element[i];
+        const redisReply* score = rep->element[i + 1];
+        if (name->type != REDIS_REPLY_STRING || score->type != REDIS_REPLY_STRING) return false;
+        rows.push_back({std::string(name->str, name->len), std::strtoll(score->str, nullptr, 10)});
+    }
+    return true;
+}
+
+std::optional<std::int64_t> readInteger(const redisReply* rep) {
+    if (!rep || rep->type != REDIS_REPLY_INTEGER) return std::nullopt;
+    return rep->integer;
+}
+
 std::int64_t nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -118,6 +136,11 @@ std::unique_ptr<RedisStore> RedisStore::open(Address address, std::string& error
         if (!store->connect(*c, error)) return nullptr;
         store->pool_.push_back(std::move(c));
     }
+    RedisPipe::Options pipe;
+    pipe.attempts = store->failsOver() ? 8 : 2;
+    pipe.backoff = store->failsOver();
+    RedisStore* raw = store.get();
+    store->pipe_ = std::make_unique<RedisPipe>([raw](std::string& e) { return raw->connectForPipe(e); }, pipe);
     return store;
 }
 
@@ -243,6 +266,13 @@ bool RedisStore::connect(Conn& c, std::string& error) {
     return true;
 }
 
+// The handshake of a pooled connection, then its socket is handed over to the pipe.
+int RedisStore::connectForPipe(std::string& error) {
+    Conn c;
+    if (!connect(c, error)) return -1;
+    return ::dup(c.ctx->fd);
+}
+
 bool RedisStore::dropConnection(Conn& c) {
     redisFree(c.ctx);
     c.ctx = nullptr;
@@ -357,17 +387,29 @@ std::optional<std::vector<TableRow>> RedisStore::top(int n) {
         rows.clear();
         Reply rep(redisCommand(ctx, "EVALSHA %s 1 %s %d %s", topSha_.c_str(), boardKey_.c_str(), n,
                                prefix.c_str()));
-        if (rep.isError() || rep.r->type != REDIS_REPLY_ARRAY) return false;
-        for (size_t i = 0; i + 1 < rep.r->elements; i += 2) {
-            const redisReply* name = rep.r->element[i];
-            const redisReply* score = rep.r->element[i + 1];
-            if (name->type != REDIS_REPLY_STRING || score->type != REDIS_REPLY_STRING) return false;
-            rows.push_back({std::string(name->str, name->len), std::strtoll(score->str, nullptr, 10)});
-        }
-        return true;
+        return readTop(rep.r, rows);
     });
     if (!ok) return std::nullopt;
     return rows;
+}
+
+void RedisStore::rankAsync(std::string_view uid, CountDone done) {
+    const std::string key = prefix_ + "p:" + std::string(uid);
+    pipe_->call({"EVALSHA", rankSha_, "2", boardKey_, key},
+                [done = std::move(done)](const redisReply* rep) { done(readInteger(rep)); });
+}
+
+void RedisStore::playerCountAsync(CountDone done) {
+    pipe_->call({"ZCARD", boardKey_}, [done = std::move(done)](const redisReply* rep) { done(readInteger(rep)); });
+}
+
+void RedisStore::topAsync(int n, TopDone done) {
+    const std::string count = std::to_string(n), prefix = prefix_ + "p:";
+    pipe_->call({"EVALSHA", topSha_, "1", boardKey_, count, prefix}, [done = std::move(done)](const redisReply* rep) {
+        std::vector<TableRow> rows;
+        if (!readTop(rep, rows)) return done(std::nullopt);
+        done(std::move(rows));
+    });
 }
 
 bool RedisStore::healthy() {

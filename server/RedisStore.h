@@ -3,7 +3,10 @@
 // member is "<inverted reached order, 15 digits>:<uid>", so among equal scores ZREVRANK puts the
 // player who reached the score first ahead (ties in a sorted set fall back to member order).
 // A hash per player holds the name, the member and the other fields. Each operation is one Lua
-// script, so it is atomic on the server and costs one round trip. Connections come from a pool.
+// script, so it is atomic on the server and costs one round trip. The reads the game makes most
+// (rank, table, count) share one pipelined connection and answer asynchronously; submissions and
+// the rest take a connection of a pool, each waiting for its own reply.
+#include "RedisPipe.h"
 #include "ScoreStore.h"
 
 #include <atomic>
@@ -47,6 +50,9 @@ class RedisStore final : public ScoreStore {
     std::optional<std::int64_t> rank(std::string_view uid) override;
     std::optional<std::int64_t> playerCount() override;
     std::optional<std::vector<TableRow>> top(int n) override;
+    void rankAsync(std::string_view uid, CountDone done) override;
+    void playerCountAsync(CountDone done) override;
+    void topAsync(int n, TopDone done) override;
     bool healthy() override;
     std::int64_t storageBytes() override;
 
@@ -58,6 +64,7 @@ class RedisStore final : public ScoreStore {
     };
     explicit RedisStore(Address address);
     bool connect(Conn& c, std::string& error);
+    int connectForPipe(std::string& error);
     bool askSentinels(std::string& host, int& port, std::string& error) const;
     bool askCluster(std::string& host, int& port, std::string& error) const;
     bool failsOver() const { return !addr_.sentinels.empty() || !addr_.clusterNodes.empty(); }
@@ -70,6 +77,7 @@ class RedisStore final : public ScoreStore {
     std::string submitSha_, rankSha_, topSha_, removeSha_;
     std::vector<std::unique_ptr<Conn>> pool_;
     std::atomic<unsigned> nextConn_{0};
+    std::unique_ptr<RedisPipe> pipe_; // last: it goes first, while the rest is still here
 };
 
 } // namespace tp::hs

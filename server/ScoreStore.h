@@ -2,6 +2,7 @@
 // Storage of the high-score table behind one interface, so the embedded SQLite file and a Redis
 // deployment behave alike. All operations are safe to call from many threads at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ class ScoreStore {
     virtual std::optional<std::int64_t> playerCount() = 0;
     // The best `n` players, best first.
     virtual std::optional<std::vector<TableRow>> top(int n) = 0;
+    // The three reads again, answered through `done`: called once, from any thread, perhaps before
+    // the call returns. A store whose reads are quick in this process answers at once; one across
+    // the network answers when the reply arrives, holding no thread while it waits.
+    using CountDone = std::function<void(std::optional<std::int64_t>)>;
+    using TopDone = std::function<void(std::optional<std::vector<TableRow>>)>;
+    virtual void rankAsync(std::string_view uid, CountDone done) { done(rank(uid)); }
+    virtual void playerCountAsync(CountDone done) { done(playerCount()); }
+    virtual void topAsync(int n, TopDone done) { done(top(n)); }
     // Cheap liveness check for the health endpoint.
     virtual bool healthy() = 0;
     // Bytes of storage the table takes (file size, or the store's own memory figure).

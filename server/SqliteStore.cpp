@@ -1,5 +1,6 @@
 #include "SqliteStore.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -343,9 +344,13 @@ bool SqliteStore::applyRemove(std::string_view uid, std::vector<IndexChange>& ch
     return true;
 }
 
+// Each thread keeps to one reader, the threads dealt out over the readers in turn, so threads no
+// more than the readers never wait for one another. (A hash of the thread id could put two event
+// loop threads, or all of them, on the same reader.)
 SqliteStore::Reader& SqliteStore::reader() {
-    const std::size_t h = std::hash<std::thread::id>{}(std::this_thread::get_id());
-    return *readers_[h % readers_.size()];
+    static std::atomic<unsigned> nextSlot{0};
+    thread_local const unsigned slot = nextSlot++;
+    return *readers_[slot % readers_.size()];
 }
 
 std::optional<std::int64_t> SqliteStore::rank(std::string_view uid) {

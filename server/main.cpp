@@ -35,8 +35,8 @@ constexpr const char* kUsage = R"(usage: thumpalong-hs [options]
   --burst N            requests a client may make at once before the rate applies (default 100)
   --client-ip-header NAME  take the client address from this header (last entry), for use behind
                        a trusted reverse proxy, e.g. X-Forwarded-For
-  --threads N          event-loop threads that answer requests (default 8); an open connection
-                       holds none of them
+  --threads N          event-loop threads that answer requests (default one a core it may run
+                       on); an open connection holds none of them, nor does a store call
   --max-connections-per-client N  open connections one client address may hold (default 256,
                        0 for no limit); more are closed at once
   --no-access-log      do not log one line per request

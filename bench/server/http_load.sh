@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
 # The high-score server under HTTP load, beside nginx serving a 1 KB file on the same cores, in one
-# run with one load tool (wrk):
+# run with the same load tools:
 #   - requests a second and latency of POST getRank.php (SQLite and Redis stores) and of nginx,
-#     at 128 and 1,024 kept-alive connections;
+#     at 128 and 1,024 kept-alive connections, closed loop (wrk: each connection sends its next
+#     request when the answer is in, so at 1,024 connections latency is connections / throughput);
+#   - latency at a fixed request rate that nginx sustains, OPEN_RATE requests a second in all
+#     (bench_hs_paced: every connection sends on its own timetable, and a request's latency runs
+#     from when it was due, so time spent queued behind a slow answer counts), at 128 and 1,024
+#     connections: p50, p99, p99.9 and the worst;
 #   - 500 clients sending their headers a line at a time while a normal client asks 50 times
 #     (the slowest answer it saw);
 #   - SIGTERM with those 500 slow clients connected: how long until the server has exited.
 # Installs wrk and nginx from Debian when missing. Figures only; nothing here passes or fails.
+# Needs the server and the benchmarks built (configure with -DTP_BUILD_BENCH=ON).
 #
 #   bash bench/server/http_load.sh [BUILD_DIR]     (default build/release)
-#   SERVER_CORES=0,1 LOAD_CORES=2,3 SECONDS_EACH=10 bash bench/server/http_load.sh
+#   SERVER_CORES=0,1 LOAD_CORES=2,3 SECONDS_EACH=10 OPEN_RATE=20000 bash bench/server/http_load.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 hs="$build/server/thumpalong-hs"
+paced_tool="$build/bench/server/bench_hs_paced"
 [ -x "$hs" ] || { echo "http_load: build the server first ($hs)"; exit 1; }
+[ -x "$paced_tool" ] || { echo "http_load: build the benchmarks first ($paced_tool, -DTP_BUILD_BENCH=ON)"; exit 1; }
 server_cores=${SERVER_CORES:-0,1}
 load_cores=${LOAD_CORES:-2,3}
 seconds=${SECONDS_EACH:-10}
+open_rate=${OPEN_RATE:-30000}
 cores=$(( $(echo "$server_cores" | tr "," "\n" | wc -l) ))
-threads=${HS_THREADS:-$((cores * 4))} # store calls block a loop thread (a Redis round trip): a few a core
+threads=${HS_THREADS:-$cores} # no store call holds a loop thread: one a core
 
 need=()
 command -v wrk >/dev/null || need+=(wrk)
@@ -97,9 +106,24 @@ load() { # load NAME URL CONNECTIONS [SCRIPT]
   [ -z "$non2xx" ] || echo "  ($1 at $3 connections: $non2xx answers were not 2xx)"
 }
 
+declare -A prate p50 pp99 pp999 pmax
+paced() { # paced NAME PORT PATH CONNECTIONS [BODY]: open_rate requests a second over CONNECTIONS
+  local out
+  out=$(taskset -c "$load_cores" "$paced_tool" 127.0.0.1 "$2" "$3" --connections "$4" --rate "$open_rate" \
+    --seconds "$seconds" ${5:+--body "$5"})
+  read -r prate[$1,$4] p50[$1,$4] pp99[$1,$4] pp999[$1,$4] pmax[$1,$4] < <(awk '{
+    for (i = 1; i < NF; i++) v[$i] = $(i + 1); print v["rate"], v["p50"], v["p99"], v["p99.9"], v["max"] }' <<<"$out")
+  local bad; bad=$(awk '{ for (i = 1; i < NF; i++) v[$i] = $(i + 1); print v["non-200"] + v["failed"] }' <<<"$out")
+  [ "$bad" -eq 0 ] || echo "  ($1 paced at $4 connections: $out)"
+}
+
 for c in 128 1024; do load nginx "http://127.0.0.1:$nginx_port/1k.txt" $c; done
+for c in 128 1024; do paced nginx "$nginx_port" /1k.txt $c; done
 start_hs "sqlite:$work/hs.db"
-for c in 128 1024; do load sqlite "http://127.0.0.1:$hs_port/games/thumpalong/hs/getRank.php" $c "$work/rank.lua"; done
+rank_url() { echo "http://127.0.0.1:$hs_port/games/thumpalong/hs/getRank.php"; }
+rank_path=/games/thumpalong/hs/getRank.php
+for c in 128 1024; do load sqlite "$(rank_url)" $c "$work/rank.lua"; done
+for c in 128 1024; do paced sqlite "$hs_port" $rank_path $c player_uid=p100; done
 
 # 500 slow-header clients beside one normal client, on the SQLite server.
 cat >"$work/slow.py" <<'EOF'
@@ -147,7 +171,8 @@ stop_ms=$(echo "($(date +%s.%N) - $t0) * 1000" | bc)
 kill "$holder" 2>/dev/null || true
 
 start_hs "redis://127.0.0.1:$redis_port"
-for c in 128 1024; do load redis "http://127.0.0.1:$hs_port/games/thumpalong/hs/getRank.php" $c "$work/rank.lua"; done
+for c in 128 1024; do load redis "$(rank_url)" $c "$work/rank.lua"; done
+for c in 128 1024; do paced redis "$hs_port" $rank_path $c player_uid=p100; done
 
 echo
 echo "HTTP load, $seconds s each, server cores $server_cores ($threads server threads, $cores nginx workers), wrk on $load_cores"
@@ -161,5 +186,15 @@ for k in sqlite redis; do
     printf '%-28s %s\n' "$k / nginx @$c" "$(echo "scale=2; ${rps[$k,$c]} / ${rps[nginx,$c]}" | bc)   (budget >= 0.5)"
   done
 done
+echo
+echo "At a fixed rate ($open_rate requests a second asked for; bench_hs_paced on $load_cores), ms from when each was due"
+for c in 128 1024; do
+  printf '%-28s %10s %8s %8s %8s %8s\n' "@$c connections" "answers/s" "p50" "p99" "p99.9" "max"
+  for k in nginx sqlite redis; do
+    printf '%-28s %10s %8s %8s %8s %8s\n' "$k$([ $k = nginx ] && echo ' (1 KB file)' || echo ' getRank.php')" \
+      "${prate[$k,$c]}" "${p50[$k,$c]}" "${pp99[$k,$c]}" "${pp999[$k,$c]}" "${pmax[$k,$c]}"
+  done
+done
+echo "(p99 budget <= 5 ms at 128 and at 1,024 connections)"
 printf '%-28s %s ms   (budget <= 50 ms)\n' "normal client, 500 slow" "$slow_worst"
 printf '%-28s %.0f ms   (budget <= 2000 ms)\n' "SIGTERM with 500 slow" "$stop_ms"

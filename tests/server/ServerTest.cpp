@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <future>
 #include <httplib.h>
 #include <map>
 #include <mutex>
@@ -453,6 +454,84 @@ TEST(Server, StopClosesIdleAndSlowConnectionsAtOnce) {
     // whole minute of their request deadline.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     for (auto& c : open) EXPECT_TRUE(c->closedByServer(500));
+}
+
+// The HTTP layer on its own: a handler may answer at once, later from another thread, or never
+// (a dropped answer, or an exception) and the client always gets a reply on a connection that
+// stays usable; stop() lets an answer still due reach its client before run() returns.
+TEST(HttpLayer, AnswersGivenLaterOrDroppedStillReachTheClient) {
+    std::mutex mutex;
+    std::vector<std::thread> later;
+    std::atomic<bool> slowArrived{false};
+    HttpOptions options;
+    options.threads = 2;
+    HttpService http(
+        options,
+        [&](const HttpRequest& req, HttpReply reply) {
+            const std::string path(req.path());
+            const auto answerAfter = [&](int ms, std::string body) {
+                std::lock_guard lock(mutex);
+                later.emplace_back([reply, ms, body] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    HttpResponse res;
+                    res.body = body;
+                    reply.send(res);
+                    reply.send(HttpResponse{}); // a second answer is ignored
+                });
+            };
+            if (path == "/now") {
+                HttpResponse res;
+                res.body = "now";
+                reply.send(res);
+            } else if (path == "/later") {
+                answerAfter(20, "later");
+            } else if (path == "/slow") {
+                slowArrived = true;
+                answerAfter(300, "slow");
+            } else if (path == "/throw") {
+                throw std::runtime_error("handler fault");
+            } // "/drop": the reply goes out of scope unsent
+        },
+        [](int status, std::string_view reason, std::string_view, HttpResponse& res) {
+            res.status = status;
+            res.body = std::string(reason);
+        },
+        nullptr);
+    std::string error;
+    int code = 0;
+    ASSERT_TRUE(http.bind(error, code)) << error;
+    std::thread loop([&] { http.run(); });
+    httplib::Client cli("127.0.0.1", http.port());
+    cli.set_keep_alive(true);
+    cli.set_read_timeout(5, 0);
+    const std::vector<std::tuple<const char*, int, const char*>> cases = {
+        {"/now", 200, "now"},
+        {"/later", 200, "later"},
+        {"/drop", 500, "internal error"},
+        {"/throw", 500, "internal error"},
+        {"/now", 200, "now"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [path, status, body] : cases) {
+            auto res = cli.Get(path);
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->status, status) << path;
+            EXPECT_EQ(res->body, body) << path;
+        }
+    }
+    auto slow = std::async(std::launch::async, [&] {
+        httplib::Client c("127.0.0.1", http.port());
+        c.set_read_timeout(5, 0);
+        return c.Get("/slow");
+    });
+    while (!slowArrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http.stop();
+    loop.join();
+    auto res = slow.get();
+    ASSERT_TRUE(res) << "an answer due when the service stopped was lost";
+    EXPECT_EQ(res->body, "slow");
+    std::lock_guard lock(mutex);
+    for (auto& t : later) t.join();
 }
 
 // Two servers on one port would split the players between two stores: the second must not start.

@@ -4,6 +4,9 @@
 #include "Validation.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <csignal>
+#include <future>
 #include <map>
 #include <random>
 #include <thread>
@@ -52,6 +55,23 @@ std::vector<Case> cases() {
     };
 }
 
+// An asynchronous read, waited for; a second answer would throw (a promise is kept once).
+template <class T, class Start> std::optional<T> await(Start start) {
+    std::promise<std::optional<T>> promise;
+    auto answer = promise.get_future();
+    start([&promise](std::optional<T> v) { promise.set_value(std::move(v)); });
+    return answer.get();
+}
+std::optional<std::int64_t> awaitRank(ScoreStore& store, const std::string& uid) {
+    return await<std::int64_t>([&](auto done) { store.rankAsync(uid, done); });
+}
+std::optional<std::int64_t> awaitCount(ScoreStore& store) {
+    return await<std::int64_t>([&](auto done) { store.playerCountAsync(done); });
+}
+std::optional<std::vector<TableRow>> awaitTop(ScoreStore& store, int n) {
+    return await<std::vector<TableRow>>([&](auto done) { store.topAsync(n, done); });
+}
+
 class StoreContract : public ::testing::TestWithParam<std::string> {
   protected:
     StoreFixture fixture{GetParam()};
@@ -66,7 +86,56 @@ TEST_P(StoreContract, TableOfCases) {
         EXPECT_EQ(store->top(10), c.table);
         for (const auto& [uid, rank] : c.ranks) EXPECT_EQ(store->rank(uid), rank) << uid;
         EXPECT_EQ(store->playerCount(), c.count);
+        // The asynchronous reads give the same answers.
+        EXPECT_EQ(awaitTop(*store, 10), c.table);
+        for (const auto& [uid, rank] : c.ranks) EXPECT_EQ(awaitRank(*store, uid), rank) << uid;
+        EXPECT_EQ(awaitCount(*store), c.count);
     }
+}
+
+// Reads from many threads at once, thousands in flight: each answer must reach its own caller
+// (a network store matches replies to requests in order on a shared connection).
+TEST_P(StoreContract, ManyReadsInFlightEachGetTheirOwnAnswer) {
+    auto store = fixture.openFresh();
+    constexpr int kPlayers = 300, kThreads = 8, kEach = 600;
+    std::vector<Submission> batch;
+    for (int i = 0; i < kPlayers; ++i) batch.push_back(sub("m" + std::to_string(i), i * 10));
+    ASSERT_TRUE(store->submitMany(batch));
+    // Player i ranks kPlayers - i; index kPlayers is a stranger (0); every seventh read is the count.
+    const auto expected = [&](int k) -> std::int64_t {
+        if (k % 7 == 0) return kPlayers;
+        const int player = k % (kPlayers + 1);
+        return player == kPlayers ? 0 : kPlayers - player;
+    };
+    std::vector<std::int64_t> got(kThreads * kEach, -1);
+    std::mutex mutex;
+    std::condition_variable allIn;
+    int answered = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const int k = t * kEach + i;
+                auto done = [&, k](std::optional<std::int64_t> v) {
+                    std::lock_guard lock(mutex);
+                    got[k] = v ? *v : -2;
+                    if (++answered == kThreads * kEach) allIn.notify_all();
+                };
+                if (k % 7 == 0)
+                    store->playerCountAsync(done);
+                else
+                    store->rankAsync("m" + std::to_string(k % (kPlayers + 1)), done);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(allIn.wait_for(lock, std::chrono::seconds(60), [&] { return answered == kThreads * kEach; }))
+        << answered << " of " << kThreads * kEach << " answered";
+    int wrong = 0;
+    for (int k = 0; k < kThreads * kEach; ++k)
+        if (got[k] != expected(k) && wrong++ < 5) ADD_FAILURE() << "read " << k << " got " << got[k];
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_P(StoreContract, TopLimitsRowsBestFirst) {
@@ -247,13 +316,16 @@ TEST(RedisStore, CarriesOnAfterRedisRestarts) {
     auto store = openStore("redis://127.0.0.1:" + std::to_string(port), error);
     ASSERT_TRUE(store) << error;
     ASSERT_TRUE(store->submit(sub("before", 10)));
+    EXPECT_EQ(awaitRank(*store, "before"), 1);
     first.stop(SIGTERM);
     EXPECT_FALSE(store->rank("before"));
+    EXPECT_FALSE(awaitRank(*store, "before")); // answered, as a failure
     EXPECT_FALSE(store->submit(sub("lost", 5)));
 
     ChildProcess second;
     ASSERT_TRUE(startRedis(second));
     EXPECT_EQ(store->rank("before"), 1); // kept by the append-only file
+    EXPECT_EQ(awaitRank(*store, "before"), 1);
     ASSERT_TRUE(store->submit(sub("after", 20)));
     EXPECT_EQ(store->rank("after"), 1);
     EXPECT_EQ(store->playerCount(), 2);
@@ -262,8 +334,29 @@ TEST(RedisStore, CarriesOnAfterRedisRestarts) {
     redisContext* admin = redisConnect("127.0.0.1", port);
     freeReplyObject(redisCommand(admin, "SCRIPT FLUSH"));
     redisFree(admin);
+    EXPECT_EQ(awaitRank(*store, "after"), 1);
+    EXPECT_EQ(awaitTop(*store, 1), (std::vector<TableRow>{{"Nafter", 20}}));
     ASSERT_TRUE(store->submit(sub("flushed", 30)));
     EXPECT_EQ(store->rank("flushed"), 1);
+}
+
+// A Redis that stops answering without closing its connections (a paused process, a lost
+// network): reads in flight fail after the reply deadline rather than waiting for ever, and reads
+// succeed again once it answers.
+TEST(RedisStore, ReadsInFlightFailWhenRedisStopsAnswering) {
+    RedisServer redis;
+    ASSERT_TRUE(redis.start());
+    std::string error;
+    auto store = openStore(redis.url(), error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->submit(sub("still", 10)));
+    EXPECT_EQ(awaitRank(*store, "still"), 1);
+    ASSERT_EQ(kill(redis.pid(), SIGSTOP), 0);
+    auto pending = std::async(std::launch::async, [&] { return awaitRank(*store, "still"); });
+    EXPECT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a read never answered";
+    kill(redis.pid(), SIGCONT);
+    if (pending.valid()) EXPECT_FALSE(pending.get());
+    EXPECT_EQ(awaitRank(*store, "still"), 1);
 }
 
 TEST(OpenStore, BadAddressesAreRefusedClearly) {

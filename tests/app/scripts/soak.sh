@@ -2,8 +2,11 @@
 # The soak: autoplay across seeds until SOAK_RUNS runs have been played (default 1000), SOAK_JOBS
 # games at a time (default: the cores), each game SOAK_SECONDS of game time (default 1800) in its
 # own saved-data folder. Every game must end with its summary and exit 0, and no game's memory
-# may grow by more than 2 % from the end of its first quarter (the warm-up) to its end; the
-# resident size is read from /proc every second. Opt-in: the test has the label "soak".
+# may grow by more than 2 % from the end of its first quarter (the warm-up: by then the park's
+# caches have filled) to its end; the resident size is read from /proc every second, and each end
+# of the comparison is the median of ten samples there, since one sample swings by a percent as
+# the allocator hands pages back and forth (the growth between single samples is printed too).
+# Opt-in: the test has the label "soak".
 #
 #   soak.sh GAME WORKDIR
 set -uo pipefail
@@ -51,7 +54,7 @@ while [ "$(played)" -lt "$runs_wanted" ]; do
 done
 wait
 
-crashes=0 worst=0 worst_seed=0 games=0
+crashes=0 worst=0 worst_seed=0 games=0 worst1=0 worst1_seed=0
 for dir in "$work"/*/; do
   s=$(basename "$dir")
   games=$((games + 1))
@@ -62,13 +65,19 @@ for dir in "$work"/*/; do
     continue
   fi
   n=$(wc -l <"$dir/rss")
-  [ "$n" -ge 8 ] || continue
-  warm=$(sed -n "$((n / 4))p" "$dir/rss")
-  end=$(tail -n 1 "$dir/rss")
+  [ "$n" -ge 40 ] || continue
+  median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+  warm=$(sed -n "$((n / 4)),$((n / 4 + 9))p" "$dir/rss" | median)
+  end=$(tail -n 10 "$dir/rss" | median)
   growth=$(( (end - warm) * 10000 / warm )) # hundredths of a percent
   if [ "$growth" -gt "$worst" ]; then worst=$growth; worst_seed=$s; fi
+  warm1=$(sed -n "$((n / 4))p" "$dir/rss")
+  end1=$(tail -n 1 "$dir/rss")
+  growth1=$(( (end1 - warm1) * 10000 / warm1 ))
+  if [ "$growth1" -gt "$worst1" ]; then worst1=$growth1; worst1_seed=$s; fi
 done
-printf 'soak: %d runs in %d games (%d game seconds each, %d at a time), %d crashed; largest memory growth after warm-up %d.%02d %% (seed %s)\n' \
-  "$(played)" "$games" "$seconds" "$jobs" "$crashes" $((worst / 100)) $((worst % 100)) "$worst_seed"
+pct() { printf '%s%d.%02d' "$([ "$1" -lt 0 ] && echo -)" $(( ${1#-} / 100 )) $(( ${1#-} % 100 )); }
+printf 'soak: %d runs in %d games (%d game seconds each, %d at a time), %d crashed; largest memory growth after warm-up %s %% (seed %s; between single samples %s %%, seed %s)\n' \
+  "$(played)" "$games" "$seconds" "$jobs" "$crashes" "$(pct $worst)" "$worst_seed" "$(pct $worst1)" "$worst1_seed"
 [ "$crashes" -eq 0 ] || exit 1
 [ "$worst" -le 200 ] || { echo "soak: memory grew by more than 2 %"; exit 1; }

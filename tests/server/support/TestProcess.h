@@ -149,6 +149,7 @@ class RedisServer {
         return ready();
     }
     int port() const { return port_; }
+    pid_t pid() const { return proc_.pid(); }
     std::string url(int db = 0) const {
         return "redis://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(db);
     }
