@@ -132,6 +132,7 @@ void Scene::registerComponent(Component* c) {
     }
     c->startSlot_ = int(pendingStart_.size());
     pendingStart_.push_back(c);
+    startsDue_ = true;
 }
 
 void Scene::unregisterComponent(Component* c) {
@@ -197,7 +198,8 @@ void Scene::removeSystem(SceneSystem* system) {
 }
 
 void Scene::runStarts() {
-    if (pendingStart_.empty()) return;
+    if (!startsDue_ || pendingStart_.empty()) return;
+    startsDue_ = false; // what start() below enables or adds sets it again
     // start() may add components (appended, started in a later pass) or remove some.
     const size_t n = pendingStart_.size();
     size_t keep = 0;

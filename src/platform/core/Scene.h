@@ -98,6 +98,9 @@ private:
     uint64_t created_ = 0;
     int maxStepsPerFrame_ = 8;
     bool componentsDirty_ = false;
+    // Set when a component may have become ready to start (added, enabled, its object
+    // activated): the start list, mostly components of inactive objects, is walked only then.
+    bool startsDue_ = false;
     static inline Scene* current_ = nullptr;
 };
 

@@ -38,10 +38,12 @@ void SceneObject::refreshActive(bool parentActive) {
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now)
+    if (now) {
+        scene_->startsDue_ = true;
         componentsBecameActive();
-    else
+    } else {
         componentsBecameInactive();
+    }
     // Hooks may change the tree; re-read the size each turn.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
 }
