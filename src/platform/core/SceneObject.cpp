@@ -14,6 +14,12 @@ SceneObject::SceneObject(Scene& scene, std::string name, ObjectHandle handle)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    ++scene_->tagsVersion_;
+}
+
 void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
