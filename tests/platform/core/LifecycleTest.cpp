@@ -187,6 +187,7 @@ TEST_F(LifecycleTest, ComponentsReadyLateStartOnceBeforeTheirFirstUpdate) {
     scene.createObject("c", &parent).addComponent<Recorder>("c");
     auto& b = scene.createObject("b").addComponent<Recorder>("b");
     b.setEnabled(false);
+    g_log.clear(); // the awake and enable of d and b as they were added
     for (int i = 0; i < 5; ++i) scene.runFrame(0.001f);
     EXPECT_TRUE(g_log.empty());
     a.setActive(true);
