@@ -16,6 +16,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on && object_) object_->scene().startsDue_ = true;
     if (!object_ || !object_->activeInHierarchy()) return;
     if (on) {
         if (!awoken_) {

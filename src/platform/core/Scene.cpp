@@ -54,6 +54,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent, bool act
     }
     ++liveObjects_;
     ++created_;
+    ++tagsVersion_;
     return *o;
 }
 
@@ -96,6 +97,7 @@ void Scene::destroyNow(SceneObject& object) {
     freeSlots_.push_back(index);
     slot.object.reset(); // last: `object` dies here
     --liveObjects_;
+    ++tagsVersion_;
 }
 
 void Scene::processDestroys() {
@@ -132,6 +134,7 @@ void Scene::registerComponent(Component* c) {
     }
     c->startSlot_ = int(pendingStart_.size());
     pendingStart_.push_back(c);
+    startsDue_ = true;
 }
 
 void Scene::unregisterComponent(Component* c) {
@@ -177,15 +180,29 @@ SceneObject* Scene::findByNameIncludingInactive(std::string_view name) const {
     return nullptr;
 }
 
+const std::vector<SceneObject*>& Scene::tagged(std::string_view tag) const {
+    TagList* list = nullptr;
+    for (TagList& l : tagLists_)
+        if (l.tag == tag) list = &l;
+    if (!list) list = &tagLists_.emplace_back(TagList{std::string(tag), 0, {}});
+    if (list->version != tagsVersion_) {
+        list->objects.clear();
+        for (const Slot& s : slots_)
+            if (s.object && s.object->tag_ == tag) list->objects.push_back(s.object.get());
+        list->version = tagsVersion_;
+    }
+    return list->objects;
+}
+
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-    for (const Slot& s : slots_)
-        if (s.object && s.object->activeInHierarchy_ && s.object->tag_ == tag) return s.object.get();
+    for (SceneObject* o : tagged(tag))
+        if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 void Scene::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
-    for (const Slot& s : slots_)
-        if (s.object && s.object->activeInHierarchy_ && s.object->tag_ == tag) out.push_back(s.object.get());
+    for (SceneObject* o : tagged(tag))
+        if (o->activeInHierarchy_) out.push_back(o);
 }
 
 void Scene::addSystem(SceneSystem* system) {
@@ -197,7 +214,8 @@ void Scene::removeSystem(SceneSystem* system) {
 }
 
 void Scene::runStarts() {
-    if (pendingStart_.empty()) return;
+    if (!startsDue_ || pendingStart_.empty()) return;
+    startsDue_ = false; // what start() below enables or adds sets it again
     // start() may add components (appended, started in a later pass) or remove some.
     const size_t n = pendingStart_.size();
     size_t keep = 0;

@@ -43,6 +43,8 @@ public:
 
     SceneObject* findByName(std::string_view name) const;              // active objects only
     SceneObject* findByNameIncludingInactive(std::string_view name) const;
+    // By tag, in scene order: each tag asked for keeps its list of objects (active or not) until
+    // an object is created, destroyed or retagged, so a search every frame costs the tagged few.
     SceneObject* findWithTag(std::string_view tag) const;              // first active with tag
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -73,6 +75,7 @@ private:
     void destroyNow(SceneObject& object);
     void rootAdded(SceneObject* o);
     void rootRemoved(SceneObject* o);
+    const std::vector<SceneObject*>& tagged(std::string_view tag) const;
 
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -90,6 +93,13 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    struct TagList {
+        std::string tag;
+        uint64_t version = 0; // of tagsVersion_ when gathered
+        std::vector<SceneObject*> objects;
+    };
+    mutable std::vector<TagList> tagLists_;
+    uint64_t tagsVersion_ = 1; // objects created, destroyed or retagged
     std::vector<SceneSystem*> systems_;
     RoutineScheduler routines_;
     double physicsTime_ = 0.0;
@@ -98,6 +108,9 @@ private:
     uint64_t created_ = 0;
     int maxStepsPerFrame_ = 8;
     bool componentsDirty_ = false;
+    // Set when a component may have become ready to start (added, enabled, its object
+    // activated): the start list, mostly components of inactive objects, is walked only then.
+    bool startsDue_ = false;
     static inline Scene* current_ = nullptr;
 };
 

@@ -14,6 +14,12 @@ SceneObject::SceneObject(Scene& scene, std::string name, ObjectHandle handle)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    ++scene_->tagsVersion_;
+}
+
 void SceneObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
@@ -38,10 +44,12 @@ void SceneObject::refreshActive(bool parentActive) {
     const bool now = activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now)
+    if (now) {
+        scene_->startsDue_ = true;
         componentsBecameActive();
-    else
+    } else {
         componentsBecameInactive();
+    }
     // Hooks may change the tree; re-read the size each turn.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
 }

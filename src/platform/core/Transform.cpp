@@ -77,12 +77,24 @@ glm::vec3 Transform::position() const {
 
 glm::quat Transform::rotation() const {
     const Transform* p = parentOf(*this);
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (!p) return localRotation_;
+    const uint64_t v = version();
+    if (v != rotationKey_) {
+        worldRotation_ = p->rotation() * localRotation_;
+        rotationKey_ = v;
+    }
+    return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
     const Transform* p = parentOf(*this);
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    if (!p) return localScale_;
+    const uint64_t v = version();
+    if (v != scaleKey_) {
+        worldScale_ = p->lossyScale() * localScale_;
+        scaleKey_ = v;
+    }
+    return worldScale_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {

@@ -81,6 +81,11 @@ private:
     // the chain has changed since).
     mutable glm::mat4 world_{1.0f};
     mutable uint64_t worldKey_ = ~uint64_t(0);
+    // The world rotation and scale the same way: bones and bodies read them many times a step.
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable uint64_t rotationKey_ = ~uint64_t(0);
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable uint64_t scaleKey_ = ~uint64_t(0);
 };
 
 } // namespace tp

@@ -32,6 +32,21 @@ template <class T> void delist(std::vector<T*>& list, T* c, bool& registered) {
 // --- MeshRenderer ---
 MeshRenderer::~MeshRenderer() {
     delist(all_, this, registered_);
+    if (watchSlot_ >= 0) {
+        MeshRenderer* last = watched_.back();
+        watched_[size_t(watchSlot_)] = last;
+        last->watchSlot_ = watchSlot_;
+        watched_.pop_back();
+    }
+}
+bool MeshRenderer::isVisible() const {
+    if (watchSlot_ < 0) {
+        MeshRenderer* self = const_cast<MeshRenderer*>(this);
+        watchSlot_ = int(watched_.size());
+        watched_.push_back(self);
+        if (onDemand_) onDemand_->cullNow(*self);
+    }
+    return visible_;
 }
 void MeshRenderer::onEnable() {
     enlist(all_, this, registered_);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a mesh with a material at its object's transform. Several renderers sharing a mesh and
 // material are drawn as one instanced draw. isVisible() tells whether any camera saw the bounds
-// in the last rendered frame (headless too: culling runs without a GPU).
+// in the last rendered frame (headless too: culling runs without a GPU, for the renderers that
+// are asked).
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -33,7 +34,9 @@ class MeshRenderer : public Component {
     bool receiveShadows = true;
     // Drawn into shadow maps only: cameras see through it while its shadow stays.
     bool shadowOnly = false;
-    bool isVisible() const { return visible_; }
+    // The first question puts the renderer on the watched list that frames without a picture
+    // cull, and culls it at once.
+    bool isVisible() const;
 
     float* animatedFloat(std::string_view property) override;
     // A colour property of the (shared) material, "_BaseColor" or "material._BaseColor".
@@ -44,6 +47,17 @@ class MeshRenderer : public Component {
 
     // Renderer side.
     static const std::vector<MeshRenderer*>& all() { return all_; }
+    // The renderers asked whether they are visible, for culling that does not cover them all.
+    static const std::vector<MeshRenderer*>& watched() { return watched_; }
+    // What culls a renderer asked about for the first time; null when every frame culls all.
+    struct OnDemandCulling {
+        virtual void cullNow(MeshRenderer& r) = 0;
+
+      protected:
+        ~OnDemandCulling() = default;
+    };
+    static void setOnDemandCulling(OnDemandCulling* culling) { onDemand_ = culling; }
+    static OnDemandCulling* onDemandCulling() { return onDemand_; }
     void setVisible(bool v) { visible_ = v; }
     // The world-space box of the mesh at the object's transform; kept until either changes
     // (most of a park never moves).
@@ -62,7 +76,10 @@ class MeshRenderer : public Component {
     };
     mutable BoundsCache bounds_;
     bool registered_ = false;
+    mutable int watchSlot_ = -1; // in watched_
     static inline std::vector<MeshRenderer*> all_;
+    static inline std::vector<MeshRenderer*> watched_;
+    static inline OnDemandCulling* onDemand_ = nullptr;
 };
 
 } // namespace tp

@@ -23,11 +23,25 @@ void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D
 }
 
 void NullRenderer::updateVisibility(Scene& scene) {
-    collector_.resetVisibility(scene);
+    views_.clear();
+    viewsOf_ = &scene;
     for (Camera* c : Camera::all()) {
         if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
-        collector_.markVisible(scene, c->projectionMatrix() * c->viewMatrix(), c->cullingMask);
+        views_.push_back({c->projectionMatrix() * c->viewMatrix(), c->cullingMask});
     }
+    for (MeshRenderer* r : MeshRenderer::watched())
+        if (&r->scene() == &scene) cull(*r);
+}
+
+void NullRenderer::cullNow(MeshRenderer& r) {
+    if (&r.scene() == viewsOf_) cull(r);
+}
+
+void NullRenderer::cull(MeshRenderer& r) const {
+    bool seen = false;
+    for (size_t i = 0; i < views_.size() && !seen; ++i)
+        seen = SceneCollector::sees(r.scene(), r, views_[i].viewProj, views_[i].layerMask);
+    r.setVisible(seen);
 }
 
 void NullRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget&) {

@@ -89,6 +89,7 @@ bool RenderSystem::ensureGl() {
 
 RenderSystem::~RenderSystem() {
     if (current_ == this) current_ = nullptr;
+    if (MeshRenderer::onDemandCulling() == &culler_) MeshRenderer::setOnDemandCulling(nullptr);
     renderer_.reset(); // before the context goes
     window_.reset();
 }
@@ -117,7 +118,9 @@ void RenderSystem::render(Scene& scene) {
         renderer_->renderFrame(scene, window_->drawableSize(), buildOverlay(screen), nullptr);
         return;
     }
-    // Headless: no picture unless asked for, but visibility holds (nothing is gathered to draw).
+    // Headless: no picture unless asked for, but visibility holds for whoever asks (nothing is
+    // gathered to draw).
+    MeshRenderer::setOnDemandCulling(&culler_);
     culler_.updateVisibility(scene);
 }
 

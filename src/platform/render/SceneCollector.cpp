@@ -49,13 +49,11 @@ bool drawnBy(const MeshRenderer& r, const Scene& scene, uint32_t layerMask, bool
 }
 } // namespace
 
-void SceneCollector::markVisible(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask) {
-    for (MeshRenderer* r : MeshRenderer::all()) {
-        if (r->isVisible() || !drawnBy(*r, scene, layerMask, false)) continue;
-        glm::vec3 mn, mx;
-        r->worldBounds(mn, mx);
-        if (boxInFrustum(viewProj, mn, mx)) r->setVisible(true);
-    }
+bool SceneCollector::sees(const Scene& scene, const MeshRenderer& r, const glm::mat4& viewProj, uint32_t layerMask) {
+    if (!drawnBy(r, scene, layerMask, false)) return false;
+    glm::vec3 mn, mx;
+    r.worldBounds(mn, mx);
+    return boxInFrustum(viewProj, mn, mx);
 }
 
 void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible,

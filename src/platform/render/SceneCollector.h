@@ -26,9 +26,9 @@ class SceneCollector {
   public:
     // Clears the visible flags of the scene's renderers (once per rendered frame).
     void resetVisibility(Scene& scene);
-    // Sets the visible flags of the renderers in front of viewProj (camera view, layer mask)
-    // without gathering anything to draw: frames that draw nothing still keep visibility.
-    void markVisible(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask);
+    // Whether collect would take r for viewProj (camera view, layer mask): a frame that draws
+    // nothing still answers visibility with it.
+    static bool sees(const Scene& scene, const MeshRenderer& r, const glm::mat4& viewProj, uint32_t layerMask);
     // Renderers in front of viewProj (camera view, layer mask). markVisible sets their flags.
     void collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible,
                  bool castersOnly);

@@ -1,6 +1,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -17,9 +19,13 @@ public:
     explicit Recorder(std::string n) : name(std::move(n)) {}
     std::string name;
     std::function<void(Recorder&)> onUpdate;
+    std::function<void(Recorder&)> onStart;
     void awake() override { g_log.push_back(name + ":awake"); }
     void onEnable() override { g_log.push_back(name + ":enable"); }
-    void start() override { g_log.push_back(name + ":start"); }
+    void start() override {
+        g_log.push_back(name + ":start");
+        if (onStart) onStart(*this);
+    }
     void fixedUpdate() override { g_log.push_back(name + ":fixed"); }
     void update() override {
         g_log.push_back(name + ":update");
@@ -168,6 +174,71 @@ TEST_F(LifecycleTest, FindByTagAndNameSeeOnlyActiveObjects) {
     EXPECT_EQ(found, (std::vector<SceneObject*>{&a}));
     EXPECT_EQ(scene.findByName("police_2"), nullptr);
     EXPECT_EQ(scene.findByNameIncludingInactive("police_2"), &b);
+}
+
+// Ready long after being added (its object or a parent activated, itself enabled, or enabled by
+// another's start): each starts once, before its first update, however many frames went by.
+TEST_F(LifecycleTest, ComponentsReadyLateStartOnceBeforeTheirFirstUpdate) {
+    auto& d = scene.createObject("d").addComponent<Recorder>("d");
+    d.setEnabled(false);
+    SceneObject& a = scene.createObject("a", nullptr, false);
+    a.addComponent<Recorder>("a").onStart = [&d](Recorder&) { d.setEnabled(true); };
+    SceneObject& parent = scene.createObject("parent", nullptr, false);
+    scene.createObject("c", &parent).addComponent<Recorder>("c");
+    auto& b = scene.createObject("b").addComponent<Recorder>("b");
+    b.setEnabled(false);
+    g_log.clear(); // the awake and enable of d and b as they were added
+    for (int i = 0; i < 5; ++i) scene.runFrame(0.001f);
+    EXPECT_TRUE(g_log.empty());
+    a.setActive(true);
+    scene.runFrame(0.001f);
+    parent.setActive(true);
+    scene.runFrame(0.03f); // through a fixed step
+    b.setEnabled(true);
+    scene.runFrame(0.001f);
+    scene.runFrame(0.001f);
+    for (const char* name : {"a", "b", "c", "d"}) {
+        const std::string start = std::string(name) + ":start", update = std::string(name) + ":update";
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), start), 1) << name;
+        const auto started = std::find(g_log.begin(), g_log.end(), start);
+        const auto updated = std::find(g_log.begin(), g_log.end(), update);
+        EXPECT_NE(updated, g_log.end()) << name;
+        EXPECT_LT(started, updated) << name;
+    }
+}
+
+// Searches by tag see every creation, retagging, deactivation and destruction since the last
+// search, in scene order (a new object may take a freed place before older ones).
+TEST_F(LifecycleTest, TagSearchesFollowObjectsCreatedRetaggedAndDestroyed) {
+    auto tagged = [this](const char* tag) {
+        std::vector<SceneObject*> found;
+        scene.findAllWithTag(tag, found);
+        return found;
+    };
+    using List = std::vector<SceneObject*>;
+    SceneObject& a = scene.createObject("a");
+    a.setTag("Politie");
+    SceneObject& b = scene.createObject("b");
+    b.setTag("Politie");
+    SceneObject& c = scene.createObject("c");
+    c.setTag("candy");
+    EXPECT_EQ(tagged("Politie"), (List{&a, &b}));
+    c.setTag("Politie");
+    EXPECT_EQ(tagged("Politie"), (List{&a, &b, &c}));
+    a.setTag("candy");
+    EXPECT_EQ(tagged("Politie"), (List{&b, &c}));
+    EXPECT_EQ(scene.findWithTag("candy"), &a);
+    scene.destroy(b);
+    scene.runFrame(0.001f);
+    EXPECT_EQ(tagged("Politie"), (List{&c}));
+    SceneObject& d = scene.createObject("d");
+    d.setTag("Politie");
+    EXPECT_EQ(tagged("Politie"), (List{&d, &c}));
+    d.setActive(false);
+    EXPECT_EQ(tagged("Politie"), (List{&c}));
+    EXPECT_EQ(scene.findWithTag("Politie"), &c);
+    c.setActive(false);
+    EXPECT_EQ(scene.findWithTag("Politie"), nullptr);
 }
 
 } // namespace

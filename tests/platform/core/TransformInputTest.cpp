@@ -52,6 +52,16 @@ TEST(Transform, VersionAndWorldFollowChangesAboveAfterEveryKindOfRead) {
         {"middle moved to another parent", [](SceneObject&, SceneObject& m, SceneObject&, SceneObject& o) {
              m.setParent(&o, false);
          }},
+        {"root turned and scaled", [](SceneObject& r, SceneObject&, SceneObject&, SceneObject&) {
+             r.transform().setLocalEulerAngles({0, 90, 0});
+             r.transform().setLocalScale({1, 3, 1});
+         }},
+        {"middle turned after the leaf's own turn", [](SceneObject&, SceneObject& m, SceneObject& l, SceneObject&) {
+             l.transform().setLocalPosition({1, 0, 0});
+             l.transform().setLocalEulerAngles({30, 0, 0});
+             (void)l.transform().rotation();
+             m.transform().setLocalEulerAngles({0, 0, 45});
+         }},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -63,6 +73,8 @@ TEST(Transform, VersionAndWorldFollowChangesAboveAfterEveryKindOfRead) {
         middle.transform().setLocalPosition({0, 0, 2});
         const uint64_t before = leaf.transform().version();
         const glm::vec3 was = leaf.transform().position();
+        (void)leaf.transform().rotation();
+        (void)leaf.transform().lossyScale();
         (void)middle.transform().version(); // one level read, the leaf not
         c.change(root, middle, leaf, other);
         EXPECT_GT(leaf.transform().version(), before) << c.what;
@@ -72,6 +84,15 @@ TEST(Transform, VersionAndWorldFollowChangesAboveAfterEveryKindOfRead) {
         for (SceneObject* p = leaf.parent(); p; p = p->parent()) fresh = p->transform().localMatrix() * fresh;
         EXPECT_NE(leaf.transform().position(), was) << c.what;
         EXPECT_NEAR(glm::length(leaf.transform().position() - glm::vec3(fresh[3])), 0.0f, 1e-5f) << c.what;
+        // World rotation and scale, kept between reads, are the products of the locals too.
+        glm::quat turn = leaf.transform().localRotation();
+        glm::vec3 scale = leaf.transform().localScale();
+        for (SceneObject* p = leaf.parent(); p; p = p->parent()) {
+            turn = p->transform().localRotation() * turn;
+            scale = p->transform().localScale() * scale;
+        }
+        EXPECT_NEAR(std::abs(glm::dot(leaf.transform().rotation(), turn)), 1.0f, 1e-6f) << c.what;
+        EXPECT_NEAR(glm::length(leaf.transform().lossyScale() - scale), 0.0f, 1e-6f) << c.what;
         // Created under a parent moved earlier: the child's version counts the parent's change.
         SceneObject& late = scene.createObject("late", &leaf);
         EXPECT_EQ(late.transform().version(), leaf.transform().version()) << c.what;

@@ -301,6 +301,51 @@ TEST(RenderSystemFallback, NoGlContextMeansTheNullRendererAndAClearLine) {
     scene.removeSystem(rs.get());
 }
 
+// Frames without a picture cull only the renderers somebody asks about: a first question is
+// answered against the last frame's cameras, and the frames after it follow every move of the
+// renderer and the camera, and either going inactive.
+TEST(HeadlessVisibility, AskedRenderersFollowTheFrustumFrameByFrame) {
+    auto rs = RenderSystem::createHeadless();
+    Scene scene;
+    scene.addSystem(rs.get());
+    SceneObject& cam = scene.createObject("cam");
+    cam.transform().setPosition({0, 0, -5});
+    cam.addComponent<Camera>();
+    auto mat = std::make_shared<Material>();
+    auto box = [&](const char* name, glm::vec3 at) -> MeshRenderer& {
+        SceneObject& o = scene.createObject(name);
+        o.transform().setPosition(at);
+        return o.addComponent<MeshRenderer>(MeshFactory::box(), mat);
+    };
+    MeshRenderer& front = box("front", {0, 0, 0});
+    MeshRenderer& aside = box("aside", {40, 0, 0});
+    MeshRenderer& late = box("late", {40, 0, 0});
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_TRUE(front.isVisible());
+    EXPECT_FALSE(aside.isVisible());
+    front.transform().setPosition({0, 0, -20}); // behind the camera
+    aside.transform().setPosition({0, 0, 0});
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_FALSE(front.isVisible());
+    EXPECT_TRUE(aside.isVisible());
+    cam.transform().setPosition({0, 0, -30});
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_TRUE(front.isVisible());
+    cam.setActive(false);
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_FALSE(front.isVisible());
+    EXPECT_FALSE(aside.isVisible());
+    cam.setActive(true);
+    aside.gameObject().setActive(false);
+    scene.runFrame(1.0f / 60.0f);
+    EXPECT_TRUE(front.isVisible());
+    EXPECT_FALSE(aside.isVisible());
+    // Never asked until now, and moved into view since the last frame: judged where it stands.
+    late.transform().setPosition({0, 0, 0});
+    EXPECT_TRUE(late.isVisible());
+    scene.removeSystem(rs.get());
+}
+
 TEST(NullRenderer, HasNoPixelsAndSaysSo) {
     NullRenderer null;
     RenderTarget t(4, 4);
