@@ -95,7 +95,8 @@ bool nearIdentity(const glm::quat& q) {
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     installBulletAllocator();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    dispatcher_->setNearCallback(&PhysicsWorldImpl::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -114,6 +115,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     events_.reserve(1024);
     bodyOrder_.reserve(1024);
     refilter_.reserve(1024);
+    triggerPairs_.reserve(4096);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
