@@ -2,6 +2,7 @@
 
 #include "platform/physics/CapsuleCollider.h"
 
+#include <cmath>
 #include <memory>
 
 namespace tp::test {
@@ -76,6 +77,90 @@ TEST_F(PhysicsTest, TriggersSeeKinematicBodiesAndRideOnBodies) {
             EXPECT_EQ(zc.attachedRigidbody(), carrier->getComponent<Rigidbody>());
         }
     }
+}
+
+// A trigger tells overlap from a gap to within a step of the true surfaces, margins and all:
+// each mover walks through each trigger along x, and the enter and exit come on the steps where
+// the gap between them closes and opens again.
+TEST_F(PhysicsTest, TriggerOverlapFollowsTheTrueSurfacesOfEachShape) {
+    enum class Shape { Sphere, Box, Capsule };
+    struct Case {
+        Shape trigger, mover;
+    };
+    const float kTriggerHalf = 2.0f, kMoverHalf = 0.3f, kStep = 0.05f;
+    const Case cases[] = {{Shape::Sphere, Shape::Sphere}, {Shape::Sphere, Shape::Box},
+                          {Shape::Sphere, Shape::Capsule}, {Shape::Box, Shape::Sphere},
+                          {Shape::Box, Shape::Box},       {Shape::Box, Shape::Capsule}};
+    // Half the extent along x: a sphere's radius, a box's half size, a standing capsule's radius.
+    auto addShape = [](SceneObject& o, Shape shape, float half) {
+        switch (shape) {
+        case Shape::Sphere:
+            o.addComponent<SphereCollider>().setRadius(half);
+            break;
+        case Shape::Box:
+            o.addComponent<BoxCollider>().setSize(glm::vec3(2.0f * half));
+            break;
+        case Shape::Capsule: {
+            auto& c = o.addComponent<CapsuleCollider>();
+            c.setRadius(half);
+            c.setHeight(4.0f * half);
+            break;
+        }
+        }
+        return o.getComponent<Collider>();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "trigger " << int(c.trigger) << " mover " << int(c.mover));
+        Scene s;
+        PhysicsWorld w(s);
+        s.addSystem(&w);
+        SceneObject& zone = s.createObject("Zone");
+        addShape(zone, c.trigger, kTriggerHalf)->setTrigger(true);
+        auto& log = zone.addComponent<ContactRecorder>();
+        SceneObject& mover = s.createObject("Mover");
+        const float start = -3.013f; // no step lands within a millimetre of touching
+        mover.transform().setPosition({start, 0, 0});
+        addShape(mover, c.mover, kMoverHalf);
+        auto& rb = mover.addComponent<Rigidbody>();
+        rb.setKinematic(true);
+        rb.setConstraints(FreezeAll);
+        bool wasInside = false;
+        int enters = 0, exits = 0;
+        for (int i = 0; i < 120; ++i) {
+            const float x = start + kStep * float(i);
+            mover.transform().setPosition({x, 0, 0});
+            s.runFrame(Time::kFixedDeltaTime);
+            const bool inside = std::abs(x) - kMoverHalf <= kTriggerHalf;
+            enters += inside && !wasInside;
+            exits += !inside && wasInside;
+            wasInside = inside;
+            ASSERT_EQ(log.count("trigger-enter"), enters) << "at x " << x;
+            ASSERT_EQ(log.count("trigger-exit"), exits) << "at x " << x;
+        }
+        EXPECT_EQ(exits, 1) << "the walk goes all the way through";
+    }
+}
+
+// A body that comes to rest inside a still trigger is not tested again while both rest: it stays
+// inside, with no exit, until it moves.
+TEST_F(PhysicsTest, BodyAsleepInsideATriggerStaysInside) {
+    ground();
+    SceneObject& zone = box("Zone", {0, 1, 0}, {4, 2, 4}, false);
+    zone.getComponent<BoxCollider>()->setTrigger(true);
+    auto& log = zone.addComponent<ContactRecorder>();
+    SceneObject& crate = box("Crate", {0, 1.5f, 0}, glm::vec3(0.5f));
+    auto* rb = crate.getComponent<Rigidbody>();
+    steps(300);
+    ASSERT_TRUE(rb->isSleeping());
+    const int stays = log.count("trigger-stay");
+    steps(20);
+    EXPECT_EQ(log.count("trigger-enter"), 1);
+    EXPECT_EQ(log.count("trigger-exit"), 0);
+    EXPECT_EQ(log.count("trigger-stay"), stays + 20);
+    rb->setVelocity({0, 0, 10}); // thrown out of the zone
+    rb->setUseGravity(false);
+    steps(30);
+    EXPECT_EQ(log.count("trigger-exit"), 1);
 }
 
 TEST_F(PhysicsTest, ContactBeginsWithItsFirstPointThenEnds) {

@@ -16,6 +16,10 @@ constexpr float kTouchDistance = 0.01f;
 uint64_t pairKey(const Collider& a, const Collider& b) {
     return (uint64_t(a.serial()) << 32) | b.serial();
 }
+
+bool usable(const Proxy* p) {
+    return p && p->kind != Proxy::Kind::Free && p->kind != Proxy::Kind::Parked;
+}
 } // namespace
 
 Rigidbody* PhysicsWorldImpl::placedBodyOf(const Collider& c) const {
@@ -29,6 +33,23 @@ Collider* PhysicsWorldImpl::colliderOf(const Proxy& p, int childIndex) const {
     return p.colliders[size_t(childIndex)];
 }
 
+// A pair of a trigger and a convex shape is tested for overlap only, by its own algorithm; the
+// others by the engine's.
+void PhysicsWorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                    const btDispatcherInfo& info) {
+    if (!pair.m_algorithm) {
+        PhysicsWorldImpl& self = static_cast<Dispatcher&>(dispatcher).world;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const Proxy* pa = self.proxyAt(a->getUserIndex());
+        const Proxy* pb = self.proxyAt(b->getUserIndex());
+        const bool trigger = (pa && pa->kind == Proxy::Kind::Trigger) || (pb && pb->kind == Proxy::Kind::Trigger);
+        if (trigger && dispatcher.needsCollision(a, b) && TriggerOverlap::handles(*a) && TriggerOverlap::handles(*b))
+            pair.m_algorithm = TriggerOverlap::create(dispatcher, *a, *b, self.triggerPairs_);
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 void PhysicsWorldImpl::collectTouches() {
     current_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
@@ -38,9 +59,7 @@ void PhysicsWorldImpl::collectTouches() {
         if (n == 0) continue;
         const Proxy* p0 = proxyAt(m->getBody0()->getUserIndex());
         const Proxy* p1 = proxyAt(m->getBody1()->getUserIndex());
-        if (!p0 || !p1 || p0->kind == Proxy::Kind::Free || p1->kind == Proxy::Kind::Free ||
-            p0->kind == Proxy::Kind::Parked || p1->kind == Proxy::Kind::Parked)
-            continue;
+        if (!usable(p0) || !usable(p1)) continue;
         const bool trigger = p0->kind == Proxy::Kind::Trigger || p1->kind == Proxy::Kind::Trigger;
         const float limit = trigger ? 0.0f : kTouchDistance;
         Touch t;
@@ -61,18 +80,21 @@ void PhysicsWorldImpl::collectTouches() {
             }
             t.impulseOnA += normal * pt.getAppliedImpulse();
         }
-        if (t.count == 0 || !t.a || !t.b || t.a == t.b) continue;
-        const btVector3 v0 = p0->kind == Proxy::Kind::Body ? p0->preVelocity : btVector3(0, 0, 0);
-        const btVector3 v1 = p1->kind == Proxy::Kind::Body ? p1->preVelocity : btVector3(0, 0, 0);
-        t.relativeVelocityOfB = toGlm(v1 - v0);
-        if (t.a->serial() > t.b->serial()) {
-            std::swap(t.a, t.b);
-            for (int j = 0; j < t.count; ++j) t.points[j].normal = -t.points[j].normal;
-            t.impulseOnA = -t.impulseOnA;
-            t.relativeVelocityOfB = -t.relativeVelocityOfB;
-        }
-        t.key = pairKey(*t.a, *t.b);
-        current_.push_back(t);
+        addTouch(t, *p0, *p1);
+    }
+    for (const TriggerOverlap* pair : triggerPairs_) {
+        if (!pair->overlapping()) continue;
+        const Proxy* p0 = proxyAt(pair->objectA()->getUserIndex());
+        const Proxy* p1 = proxyAt(pair->objectB()->getUserIndex());
+        if (!usable(p0) || !usable(p1)) continue;
+        Touch t;
+        t.trigger = true;
+        t.a = colliderOf(*p0, 0);
+        t.b = colliderOf(*p1, 0);
+        t.count = 1; // where they touch is not reported for triggers
+        t.points[0].point = 0.5f * (toGlm(pair->objectA()->getWorldTransform().getOrigin()) +
+                                    toGlm(pair->objectB()->getWorldTransform().getOrigin()));
+        addTouch(t, *p0, *p1);
     }
     std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     // Several manifolds of one collider pair (mesh parts) become one touch.
@@ -89,6 +111,21 @@ void PhysicsWorldImpl::collectTouches() {
         ++out;
     }
     current_.resize(out);
+}
+
+void PhysicsWorldImpl::addTouch(Touch& t, const Proxy& p0, const Proxy& p1) {
+    if (t.count == 0 || !t.a || !t.b || t.a == t.b) return;
+    const btVector3 v0 = p0.kind == Proxy::Kind::Body ? p0.preVelocity : btVector3(0, 0, 0);
+    const btVector3 v1 = p1.kind == Proxy::Kind::Body ? p1.preVelocity : btVector3(0, 0, 0);
+    t.relativeVelocityOfB = toGlm(v1 - v0);
+    if (t.a->serial() > t.b->serial()) {
+        std::swap(t.a, t.b);
+        for (int j = 0; j < t.count; ++j) t.points[j].normal = -t.points[j].normal;
+        t.impulseOnA = -t.impulseOnA;
+        t.relativeVelocityOfB = -t.relativeVelocityOfB;
+    }
+    t.key = pairKey(*t.a, *t.b);
+    current_.push_back(t);
 }
 
 void PhysicsWorldImpl::dispatchEvents() {

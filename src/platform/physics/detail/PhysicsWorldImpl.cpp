@@ -9,6 +9,7 @@
 #include "platform/physics/detail/BulletAllocator.h"
 #include "platform/physics/detail/BulletConvert.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <glm/geometric.hpp>
 #include <glm/vector_relational.hpp>
 
@@ -27,6 +28,22 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     cp.m_combinedRestitution = 0.5f * (a->getRestitution() + b->getRestitution());
     return true;
 }
+
+// The solver's work lists grow to the largest step seen, each growth a heap allocation in the
+// middle of a run (the first time more people lie about than ever before): room for a busy park
+// is made at the start.
+struct Solver : btSequentialImpulseConstraintSolver {
+    Solver() {
+        m_tmpSolverBodyPool.reserve(1024);
+        m_tmpSolverContactConstraintPool.reserve(2048);
+        m_tmpSolverContactFrictionConstraintPool.reserve(4096);
+        m_tmpSolverNonContactConstraintPool.reserve(4096);
+        m_orderTmpConstraintPool.reserve(2048);
+        m_orderFrictionConstraintPool.reserve(4096);
+        m_orderNonContactConstraintPool.reserve(4096);
+        m_tmpConstraintSizesPool.reserve(1024);
+    }
+};
 
 struct OverlapFilter : btOverlapFilterCallback {
     explicit OverlapFilter(const PhysicsWorldImpl& w) : world(w) {}
@@ -95,13 +112,15 @@ bool nearIdentity(const glm::quat& q) {
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     installBulletAllocator();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get(), *this);
+    dispatcher_->setNearCallback(&PhysicsWorldImpl::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<Solver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setForceUpdateAllAabbs(false);
+    world_->getSimulationIslandManager()->getUnionFind().allocate(4096); // one entry per object
     filter_ = std::make_unique<OverlapFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     gContactAddedCallback = combineMaterials;
@@ -114,6 +133,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     events_.reserve(1024);
     bodyOrder_.reserve(1024);
     refilter_.reserve(1024);
+    triggerPairs_.reserve(4096);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

@@ -4,6 +4,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/detail/TriggerOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
@@ -81,6 +82,14 @@ struct Touch {
     ContactPoint points[Collision::kMaxContacts]; // normals from b towards a
     glm::vec3 impulseOnA{0.0f};
     glm::vec3 relativeVelocityOfB{0.0f}; // vb - va before the step
+};
+
+class PhysicsWorldImpl;
+
+// Knows its world, for the pair callback.
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, PhysicsWorldImpl& w) : btCollisionDispatcher(config), world(w) {}
+    PhysicsWorldImpl& world;
 };
 
 class PhysicsWorldImpl {
@@ -179,6 +188,8 @@ class PhysicsWorldImpl {
     void applyMoves();
     void writeBack();
     void collectTouches();
+    void addTouch(Touch& t, const Proxy& p0, const Proxy& p1);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     void dispatchEvents();
     void deliver(const Event& e, bool toA);
     void orderBodies();
@@ -221,6 +232,7 @@ class PhysicsWorldImpl {
     std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
+    std::vector<TriggerOverlap*> triggerPairs_; // the live trigger pair tests
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
     float lastDt_ = 0.02f;
