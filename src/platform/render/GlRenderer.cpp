@@ -89,8 +89,8 @@ struct GlRenderer::Impl {
                   : "#version 330 core\nprecision highp float;\n";
     }
 
-    bool build(Program& p, const char* vs, const char* fs, std::string& error) {
-        GLuint v = compile(GL_VERTEX_SHADER, header() + vs, error);
+    bool build(Program& p, const char* vs, const char* fs, std::string& error, const char* vsPrelude = "") {
+        GLuint v = compile(GL_VERTEX_SHADER, header() + vsPrelude + vs, error);
         if (!v) return false;
         GLuint f = compile(GL_FRAGMENT_SHADER, header() + fs, error);
         if (!f) return glDeleteShader(v), false;
@@ -729,15 +729,16 @@ bool GlRenderer::init(std::string& error) {
         const char* vs;
         const char* fs;
         const char* name;
+        const char* vsPrelude = "";
     };
-    const P programs[] = {{&g.mesh, glsl::kMeshVertex, glsl::kMeshFragment, "mesh"},
-                          {&g.depth, glsl::kDepthVertex, glsl::kDepthFragment, "shadow"},
+    const P programs[] = {{&g.mesh, glsl::kMeshVertex, glsl::kMeshFragment, "mesh", glsl::kSlotModels},
+                          {&g.depth, glsl::kDepthVertex, glsl::kDepthFragment, "shadow", glsl::kSlotModels},
                           {&g.sky, glsl::kFullscreenVertex, glsl::kSkyFragment, "sky"},
                           {&g.composite, glsl::kFullscreenVertex, glsl::kCompositeFragment, "composite"},
                           {&g.billboard, glsl::kBillboardVertex, glsl::kBillboardFragment, "billboard"},
                           {&g.ui, glsl::kUiVertex, glsl::kUiFragment, "ui"}};
     for (const P& p : programs)
-        if (!g.build(*p.p, p.vs, p.fs, err)) {
+        if (!g.build(*p.p, p.vs, p.fs, err, p.vsPrelude)) {
             error = std::string(p.name) + " shader: " + err;
             return false;
         }

@@ -3,6 +3,21 @@
 // version line for the context it runs on.
 namespace tp::glsl {
 
+// Put before both vertex shaders of meshes (colour and depth).
+inline constexpr const char* kSlotModels = R"(
+// A batch of moving renderers merged into one mesh reads each vertex's model matrix from the
+// texture uModels, at the renderer's slot (carried in the first texture coordinate).
+uniform int uFromTexture;
+uniform highp sampler2D uModels;
+mat4 modelMatrix(vec4 c0, vec4 c1, vec4 c2, vec4 c3, float slotCoord) {
+    if (uFromTexture == 0) return mat4(c0, c1, c2, c3);
+    int slot = int(slotCoord + 0.5);
+    ivec2 at = ivec2((slot % 256) * 4, slot / 256);
+    return mat4(texelFetch(uModels, at, 0), texelFetch(uModels, at + ivec2(1, 0), 0),
+                texelFetch(uModels, at + ivec2(2, 0), 0), texelFetch(uModels, at + ivec2(3, 0), 0));
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -18,17 +33,6 @@ layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uBlend;
-// A batch of moving renderers merged into one mesh reads each vertex's model matrix from the
-// texture uModels, at the renderer's slot (carried in the first texture coordinate).
-uniform int uFromTexture;
-uniform highp sampler2D uModels;
-mat4 modelMatrix(vec4 c0, vec4 c1, vec4 c2, vec4 c3, float slotCoord) {
-    if (uFromTexture == 0) return mat4(c0, c1, c2, c3);
-    int slot = int(slotCoord + 0.5);
-    ivec2 at = ivec2((slot % 256) * 4, slot / 256);
-    return mat4(texelFetch(uModels, at, 0), texelFetch(uModels, at + ivec2(1, 0), 0),
-                texelFetch(uModels, at + ivec2(2, 0), 0), texelFetch(uModels, at + ivec2(3, 0), 0));
-}
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -146,17 +150,6 @@ layout(location = 8) in vec4 aModel2;
 layout(location = 9) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform float uBlend;
-// A batch of moving renderers merged into one mesh reads each vertex's model matrix from the
-// texture uModels, at the renderer's slot (carried in the first texture coordinate).
-uniform int uFromTexture;
-uniform highp sampler2D uModels;
-mat4 modelMatrix(vec4 c0, vec4 c1, vec4 c2, vec4 c3, float slotCoord) {
-    if (uFromTexture == 0) return mat4(c0, c1, c2, c3);
-    int slot = int(slotCoord + 0.5);
-    ivec2 at = ivec2((slot % 256) * 4, slot / 256);
-    return mat4(texelFetch(uModels, at, 0), texelFetch(uModels, at + ivec2(1, 0), 0),
-                texelFetch(uModels, at + ivec2(2, 0), 0), texelFetch(uModels, at + ivec2(3, 0), 0));
-}
 void main() {
     mat4 model = modelMatrix(aModel0, aModel1, aModel2, aModel3, aUv.x);
     gl_Position = uViewProj * model * vec4(aPos + aDeltaPos * uBlend, 1.0);

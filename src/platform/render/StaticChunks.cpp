@@ -29,9 +29,9 @@ uint64_t mix(uint64_t h, uint64_t v) {
 }
 
 uint64_t bitsOf(const glm::vec4& v) {
-    uint32_t b[4];
+    uint64_t b[2];
     std::memcpy(b, &v, sizeof b);
-    return (uint64_t(b[0]) << 32 | b[1]) ^ (uint64_t(b[2]) << 21 | b[3]) * 31ull;
+    return mix(b[0], b[1]);
 }
 
 bool mergeable(const MeshRenderer& r) {
@@ -53,17 +53,6 @@ uint64_t lookOf(const MeshRenderer& r) {
     return h;
 }
 
-void append(Mesh& out, const Mesh& src, const glm::mat4& model, const glm::vec4* tint);
-
-// Into a moving group's mesh: in the renderer's own space, its slot in the first uv.
-void appendMoving(Mesh& out, const Mesh& src, float slot, const glm::vec4* tint) {
-    const size_t before = out.positions.size();
-    append(out, src, glm::mat4(1.0f), tint);
-    if (!tint) out.uvs.resize(before); // casters carry positions and the slot only
-    out.uvs.resize(out.positions.size(), glm::vec2(slot, 0.0f));
-    for (size_t i = before; i < out.uvs.size(); ++i) out.uvs[i] = glm::vec2(slot, 0.0f);
-}
-
 void append(Mesh& out, const Mesh& src, const glm::mat4& model, const glm::vec4* tint) {
     const uint32_t base = uint32_t(out.positions.size());
     for (const glm::vec3& p : src.positions) out.positions.push_back(glm::vec3(model * glm::vec4(p, 1.0f)));
@@ -79,6 +68,14 @@ void append(Mesh& out, const Mesh& src, const glm::mat4& model, const glm::vec4*
         }
     }
     for (uint32_t index : src.indices) out.indices.push_back(base + index);
+}
+
+// Into a moving group's mesh: in the renderer's own space, with its slot in the first uv (the
+// uvs of a material that is only a colour are not read; the casters carry them for the slot).
+void appendMoving(Mesh& out, const Mesh& src, float slot, const glm::vec4* tint) {
+    append(out, src, glm::mat4(1.0f), tint);
+    out.uvs.resize(out.positions.size());
+    for (size_t i = out.uvs.size() - src.positions.size(); i < out.uvs.size(); ++i) out.uvs[i] = glm::vec2(slot, 0.0f);
 }
 
 void reset(Mesh& m) {
