@@ -13,6 +13,7 @@
 #include "platform/render/RenderPipelineAsset.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/StaticChunks.h"
 #include "platform/render/Texture.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ struct GlRenderer::Impl {
     std::vector<Pending> pending;
     std::vector<float> bbData;
     SceneCollector collector;
+    StaticChunks chunks;
     std::vector<Camera*> cameras;
     RenderStats* stats = nullptr;
 
@@ -87,8 +89,8 @@ struct GlRenderer::Impl {
                   : "#version 330 core\nprecision highp float;\n";
     }
 
-    bool build(Program& p, const char* vs, const char* fs, std::string& error) {
-        GLuint v = compile(GL_VERTEX_SHADER, header() + vs, error);
+    bool build(Program& p, const char* vs, const char* fs, std::string& error, const char* vsPrelude = "") {
+        GLuint v = compile(GL_VERTEX_SHADER, header() + vsPrelude + vs, error);
         if (!v) return false;
         GLuint f = compile(GL_FRAGMENT_SHADER, header() + fs, error);
         if (!f) return glDeleteShader(v), false;
@@ -213,31 +215,33 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpuExtra2);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
-        for (GLuint a = 6; a < 10; ++a) {
+        for (GLuint a = 6; a < 11; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
         m.gpuVersion = m.version();
     }
 
-    // Points the bound vertex array's matrix attributes at instance `first` of the buffer.
+    // Points the bound vertex array's instance attributes (matrix columns, tint) at instance
+    // `first` of the buffer.
     void pointInstances(uint32_t first) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (GLuint a = 0; a < 4; ++a)
-            glVertexAttribPointer(
-                6 + a, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                reinterpret_cast<void*>(size_t(first) * sizeof(glm::mat4) + a * sizeof(glm::vec4)));
+        const size_t base = size_t(first) * sizeof(DrawInstance);
+        for (GLuint a = 0; a < 5; ++a)
+            glVertexAttribPointer(6 + a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
     }
 
-    void uploadInstances(const std::vector<glm::mat4>& m) {
+    void uploadInstances(const std::vector<DrawInstance>& m) {
+        static_assert(sizeof(DrawInstance) == 5 * sizeof(glm::vec4), "instances are read as five vec4");
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         if (m.size() > instanceCapacity) {
             instanceCapacity = std::max(m.size(), instanceCapacity * 2 + 64);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(glm::mat4)), nullptr,
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(DrawInstance)), nullptr,
                          GL_DYNAMIC_DRAW);
         }
         if (!m.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.size() * sizeof(glm::mat4)), m.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.size() * sizeof(DrawInstance)), m.data());
     }
 
     void ensureView(ViewTarget& v, int w, int h, int samples) {
@@ -319,8 +323,12 @@ struct GlRenderer::Impl {
                                   t.depthBuffer);
     }
 
-    // The sun's orthographic view around the part of the camera frustum that gets shadows.
-    glm::mat4 lightViewProj(const glm::mat4& camViewProj, float nearC, float farC, const glm::vec3& sunDir) {
+    // The sun's orthographic view around the part of the camera frustum that gets shadows. The
+    // map covers the slice's bounding sphere (steady as the camera turns); casterCull is the
+    // tighter box of what can shadow the slice: its extent across the sun's rays, from the sun
+    // down to the slice's far side.
+    glm::mat4 lightViewProj(const glm::mat4& camViewProj, float nearC, float farC, const glm::vec3& sunDir,
+                            glm::mat4& casterCull) {
         const float shadowFar = std::min(farC, RenderSettings::instance().shadowDistance);
         const glm::mat4 inv = glm::inverse(camViewProj);
         // Depth of shadowFar in NDC for a standard perspective matrix.
@@ -346,22 +354,69 @@ struct GlRenderer::Impl {
         glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
         const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
         view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
+        glm::vec3 lo(radius), hi(-radius);
+        for (auto& c : corners) {
+            const glm::vec3 l = glm::vec3(view * glm::vec4(c, 1.0f));
+            lo = glm::min(lo, l);
+            hi = glm::max(hi, l);
+        }
+        // View space looks down -z: the slice's far side is its lowest z.
+        casterCull = glm::ortho(lo.x, hi.x, lo.y, hi.y, 0.1f, -lo.z) * view;
         return glm::ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + 120.0f) * view;
     }
 
-    void drawBatches(bool depthOnly, GLint blendLoc) {
+    // A moving group's model matrices into the texture its vertices read (rows of 256, four
+    // texels each), on unit 7.
+    void uploadSlotModels(const std::vector<glm::mat4>& m) {
+        constexpr int perRow = 256;
+        const int n = int(m.size()), rows = (n + perRow - 1) / perRow;
+        glActiveTexture(GL_TEXTURE7);
+        if (!modelTex) {
+            glGenTextures(1, &modelTex);
+            glBindTexture(GL_TEXTURE_2D, modelTex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, modelTex);
+        if (rows > modelRows) {
+            modelRows = rows;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 4 * perRow, rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+        }
+        if (rows > 1)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4 * perRow, rows - 1, GL_RGBA, GL_FLOAT, m.data());
+        if (rows > 0)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows - 1, 4 * (n - (rows - 1) * perRow), 1, GL_RGBA, GL_FLOAT,
+                            m.data() + size_t(rows - 1) * perRow);
+    }
+    GLuint modelTex = 0;
+    int modelRows = 0;
+
+    void drawBatches(bool depthOnly, const Program& program) {
         const auto& batches = collector.batches();
         uploadInstances(collector.instances());
+        const GLint blendLoc = program.loc("uBlend"), fromTexture = program.loc("uFromTexture");
         for (const DrawBatch& b : batches) {
             if (!depthOnly) setMaterial(*b.material, b.receiveShadows);
             glUniform1f(blendLoc, b.mesh->blendShapes.empty() ? 0.0f : b.blendWeight);
+            if (b.slotModels) uploadSlotModels(*b.slotModels);
+            glUniform1i(fromTexture, b.slotModels ? 1 : 0);
             bindMesh(*b.mesh);
             pointInstances(b.firstInstance);
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+            size_t indexCount = b.mesh->indices.size();
+            if (b.slotIndices) {
+                // Only the members in view: their indices over the start of the mesh's own.
+                indexCount = std::min(b.slotIndices->size(), indexCount);
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexCount * sizeof(uint32_t)),
+                                b.slotIndices->data());
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT, nullptr,
                                     GLsizei(b.instanceCount));
             stats->drawCalls++;
-            if (depthOnly) stats->shadowDrawCalls++;
-            stats->triangles += uint64_t(b.mesh->triangleCount()) * b.instanceCount;
+            const uint64_t triangles = b.slotIndices ? indexCount / 3 : uint64_t(b.mesh->triangleCount()) * b.instanceCount;
+            if (depthOnly) stats->shadowDrawCalls++, stats->shadowTriangles += triangles;
+            stats->triangles += triangles;
         }
         glBindVertexArray(0);
     }
@@ -378,7 +433,6 @@ struct GlRenderer::Impl {
 
     void setMaterial(const Material& m, bool receiveShadows) {
         const Program& p = mesh;
-        glUniform4fv(p.loc("uBase"), 1, glm::value_ptr(m.getColor("_BaseColor")));
         glUniform1i(p.loc("uShader"), int(m.shader()));
         Texture* main = m.getTexture("_MainTex");
         if (!main) main = m.getTexture("_BaseMap");
@@ -487,8 +541,9 @@ struct GlRenderer::Impl {
         glFrontFace(GL_CW); // see Camera::viewMatrix
         if (shadowsThisView) {
             ensureShadow(preset.shadowResolution);
-            lightVP = lightViewProj(viewProj, cam.nearClip, cam.farClip, sunDir);
-            collector.collect(scene, lightVP, cam.cullingMask, false, true);
+            glm::mat4 casterCull;
+            lightVP = lightViewProj(viewProj, cam.nearClip, cam.farClip, sunDir, casterCull);
+            collector.collect(scene, casterCull, cam.cullingMask, false, SceneCollector::Pass::Casters, &chunks);
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
             glViewport(0, 0, shadowSize, shadowSize);
             glDisable(GL_SCISSOR_TEST);
@@ -499,7 +554,7 @@ struct GlRenderer::Impl {
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
             glDisable(GL_CULL_FACE); // thin and open shapes still cast
-            drawBatches(true, depth.loc("uBlend"));
+            drawBatches(true, depth);
             glEnable(GL_CULL_FACE);
             glDisable(GL_POLYGON_OFFSET_FILL);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -517,8 +572,8 @@ struct GlRenderer::Impl {
             if (cam.clear == Camera::Clear::Sky) drawSky(viewProj, camPos);
         }
 
-        collector.collect(scene, viewProj, cam.cullingMask, true, false);
-        stats->visibleRenderers += uint32_t(collector.instances().size());
+        collector.collect(scene, viewProj, cam.cullingMask, true, SceneCollector::Pass::Colour, &chunks);
+        stats->visibleRenderers += collector.inside();
         glUseProgram(mesh.id);
         glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(mesh.loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightVP));
@@ -536,7 +591,7 @@ struct GlRenderer::Impl {
         glUniform3f(mesh.loc("uFog"), rs.fogStart, rs.fogEnd, rs.fog ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE6);
         glBindTexture(GL_TEXTURE_2D, shadowsThisView ? shadowTex : dummyShadow);
-        drawBatches(false, mesh.loc("uBlend"));
+        drawBatches(false, mesh);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         drawBillboards(scene, view, viewProj);
@@ -606,11 +661,15 @@ struct GlRenderer::Impl {
             stats->drawCalls++;
             stats->uiDrawCalls++;
             stats->triangles += c.indexCount / 3;
+            stats->uiTriangles += c.indexCount / 3;
         }
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
     }
+
+    // One camera into its own image (chunks already updated this frame).
+    void renderInto(Scene& scene, Camera& camera, RenderTarget& into);
 
     void renderScreenCameras(Scene& scene, glm::ivec2 screen) {
         const RenderPipelineAsset& preset = RenderPipelineAsset::current();
@@ -670,21 +729,25 @@ bool GlRenderer::init(std::string& error) {
         const char* vs;
         const char* fs;
         const char* name;
+        const char* vsPrelude = "";
     };
-    const P programs[] = {{&g.mesh, glsl::kMeshVertex, glsl::kMeshFragment, "mesh"},
-                          {&g.depth, glsl::kDepthVertex, glsl::kDepthFragment, "shadow"},
+    const P programs[] = {{&g.mesh, glsl::kMeshVertex, glsl::kMeshFragment, "mesh", glsl::kSlotModels},
+                          {&g.depth, glsl::kDepthVertex, glsl::kDepthFragment, "shadow", glsl::kSlotModels},
                           {&g.sky, glsl::kFullscreenVertex, glsl::kSkyFragment, "sky"},
                           {&g.composite, glsl::kFullscreenVertex, glsl::kCompositeFragment, "composite"},
                           {&g.billboard, glsl::kBillboardVertex, glsl::kBillboardFragment, "billboard"},
                           {&g.ui, glsl::kUiVertex, glsl::kUiFragment, "ui"}};
     for (const P& p : programs)
-        if (!g.build(*p.p, p.vs, p.fs, err)) {
+        if (!g.build(*p.p, p.vs, p.fs, err, p.vsPrelude)) {
             error = std::string(p.name) + " shader: " + err;
             return false;
         }
     glUseProgram(g.mesh.id);
     const char* samplers[] = {"uMain", "uSkin", "uShirt", "uPants", "uShoes", "uPaint", "uShadowMap"};
     for (int i = 0; i < 7; ++i) glUniform1i(g.mesh.loc(samplers[i]), i);
+    glUniform1i(g.mesh.loc("uModels"), 7);
+    glUseProgram(g.depth.id);
+    glUniform1i(g.depth.loc("uModels"), 7);
 
     glGenVertexArrays(1, &g.emptyVao);
     glGenBuffers(1, &g.instanceVbo);
@@ -764,6 +827,7 @@ void GlRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* 
     stats_ = {};
     g.flushPending();
     g.collector.resetVisibility(scene);
+    g.chunks.update(scene);
     glm::ivec2 outSize = screen;
     GLuint outFbo = 0;
     if (into) {
@@ -776,13 +840,17 @@ void GlRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D* 
     if (overlay) g.drawOverlay(*overlay, outSize);
     // Cameras with their own target render after the screen (their pictures are read later).
     for (Camera* c : Camera::all())
-        if (&c->scene() == &scene && c->isActiveAndEnabled() && c->target)
-            renderCamera(scene, *c, *c->target);
+        if (&c->scene() == &scene && c->isActiveAndEnabled() && c->target) g.renderInto(scene, *c, *c->target);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
 }
 
 void GlRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget& into) {
-    Impl& g = *impl_;
+    impl_->chunks.update(scene);
+    impl_->renderInto(scene, camera, into);
+}
+
+void GlRenderer::Impl::renderInto(Scene& scene, Camera& camera, RenderTarget& into) {
+    Impl& g = *this;
     g.ensureTarget(into);
     const RenderPipelineAsset& preset = RenderPipelineAsset::current();
     g.ensureView(g.otherView, into.width(), into.height(), std::max(preset.msaaSamples, 0));

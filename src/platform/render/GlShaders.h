@@ -3,6 +3,21 @@
 // version line for the context it runs on.
 namespace tp::glsl {
 
+// Put before both vertex shaders of meshes (colour and depth).
+inline constexpr const char* kSlotModels = R"(
+// A batch of moving renderers merged into one mesh reads each vertex's model matrix from the
+// texture uModels, at the renderer's slot (carried in the first texture coordinate).
+uniform int uFromTexture;
+uniform highp sampler2D uModels;
+mat4 modelMatrix(vec4 c0, vec4 c1, vec4 c2, vec4 c3, float slotCoord) {
+    if (uFromTexture == 0) return mat4(c0, c1, c2, c3);
+    int slot = int(slotCoord + 0.5);
+    ivec2 at = ivec2((slot % 256) * 4, slot / 256);
+    return mat4(texelFetch(uModels, at, 0), texelFetch(uModels, at + ivec2(1, 0), 0),
+                texelFetch(uModels, at + ivec2(2, 0), 0), texelFetch(uModels, at + ivec2(3, 0), 0));
+}
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -14,6 +29,7 @@ layout(location = 6) in vec4 aModel0;
 layout(location = 7) in vec4 aModel1;
 layout(location = 8) in vec4 aModel2;
 layout(location = 9) in vec4 aModel3;
+layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uBlend;
@@ -22,8 +38,9 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec4 vTint;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = modelMatrix(aModel0, aModel1, aModel2, aModel3, aUv.x);
     vec3 p = aPos + aDeltaPos * uBlend;
     vec3 n = aNormal + aDeltaNormal * uBlend;
     vec4 w = model * vec4(p, 1.0);
@@ -32,6 +49,7 @@ void main() {
     vColor = aColor;
     vUv = aUv;
     vLightPos = uLightViewProj * w;
+    vTint = aTint;
     gl_Position = uViewProj * w;
 }
 )";
@@ -42,8 +60,8 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vLightPos;
+in vec4 vTint; // the material's base colour
 layout(location = 0) out vec4 fragColor;
-uniform vec4 uBase;
 uniform int uShader;
 uniform sampler2D uMain;
 uniform float uHasMain;
@@ -102,7 +120,7 @@ void main() {
         c = layer(c, uPaint, uPaintColor, uLayerOn4);
         albedo = vec4(c, 1.0);
     }
-    albedo *= uBase;
+    albedo *= vTint;
     vec3 color = albedo.rgb;
     if (uShader != 2) {
         float ndl = max(dot(n, -uSunDir), 0.0);
@@ -124,6 +142,7 @@ void main() {
 
 inline constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec3 aDeltaPos;
 layout(location = 6) in vec4 aModel0;
 layout(location = 7) in vec4 aModel1;
@@ -132,7 +151,7 @@ layout(location = 9) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform float uBlend;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = modelMatrix(aModel0, aModel1, aModel2, aModel3, aUv.x);
     gl_Position = uViewProj * model * vec4(aPos + aDeltaPos * uBlend, 1.0);
 }
 )";

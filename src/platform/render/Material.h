@@ -21,6 +21,9 @@ class Material {
     enum class Shader : uint8_t { Standard, Character, Unlit };
 
     explicit Material(std::string name = "material", Shader shader = Shader::Standard);
+    // A copy is a material of its own (own id) with the same properties.
+    Material(const Material& other);
+    Material& operator=(const Material& other);
 
     const std::string& name() const { return name_; }
     Shader shader() const { return shader_; }
@@ -34,6 +37,10 @@ class Material {
     Texture* getTexture(std::string_view property) const;
     // Pointer for animation tracks; created white when missing.
     glm::vec4* colorSlot(std::string_view property);
+    // "_BaseColor" without a lookup (the renderer reads it for every instance).
+    const glm::vec4& baseColor() const { return base_ ? *base_ : kWhite; }
+    // Whether any texture is set: a material that is only a colour can share a draw with others.
+    bool hasTextures() const { return textured_; }
 
     // Sorting key so draws sharing a material batch together.
     uint32_t id() const { return id_; }
@@ -45,6 +52,9 @@ class Material {
     uint32_t id_;
     std::map<std::string, glm::vec4, std::less<>> colors_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    const glm::vec4* base_ = nullptr; // into colors_ (map nodes do not move)
+    bool textured_ = false;
+    static constexpr glm::vec4 kWhite{1.0f};
 };
 
 // A shared material reads as its name, "" when there is none.

@@ -62,6 +62,17 @@ class MeshRenderer : public Component {
     // The world-space box of the mesh at the object's transform; kept until either changes
     // (most of a park never moves).
     void worldBounds(glm::vec3& mn, glm::vec3& mx) const;
+    // StaticChunks' bookkeeping: whether this renderer stays put, and the chunk it is baked into.
+    struct ChunkState {
+        uint32_t owner = 0; // the StaticChunks the rest is about (0: none yet)
+        uint32_t chunk = ~0u;
+        uint32_t movingGroup = ~0u, movingSlot = 0; // while it moves
+        uint64_t signature = 0;
+        uint64_t look = 0; // the signature without the transform
+        uint64_t mergedIn = 0; // the owner's update that last counted it in its chunk
+        uint16_t stillFrames = 0;
+    };
+    mutable ChunkState chunkState;
 
   private:
     std::shared_ptr<Mesh> mesh_;

@@ -14,12 +14,16 @@ void NullRenderer::renderFrame(Scene& scene, glm::ivec2 screen, const DrawList2D
     collector_.resetVisibility(scene);
     for (Camera* c : Camera::all()) {
         if (&c->scene() != &scene || !c->isActiveAndEnabled()) continue;
-        collector_.collect(scene, c->projectionMatrix() * c->viewMatrix(), c->cullingMask, true, false);
+        collector_.collect(scene, c->projectionMatrix() * c->viewMatrix(), c->cullingMask, true, SceneCollector::Pass::Colour);
         stats_.drawCalls += uint32_t(collector_.batches().size());
         stats_.triangles += collector_.triangles();
-        stats_.visibleRenderers += uint32_t(collector_.instances().size());
+        stats_.visibleRenderers += collector_.inside();
     }
-    if (overlay) stats_.uiDrawCalls = uint32_t(overlay->commands.size());
+    if (overlay) {
+        stats_.uiDrawCalls = uint32_t(overlay->commands.size());
+        stats_.uiTriangles = overlay->indices.size() / 3;
+        stats_.triangles += stats_.uiTriangles;
+    }
 }
 
 void NullRenderer::updateVisibility(Scene& scene) {
@@ -46,7 +50,7 @@ void NullRenderer::cull(MeshRenderer& r) const {
 
 void NullRenderer::renderCamera(Scene& scene, Camera& camera, RenderTarget&) {
     collector_.collect(scene, camera.projectionMatrix() * camera.viewMatrix(), camera.cullingMask, true,
-                       false);
+                       SceneCollector::Pass::Colour);
 }
 
 } // namespace tp

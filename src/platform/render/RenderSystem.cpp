@@ -22,6 +22,8 @@ class RenderStatsNode : public Node {
         if (m == "shadowDrawCalls") return Value(int64_t(s.shadowDrawCalls));
         if (m == "uiDrawCalls") return Value(int64_t(s.uiDrawCalls));
         if (m == "triangles") return Value(int64_t(s.triangles));
+        if (m == "shadowTriangles") return Value(int64_t(s.shadowTriangles));
+        if (m == "uiTriangles") return Value(int64_t(s.uiTriangles));
         if (m == "visibleRenderers") return Value(int64_t(s.visibleRenderers));
         if (m == "billboards") return Value(int64_t(s.billboards));
         return std::nullopt;

@@ -53,8 +53,9 @@ class RenderSystem : public SceneSystem {
     // The system the app made (for components that need it); nullptr when none.
     static RenderSystem* current() { return current_; }
     // The console root "render": what the last drawn frame cost (render.drawCalls,
-    // render.shadowDrawCalls, render.uiDrawCalls, render.triangles, render.visibleRenderers,
-    // render.billboards). Headless, the last drawn frame is the last screenshot's.
+    // render.shadowDrawCalls, render.uiDrawCalls, render.triangles, render.shadowTriangles,
+    // render.uiTriangles, render.visibleRenderers, render.billboards; the scene pass is the
+    // rest). Headless, the last drawn frame is the last screenshot's.
     static void registerAutomationRoot();
 
   private:

@@ -78,13 +78,22 @@ std::shared_ptr<Texture> Texture::decode(std::span<const uint8_t> bytes, std::st
 Material::Material(std::string name, Shader shader)
     : name_(std::move(name)), shader_(shader), id_(nextMaterialId++) {}
 
-void Material::setColor(std::string_view property, glm::vec4 color) {
-    auto it = colors_.find(property);
-    if (it == colors_.end())
-        colors_.emplace(std::string(property), color);
-    else
-        it->second = color;
+Material::Material(const Material& other) : Material(other.name_, other.shader_) { *this = other; }
+
+Material& Material::operator=(const Material& other) {
+    if (this == &other) return *this;
+    name_ = other.name_;
+    shader_ = other.shader_;
+    transparent = other.transparent;
+    colors_ = other.colors_;
+    textures_ = other.textures_;
+    textured_ = other.textured_;
+    auto it = colors_.find(std::string_view("_BaseColor"));
+    base_ = it == colors_.end() ? nullptr : &it->second;
+    return *this;
 }
+
+void Material::setColor(std::string_view property, glm::vec4 color) { *colorSlot(property) = color; }
 
 glm::vec4 Material::getColor(std::string_view property) const {
     auto it = colors_.find(property);
@@ -97,7 +106,10 @@ bool Material::hasColor(std::string_view property) const {
 
 glm::vec4* Material::colorSlot(std::string_view property) {
     auto it = colors_.find(property);
-    if (it == colors_.end()) it = colors_.emplace(std::string(property), glm::vec4(1.0f)).first;
+    if (it == colors_.end()) {
+        it = colors_.emplace(std::string(property), glm::vec4(1.0f)).first;
+        if (property == "_BaseColor") base_ = &it->second;
+    }
     return &it->second;
 }
 
@@ -107,6 +119,8 @@ void Material::setTexture(std::string_view property, std::shared_ptr<Texture> te
         textures_.emplace(std::string(property), std::move(texture));
     else
         it->second = std::move(texture);
+    textured_ = false;
+    for (const auto& [name, t] : textures_) textured_ = textured_ || t != nullptr;
 }
 
 Texture* Material::getTexture(std::string_view property) const {

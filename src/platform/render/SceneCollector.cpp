@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/StaticChunks.h"
 
 #include <algorithm>
 #include <glm/vec4.hpp>
@@ -56,41 +57,88 @@ bool SceneCollector::sees(const Scene& scene, const MeshRenderer& r, const glm::
     return boxInFrustum(viewProj, mn, mx);
 }
 
-void SceneCollector::collect(Scene& scene, const glm::mat4& viewProj, uint32_t layerMask, bool markVisible,
-                             bool castersOnly) {
+uint64_t SceneCollector::colourGroup(const MeshRenderer& r) {
+    // Transparent last. A material that is only a colour travels in the instance's tint, so it
+    // groups by shader alone.
+    const Material& m = *r.material();
+    const bool perMaterial = m.hasTextures() || m.shader() == Material::Shader::Character;
+    return (uint64_t(m.transparent) << 63) | (uint64_t(r.receiveShadows) << 62) | (uint64_t(m.shader()) << 56) |
+           (perMaterial ? uint64_t(m.id()) : 0);
+}
+
+void SceneCollector::collect(Scene& scene, const glm::mat4& cull, uint32_t layerMask, bool markVisible, Pass pass,
+                             StaticChunks* chunks) {
     items_.clear();
     batches_.clear();
     instances_.clear();
+    inside_ = 0;
+    const bool casters = pass == Pass::Casters;
+    if (chunks)
+        for (auto& g : chunks->movingGroups()) {
+            std::fill(g->models.begin(), g->models.end(), glm::mat4(0.0f));
+            g->inView = 0;
+            g->inViewIndices.clear();
+        }
     for (MeshRenderer* r : MeshRenderer::all()) {
-        if (!drawnBy(*r, scene, layerMask, castersOnly)) continue;
-        const glm::mat4 model = r->transform().worldMatrix();
+        if (!drawnBy(*r, scene, layerMask, casters)) continue;
+        const bool merged = chunks && chunks->merged(*r);
+        if (merged && !markVisible) continue;
         glm::vec3 mn, mx;
         r->worldBounds(mn, mx);
-        if (!boxInFrustum(viewProj, mn, mx)) continue;
+        if (!boxInFrustum(cull, mn, mx)) continue;
+        ++inside_;
         if (markVisible) r->setVisible(true);
+        if (merged) continue;
+        uint32_t slot = 0;
+        if (StaticChunks::MovingGroup* g = chunks ? chunks->movingGroupOf(*r, slot) : nullptr) {
+            g->models[slot] = r->transform().worldMatrix();
+            ++g->inView;
+            const Mesh& mesh = casters ? g->casters : g->colour;
+            const StaticChunks::MovingGroup::Range range = (casters ? g->casterRanges : g->colourRanges)[slot];
+            g->inViewIndices.insert(g->inViewIndices.end(), mesh.indices.begin() + range.first,
+                                    mesh.indices.begin() + range.first + range.count);
+            continue;
+        }
         // A blend-shaped renderer draws on its own (its weight is per renderer).
         const bool own = r->blendShapeWeight(0) > 0.0f && !r->mesh()->blendShapes.empty();
-        const uint64_t meshKey = own ? uint64_t(uintptr_t(r)) : uint64_t(uintptr_t(r->mesh()));
-        const uint64_t key = (uint64_t(r->material()->id()) << 40) ^ (meshKey & 0xffffffffffull) ^
-                             (uint64_t(r->receiveShadows) << 63);
-        items_.push_back({key, r, model});
+        items_.push_back({casters ? 0 : colourGroup(*r), own ? uintptr_t(r) : uintptr_t(r->mesh()), r->mesh(),
+                          r->material(), r->blendShapeWeight(0) / 100.0f, r->receiveShadows,
+                          {r->transform().worldMatrix(), r->material()->baseColor()}, nullptr, nullptr});
     }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    if (chunks) {
+        for (const auto& k : chunks->chunks()) {
+            Mesh& mesh = casters ? k->casters : k->colour;
+            if (mesh.indices.empty() || (k->layer >= 0 && k->layer < 32 && !(layerMask & (1u << k->layer))))
+                continue;
+            if (!boxInFrustum(cull, mesh.boundsMin, mesh.boundsMax)) continue;
+            items_.push_back({casters ? 0 : k->group, uintptr_t(&mesh), &mesh, k->material.get(), 0.0f,
+                              k->receiveShadows, {glm::mat4(1.0f), glm::vec4(1.0f)}, nullptr, nullptr});
+        }
+        for (const auto& g : chunks->movingGroups()) {
+            Mesh& mesh = casters ? g->casters : g->colour;
+            if (g->inViewIndices.empty()) continue;
+            items_.push_back({casters ? 0 : g->group, uintptr_t(&mesh), &mesh, g->material.get(), 0.0f,
+                              g->receiveShadows, {glm::mat4(1.0f), glm::vec4(1.0f)}, &g->models,
+                              &g->inViewIndices});
+        }
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        return a.group != b.group ? a.group < b.group : a.key < b.key;
+    });
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (batches_.empty() || items_[i - 1].key != it.key || batches_.back().mesh != it.renderer->mesh()) {
-            batches_.push_back({it.renderer->mesh(), it.renderer->material(),
-                                it.renderer->blendShapeWeight(0) / 100.0f, it.renderer->receiveShadows,
-                                uint32_t(instances_.size()), 0});
-        }
-        instances_.push_back(it.model);
+        if (i == 0 || items_[i - 1].group != it.group || items_[i - 1].key != it.key)
+            batches_.push_back({it.mesh, it.material, it.blendWeight, it.receiveShadows, uint32_t(instances_.size()), 0,
+                                it.slotModels, it.slotIndices});
+        instances_.push_back(it.instance);
         ++batches_.back().instanceCount;
     }
 }
 
 uint64_t SceneCollector::triangles() const {
     uint64_t n = 0;
-    for (const DrawBatch& b : batches_) n += uint64_t(b.mesh->triangleCount()) * b.instanceCount;
+    for (const DrawBatch& b : batches_)
+        n += b.slotIndices ? b.slotIndices->size() / 3 : uint64_t(b.mesh->triangleCount()) * b.instanceCount;
     return n;
 }
 

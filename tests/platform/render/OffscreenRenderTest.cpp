@@ -14,6 +14,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/StaticChunks.h"
+#include "platform/render/Texture.h"
 
 #include "DriverInitScope.h"
 
@@ -234,14 +236,16 @@ TEST_F(OffscreenRender, SharedMeshesDrawInstancedAndBillboardsInOneCall) {
     auto mat = std::make_shared<Material>("crowd");
     for (int i = 0; i < 100; ++i) {
         SceneObject& o = scene.createObject("box");
-        o.transform().setPosition({float(i % 10) * 0.35f - 1.6f, 0.5f + float(i / 10) * 0.3f, 0});
+        o.transform().setPosition({float(i % 10) * 0.35f + 0.3f, 0.5f + float(i / 10) * 0.3f, 0});
         o.addComponent<MeshRenderer>(mesh, mat);
     }
     RenderPipelineAsset::setCurrent(RenderPipelineAsset::low()); // no shadow pass
+    camera->transform().setPosition({1.9f, 2.0f, -10.0f}); // the boxes in one cell of the ground
+    camera->transform().lookAt({1.9f, 1.0f, 0.0f});
     capture();
     const RenderStats base = system_->lastStats();
     EXPECT_EQ(base.visibleRenderers, 100u);
-    EXPECT_EQ(base.drawCalls, 3u) << "sky, one instanced draw, composite";
+    EXPECT_EQ(base.drawCalls, 3u) << "sky, one draw of the boxes, composite";
     EXPECT_EQ(base.triangles, 100u * mesh->triangleCount() + 2u);
 
     auto& a = scene.createObject("sparks").addComponent<BillboardBatch>();
@@ -253,6 +257,98 @@ TEST_F(OffscreenRender, SharedMeshesDrawInstancedAndBillboardsInOneCall) {
     EXPECT_EQ(system_->lastStats().drawCalls, base.drawCalls + 1);
     const glm::vec3 spark = camera->worldToScreenPoint({1.0f, 2.0f, -2.0f});
     EXPECT_GT(colorAt(rgba, size, spark).x, 0.9f);
+}
+
+// Moving things with big meshes: materials that are only a colour share one draw per mesh and
+// keep their colours; a textured one draws apart. The shadow pass draws each mesh once whatever
+// its materials, and leaves out casters whose shadow cannot reach what the camera sees.
+TEST_F(OffscreenRender, ColourOnlyMaterialsShareADrawAndShadowsBatchByMesh) {
+    light->transform().lookAt(light->transform().position() + glm::vec3(0.0f, -1.0f, 0.01f));
+    light->shadowStrength = 0.6f;
+    auto bigBall = [] { return MeshFactory::sphere(0.5f, 24, 16); };
+    auto cube = bigBall();
+    ASSERT_GT(cube->vertexCount(), StaticChunks::kMovingVertices) << "drawn instanced, not merged";
+    const glm::vec3 colours[3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.2f}, {0.15f, 0.3f, 0.9f}};
+    const glm::vec3 places[3] = {{-2.5f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {2.5f, 1.0f, 0.0f}};
+    std::vector<MeshRenderer*> all;
+    for (int i = 0; i < 3; ++i) all.push_back(&add("cube", cube, places[i], glm::vec4(colours[i], 1)));
+    MeshRenderer& textured = add("textured", cube, {0.0f, 3.0f, 0.0f}, glm::vec4(1));
+    textured.material()->setTexture("_MainTex", Texture::solid({1.0f, 0.9f, 0.1f, 1.0f}));
+    // Behind the camera, where no shadow of it can fall in view, and far aside.
+    all.push_back(&add("behind", bigBall(), {0.0f, 1.0f, -24.0f}, glm::vec4(1)));
+    all.push_back(&add("aside", bigBall(), {80.0f, 1.0f, 20.0f}, glm::vec4(1)));
+    // Set every frame, as a running body is: never still long enough to be merged.
+    auto moving = [&] {
+        for (MeshRenderer* r : all) r->transform().setPosition(r->transform().position());
+        return capture();
+    };
+
+    RenderPipelineAsset::setCurrent(RenderPipelineAsset::low()); // no shadow pass
+    moving();
+    auto rgba = moving();
+    EXPECT_EQ(system_->lastStats().drawCalls, 4u) << "sky, the colour-only cubes, the textured cube, composite";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(colorAt(rgba, size, camera->worldToScreenPoint(places[i])), colours[i], 0.06f)) << i;
+    EXPECT_TRUE(near(colorAt(rgba, size, camera->worldToScreenPoint({0.0f, 3.0f, 0.0f})), {1.0f, 0.9f, 0.1f}, 0.06f));
+
+    RenderPipelineAsset::setCurrent(RenderPipelineAsset::high());
+    moving();
+    EXPECT_EQ(system_->lastStats().shadowDrawCalls, 1u) << "one depth draw of the cube mesh, nothing else";
+}
+
+// Things that stay put are merged into one draw per cell; what moves, changes colour or is
+// switched off shows its new state on the very next frame, and rejoins once it keeps still.
+TEST_F(OffscreenRender, StillObjectsMergeAndChangesShowAtOnce) {
+    RenderPipelineAsset::setCurrent(RenderPipelineAsset::low()); // no shadow pass
+    camera->transform().setPosition({2.0f, 3.0f, -8.0f});
+    camera->transform().lookAt({2.0f, 1.0f, 2.0f});
+    std::vector<MeshRenderer*> boxes;
+    std::vector<glm::vec3> places, colours;
+    for (int i = 0; i < 9; ++i) {
+        places.push_back({0.8f + 1.2f * float(i % 3), 0.5f + 1.2f * float(i / 3), 1.0f + 0.1f * float(i)});
+        colours.push_back({0.2f + 0.09f * float(i), 0.9f - 0.08f * float(i), 0.3f + 0.05f * float(i % 4)});
+        // A mesh of its own each, as generated props have: instancing cannot share these.
+        boxes.push_back(&add("box", MeshFactory::box(glm::vec3(0.8f)), places.back(), glm::vec4(colours.back(), 1)));
+    }
+    auto colourOf = [&](const std::vector<uint8_t>& rgba, glm::vec3 at) {
+        return colorAt(rgba, size, camera->worldToScreenPoint(at));
+    };
+    auto rgba = capture();
+    EXPECT_EQ(system_->lastStats().drawCalls, 3u) << "sky, the merged boxes, composite";
+    EXPECT_EQ(system_->lastStats().visibleRenderers, 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(boxes[i]->isVisible()) << i;
+        EXPECT_TRUE(near(colourOf(rgba, places[i]), colours[i], 0.06f)) << i;
+    }
+
+    // Knocked away, recoloured, switched off: each shows on the next frame.
+    const glm::vec3 away(4.5f, 0.4f, 3.0f);
+    boxes[0]->transform().setPosition(away);
+    boxes[4]->material()->setColor("_BaseColor", {1.0f, 1.0f, 0.0f, 1.0f});
+    boxes[8]->gameObject().setActive(false);
+    rgba = capture();
+    EXPECT_TRUE(near(colourOf(rgba, away), colours[0], 0.06f)) << "drawn where it is now";
+    EXPECT_FALSE(near(colourOf(rgba, places[0]), colours[0], 0.1f)) << "and no longer where it was";
+    EXPECT_TRUE(near(colourOf(rgba, places[4]), {1.0f, 1.0f, 0.0f}, 0.06f));
+    EXPECT_FALSE(near(colourOf(rgba, places[8]), colours[8], 0.1f));
+    EXPECT_EQ(system_->lastStats().drawCalls, 4u) << "the still ones merged, the changed ones in one draw of their own";
+
+    for (int i = 0; i < StaticChunks::kStillFrames; ++i) rgba = capture();
+    EXPECT_EQ(system_->lastStats().drawCalls, 3u) << "back in the merged draw once still";
+    EXPECT_TRUE(near(colourOf(rgba, away), colours[0], 0.06f));
+    EXPECT_TRUE(near(colourOf(rgba, places[4]), {1.0f, 1.0f, 0.0f}, 0.06f));
+
+    // All of them moving every frame, as people do: one draw, each where it is this frame.
+    places[0] = away;
+    for (int frame = 1; frame <= 3; ++frame) {
+        const glm::vec3 step(0.0f, 0.0f, -0.4f * float(frame));
+        for (int i = 0; i < 8; ++i) boxes[i]->transform().setPosition(places[i] + step);
+        rgba = capture();
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(system_->lastStats().drawCalls, 3u) << "sky, the moving boxes, composite";
+        for (int i : {0, 1, 2, 3, 5, 6, 7})
+            EXPECT_TRUE(near(colourOf(rgba, places[i] + step), colours[i], 0.06f)) << i;
+    }
 }
 
 TEST_F(OffscreenRender, CameraIntoAnImageAndPngRoundTrip) {
