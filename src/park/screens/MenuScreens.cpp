@@ -27,9 +27,12 @@ Text& badge(Scene& scene, SceneObject& parent, const RectDef& at, glm::vec4 fill
     return label(scene, o, {textName, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 2}, {-20, -10}}, {text, 54});
 }
 
+// A menu screen slid away is switched off at the end of its slide: left on at no opacity, it
+// would come back whole (its animator back at its entry pose) the next time the menus are
+// switched on after a run, over the screen in front and taking its taps.
 void slideStates(Animator& a, glm::vec2 rest, glm::vec2 offset) {
     a.addState({"show", ScreenClips::slideShow(rest, offset)});
-    a.addState({"hide", ScreenClips::slideHide(rest, offset)});
+    a.addState({"hide", ScreenClips::slideHide(rest, offset, true)});
 }
 
 void homeScreen(ScreenContext& ctx, SceneObject& canvas) {

@@ -35,12 +35,13 @@ ScreenClips::Clip ScreenClips::slideShow(glm::vec2 rest, glm::vec2 offset) {
     return c;
 }
 
-ScreenClips::Clip ScreenClips::slideHide(glm::vec2 rest, glm::vec2 offset) {
+ScreenClips::Clip ScreenClips::slideHide(glm::vec2 rest, glm::vec2 offset, bool switchOff) {
     auto c = clip("hide");
     const glm::vec2 to = rest + offset;
     c->floatProperty("", "anchoredPosition.x", {{0.0f, rest.x}, {0.25f, to.x}}, kSmooth);
     c->floatProperty("", "anchoredPosition.y", {{0.0f, rest.y}, {0.25f, to.y}}, kSmooth);
     c->floatProperty("", "alpha", {{0.0f, 1.0f}, {0.25f, 0.0f}});
+    if (switchOff) c->active("", {{0.25f, false}});
     return c;
 }
 

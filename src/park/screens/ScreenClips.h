@@ -32,7 +32,8 @@ public:
     // "show" and "hide" that slide the element in along offset (canvas units) from its rest
     // position, fading with it.
     static Clip slideShow(glm::vec2 rest, glm::vec2 offset);
-    static Clip slideHide(glm::vec2 rest, glm::vec2 offset);
+    // switchOff: the object goes off at the end of the slide.
+    static Clip slideHide(glm::vec2 rest, glm::vec2 offset, bool switchOff = false);
     // The stock "show" held back by delay seconds (invisible meanwhile), for a title that must
     // not appear over what is still fading out under it.
     static Clip showAfter(float delay);
