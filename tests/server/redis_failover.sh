@@ -74,8 +74,10 @@ sentinel_setup() {
     for _ in $(seq 50); do redis-cli -p "$rp" ping >/dev/null 2>&1 && break; sleep 0.1; done
   done
   local sentinels=""
+  local -a sentinel_ports=()
   for i in 1 2 3; do
     local sp; sp=$(port)
+    sentinel_ports+=("$sp")
     cat >"$dir/sentinel$i.conf" <<EOF
 port $sp
 bind 127.0.0.1
@@ -92,7 +94,18 @@ EOF
   # The replicas have finished their first sync, and the sentinels have seen them, before
   # anything is submitted.
   synced "$p1" "$p2" || fail "the replicas never finished their first sync"
-  sleep 2
+  # Each sentinel knows both replicas (it finds them in the primary's INFO, every 10 s at worst):
+  # a replica a sentinel has not seen is left following the dead primary after the fail-over,
+  # and the promoted one then has no replica for a submission to wait for.
+  for sp in "${sentinel_ports[@]}"; do
+    local seen=0
+    for _ in $(seq 300); do
+      seen=$(redis-cli -p "$sp" sentinel replicas tp 2>/dev/null | grep -c '^name$' || true)
+      [ "$seen" -ge 2 ] && break
+      sleep 0.1
+    done
+    [ "$seen" -ge 2 ] || fail "sentinel on port $sp never saw both replicas"
+  done
   store="redis-sentinel://$sentinels/tp"
   victim=${nodes[0]}
 }
