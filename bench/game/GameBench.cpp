@@ -151,7 +151,8 @@ void runBusy(benchmark::State& state, const std::string& parkFile, const BusyRun
     rig.frames(240);
     playerController* p = playerController::player;
     p->smashing = true;
-    p->transform().setPosition(glm::vec3(-8.0f, 0.1f, -6.0f)); // open lawn, far from the pond
+    const glm::vec3 lawn(-8.0f, 0.1f, -6.0f); // open lawn, far from the pond
+    p->transform().setPosition(lawn);
     if (!run.animals) {
         g->zwijnen.clear();
         g->beren.clear();
@@ -195,6 +196,9 @@ void runBusy(benchmark::State& state, const std::string& parkFile, const BusyRun
         // or a dropping, it taps itself up as a player does.
         p->smashing = true;
         if (p->isKnockedOut && frame % 6 == 0) p->ChargeGetUp();
+        // Each knock-down shifts the circle the character runs; after enough of them it would
+        // reach the pond and end the run. Brought back to the lawn before it strays that far.
+        if (frame % 30 == 0 && glm::distance(p->transform().position(), lawn) > 14.0f) p->transform().setPosition(lawn);
         if (frame++ % knockEvery == 0 && !people.empty()) {
             ragDollController* r = people[next++ % people.size()];
             r->stopAnimation("default");
