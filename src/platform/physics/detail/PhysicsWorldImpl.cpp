@@ -1,6 +1,7 @@
 #include "platform/physics/detail/PhysicsWorldImpl.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -138,6 +139,8 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     detachAll();
+    for (StaticRoom& r : staticRooms_) btAlignedFree(r.object);
+    staticRooms_.clear();
     world_.reset();
     solver_.reset();
     broadphase_.reset();
@@ -612,6 +615,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     }
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
+    void* room = takeStaticRoom(p);
     btCollisionShape* shape = makeShape(desc, p, true, c);
     glm::vec3 pos;
     glm::quat rot;
@@ -631,7 +635,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         p.kind = Proxy::Kind::Trigger;
         p.rigidbody = attachedBodyOf(c);
         p.mobile = p.rigidbody != nullptr;
-        auto* o = new btCollisionObject();
+        auto* o = room ? new (room) btCollisionObject() : new btCollisionObject();
         o->setCollisionShape(shape);
         o->setWorldTransform(toBt(pos, rot));
         if (p.mobile) {
@@ -648,7 +652,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         p.kind = Proxy::Kind::Static;
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
         info.m_startWorldTransform = toBt(pos, rot);
-        auto* b = new btRigidBody(info);
+        auto* b = room ? new (room) btRigidBody(info) : new btRigidBody(info);
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         b->forceActivationState(ISLAND_SLEEPING);
         p.object = b;
@@ -660,6 +664,69 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         world_->addRigidBody(b, -1, -1);
     else
         world_->addCollisionObject(p.object, -1, -1);
+}
+
+// Engine memory that fits either kind of object a static build makes; freed by the object's
+// own delete like one the engine allocated itself.
+constexpr size_t kStaticObjectBytes = std::max(sizeof(btRigidBody), sizeof(btCollisionObject));
+
+// The lists of a fresh proxy (empty, without storage) take the room's storage.
+void* PhysicsWorldImpl::takeStaticRoom(Proxy& p) {
+    if (staticRooms_.empty()) return nullptr;
+    StaticRoom& r = staticRooms_.back();
+    p.colliders.swap(r.colliders);
+    p.parts.swap(r.parts);
+    p.shapes.swap(r.shapes);
+    void* object = r.object;
+    staticRooms_.pop_back();
+    return object;
+}
+
+namespace {
+bool underBody(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        for (const auto& comp : p->components())
+            if (dynamic_cast<const Rigidbody*>(comp.get())) return true;
+    return false;
+}
+} // namespace
+
+// Only storage is made: the objects are built and added to the world when they first come out,
+// in the order and at the time they always were. Meshes are left out (their builds differ).
+void PhysicsWorldImpl::reserveInactiveStatics(Scene& scene) {
+    struct Walk {
+        size_t found = 0;
+        void visit(const SceneObject& o) {
+            if (!o.activeInHierarchy())
+                for (const auto& comp : o.components()) {
+                    const auto* c = dynamic_cast<const Collider*>(comp.get());
+                    if (c && fits(*c)) ++found;
+                }
+            for (const SceneObject* child : o.children()) visit(*child);
+        }
+        static bool fits(const Collider& c) {
+            ColliderShape d;
+            if (!c.enabled() || c.world_ || c.parkedIn_ || c.proxy_ >= 0 || !c.shape(d)) return false;
+            if (d.kind != ColliderShape::Kind::Box && d.kind != ColliderShape::Kind::Sphere &&
+                d.kind != ColliderShape::Kind::Capsule)
+                return false;
+            return c.isTrigger() || !underBody(c.gameObject());
+        }
+    };
+    Walk walk;
+    for (const SceneObject* root : scene.roots()) walk.visit(*root);
+    const size_t n = walk.found;
+    proxies_.reserve(proxies_.size() + n);
+    freeProxies_.reserve(freeProxies_.size() + n);
+    world_->getCollisionObjectArray().reserve(world_->getNumCollisionObjects() + int(n));
+    staticRooms_.reserve(staticRooms_.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        StaticRoom& r = staticRooms_.emplace_back();
+        r.colliders.reserve(1);
+        r.parts.reserve(1);
+        r.shapes.reserve(1);
+        r.object = btAlignedAlloc(kStaticObjectBytes, 16);
+    }
 }
 
 void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
