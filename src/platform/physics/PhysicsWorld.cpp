@@ -46,7 +46,7 @@ void PhysicsWorld::physicsStep(Scene& scene, float dt) {
     impl_->step(dt);
     if (roomDue_) {
         roomDue_ = false;
-        impl_->reserveInactiveStatics(scene);
+        impl_->reserveInactiveObjects(scene);
     }
 }
 

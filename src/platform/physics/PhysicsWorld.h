@@ -44,8 +44,8 @@ class PhysicsWorld : public SceneSystem {
 
     void physicsStep(Scene& scene, float dt) override;
     // After the next step (which builds what is switched on, as always), room is made for the
-    // static colliders and triggers of the objects still switched off, so that a pooled object
-    // coming out mid-run allocates nothing for them. Nothing enters the world before they do.
+    // colliders and bodies of the objects still switched off, so that a pooled object coming
+    // out mid-run allocates nothing for them. Nothing enters the world before they do.
     void warmUp(Scene& scene) override;
 
     glm::vec3 gravity() const;

@@ -140,7 +140,9 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     detachAll();
     for (StaticRoom& r : staticRooms_) btAlignedFree(r.object);
+    for (StaticRoom& r : bodyRooms_) btAlignedFree(r.object);
     staticRooms_.clear();
+    bodyRooms_.clear();
     world_.reset();
     solver_.reset();
     broadphase_.reset();
@@ -682,6 +684,21 @@ void* PhysicsWorldImpl::takeStaticRoom(Proxy& p) {
     return object;
 }
 
+// The last room with space for the body's parts; its lists hold one shape more (a compound).
+void* PhysicsWorldImpl::takeBodyRoom(Proxy& p, size_t parts) {
+    for (size_t i = bodyRooms_.size(); i-- > 0;) {
+        StaticRoom& r = bodyRooms_[i];
+        if (r.colliders.capacity() < parts) continue;
+        p.colliders.swap(r.colliders);
+        p.parts.swap(r.parts);
+        p.shapes.swap(r.shapes);
+        void* object = r.object;
+        bodyRooms_.erase(bodyRooms_.begin() + std::ptrdiff_t(i));
+        return object;
+    }
+    return nullptr;
+}
+
 namespace {
 bool underBody(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
@@ -692,19 +709,22 @@ bool underBody(const SceneObject& o) {
 } // namespace
 
 // Only storage is made: the objects are built and added to the world when they first come out,
-// in the order and at the time they always were. Meshes are left out (their builds differ).
-void PhysicsWorldImpl::reserveInactiveStatics(Scene& scene) {
+// in the order and at the time they always were. Static meshes are left out (their builds
+// differ).
+void PhysicsWorldImpl::reserveInactiveObjects(Scene& scene) {
     struct Walk {
-        size_t found = 0;
+        size_t statics = 0;
+        std::vector<size_t> bodies; // the colliders of each
         void visit(const SceneObject& o) {
             if (!o.activeInHierarchy())
                 for (const auto& comp : o.components()) {
-                    const auto* c = dynamic_cast<const Collider*>(comp.get());
-                    if (c && fits(*c)) ++found;
+                    if (const auto* c = dynamic_cast<const Collider*>(comp.get()); c && staticFits(*c)) ++statics;
+                    if (const auto* rb = dynamic_cast<const Rigidbody*>(comp.get()); rb && bodyFits(*rb))
+                        bodies.push_back(collidersOf(o, true));
                 }
             for (const SceneObject* child : o.children()) visit(*child);
         }
-        static bool fits(const Collider& c) {
+        static bool staticFits(const Collider& c) {
             ColliderShape d;
             if (!c.enabled() || c.world_ || c.parkedIn_ || c.proxy_ >= 0 || !c.shape(d)) return false;
             if (d.kind != ColliderShape::Kind::Box && d.kind != ColliderShape::Kind::Sphere &&
@@ -712,20 +732,43 @@ void PhysicsWorldImpl::reserveInactiveStatics(Scene& scene) {
                 return false;
             return c.isTrigger() || !underBody(c.gameObject());
         }
+        static bool bodyFits(const Rigidbody& rb) {
+            return rb.enabled() && !rb.world_ && !rb.parkedIn_ && rb.proxy_ < 0;
+        }
+        // The solid colliders a body there would gather: its own and its children's, down to
+        // the next body.
+        static size_t collidersOf(const SceneObject& o, bool top) {
+            size_t n = 0;
+            for (const auto& comp : o.components()) {
+                if (!top && dynamic_cast<const Rigidbody*>(comp.get())) return 0;
+                const auto* c = dynamic_cast<const Collider*>(comp.get());
+                n += c && c->enabled() && !c->isTrigger() ? 1 : 0;
+            }
+            for (const SceneObject* child : o.children()) n += collidersOf(*child, false);
+            return n;
+        }
     };
     Walk walk;
     for (const SceneObject* root : scene.roots()) walk.visit(*root);
-    const size_t n = walk.found;
+    const size_t n = walk.statics + walk.bodies.size();
     proxies_.reserve(proxies_.size() + n);
     freeProxies_.reserve(freeProxies_.size() + n);
     world_->getCollisionObjectArray().reserve(world_->getNumCollisionObjects() + int(n));
-    staticRooms_.reserve(staticRooms_.size() + n);
-    for (size_t i = 0; i < n; ++i) {
+    staticRooms_.reserve(staticRooms_.size() + walk.statics);
+    for (size_t i = 0; i < walk.statics; ++i) {
         StaticRoom& r = staticRooms_.emplace_back();
         r.colliders.reserve(1);
         r.parts.reserve(1);
         r.shapes.reserve(1);
         r.object = btAlignedAlloc(kStaticObjectBytes, 16);
+    }
+    bodyRooms_.reserve(bodyRooms_.size() + walk.bodies.size());
+    for (size_t parts : walk.bodies) {
+        StaticRoom& r = bodyRooms_.emplace_back();
+        r.colliders.reserve(std::max<size_t>(parts, 1));
+        r.parts.reserve(std::max<size_t>(parts, 1));
+        r.shapes.reserve(parts + 1);
+        r.object = btAlignedAlloc(sizeof(btRigidBody), 16);
     }
 }
 
@@ -793,6 +836,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
+    void* room = takeBodyRoom(p, gathered_.size());
     std::vector<Part>& parts = scratchParts_;
     parts.clear();
     std::vector<Collider*>& used = p.colliders;
@@ -835,7 +879,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, root, btVector3(0, 0, 0));
     info.m_startWorldTransform = toBt(origin + rot * com, rot);
-    auto* body = new btRigidBody(info);
+    auto* body = room ? new (room) btRigidBody(info) : new btRigidBody(info);
     body->setUserIndex(index);
     if (!used.empty()) {
         body->setFriction(used[0]->material().friction);

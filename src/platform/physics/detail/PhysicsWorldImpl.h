@@ -114,9 +114,9 @@ class PhysicsWorldImpl {
     void jointDisabled(Joint& j);
 
     void sync();
-    // Makes room for the first build of every static collider and trigger of the scene's
-    // switched-off objects that has never been built (those below a rigid body are left to it).
-    void reserveInactiveStatics(Scene& scene);
+    // Makes room for the first build of every static collider, trigger and rigid body of the
+    // scene's switched-off objects that has never been built.
+    void reserveInactiveObjects(Scene& scene);
     // sync() plus up-to-date broadphase boxes, for queries.
     void syncForQuery();
     void step(float dt);
@@ -165,6 +165,7 @@ class PhysicsWorldImpl {
     void placeCollider(Collider& c);
     void buildStatic(Collider& c);
     void* takeStaticRoom(Proxy& p);
+    void* takeBodyRoom(Proxy& p, size_t parts);
     void buildBody(Rigidbody& rb);
     void gatherColliders(Rigidbody& rb);
     void destroyJointsOf(const Rigidbody& rb);
@@ -234,7 +235,7 @@ class PhysicsWorldImpl {
         glm::vec3 pos;
         glm::quat rot;
     };
-    // Room made by reserveInactiveStatics, taken by buildStatic: a static's or trigger's lists
+    // Room made by reserveInactiveObjects, taken by buildStatic and buildBody: a proxy's lists
     // and the engine memory its object is built in.
     struct StaticRoom {
         std::vector<Collider*> colliders;
@@ -243,6 +244,7 @@ class PhysicsWorldImpl {
         void* object = nullptr;
     };
     std::vector<StaticRoom> staticRooms_;
+    std::vector<StaticRoom> bodyRooms_; // lists with room for the parts of one body each
     std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
