@@ -23,6 +23,7 @@
 #include "props/bouncerController.h"
 #include "session/gameController.h"
 #include "session/prefKeys.h"
+#include "app/AutoplayBot.h"
 
 #include <atomic>
 #include "CountingAllocator.h"
@@ -284,10 +285,48 @@ void BM_RunFrameWantedLevel7AnimalsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameWantedLevel7AnimalsOnly)->Unit(benchmark::kMicrosecond)->Iterations(3600);
 
+// The headless autoplay (the bot of --autoplay playing run after run from the home screen) after
+// a minute of play: frames that make or end a sound object counted apart, as above.
+void BM_AutoplayFrame(benchmark::State& state) {
+    const std::string cache = prepareSavedData();
+    GameRig rig(cache);
+    rig.frames(1);
+    rig.scene->createObject("AutoplayBot").addComponent<AutoplayBot>(rig.physics.get(), [](const std::string&) {});
+    auto frame = [&] {
+        rig.scene->runFrame(1.0f / 60.0f);
+        Prefs::instance().flushPending(); // as the app does after each frame
+    };
+    for (int i = 0; i < 60 * 60; ++i) frame();
+    long quiet = 0, quietAllocs = 0, n = 0;
+    for (auto _ : state) {
+        const long before = bench::allocationCount();
+        const uint64_t created = rig.scene->objectsCreated();
+        const size_t live = rig.scene->objectCount();
+        frame();
+        if (rig.scene->objectsCreated() == created && rig.scene->objectCount() == live) {
+            ++quiet;
+            quietAllocs += bench::allocationCount() - before;
+        }
+        ++n;
+    }
+    state.counters["allocs_per_frame_without_sound_objects"] = quiet ? double(quietAllocs) / double(quiet) : 0.0;
+    state.counters["frames_making_or_ending_sound_objects"] = double(n - quiet);
+}
+BENCHMARK(BM_AutoplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(3600);
+
 } // namespace
 
 int main(int argc, char** argv) {
     Log::setQuiet(true);
+    // TP_BENCH_LONG_FRAMES=N adds the level-7 run and the autoplay measured over N frames, to
+    // tell first-time work (which thins out over a longer run) from work every frame repeats.
+    if (const char* frames = std::getenv("TP_BENCH_LONG_FRAMES"); frames && std::atol(frames) > 0) {
+        const auto n = benchmark::IterationCount(std::atol(frames));
+        benchmark::RegisterBenchmark("BM_RunFrameWantedLevel7Long", BM_RunFrameWantedLevel7)
+            ->Unit(benchmark::kMicrosecond)->Iterations(n);
+        benchmark::RegisterBenchmark("BM_AutoplayFrameLong", BM_AutoplayFrame)
+            ->Unit(benchmark::kMicrosecond)->Iterations(n);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

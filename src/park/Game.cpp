@@ -276,5 +276,8 @@ bool buildGame(Scene& scene, const GameOptions& options, std::string& error) {
 
     (void)sc;
     session.setActive(true);
+    // Pools, prefabs and screens still switched off come out in the middle of a run: what they
+    // would build then is built now.
+    scene.warmUp();
     return true;
 }

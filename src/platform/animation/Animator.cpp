@@ -150,6 +150,16 @@ float Animator::stateSpeed(const State& s) const {
     return s.def.speed * factor * speed;
 }
 
+// Only room: binding and the defaults it records wait for start(), when the scene has set the
+// object up as it first appears.
+void Animator::warmUp() {
+    for (State& s : states_) {
+        if (!s.def.clip || s.binding.bound()) continue;
+        s.binding.reserveFor(*s.def.clip);
+        defaults_.reserveFor(*s.def.clip);
+    }
+}
+
 // Every state is bound up front: binding allocates, and a first play (a pickup, a swing) comes
 // in the middle of a run. Binding also records the defaults before any pose is written.
 void Animator::start() {

@@ -94,6 +94,7 @@ class Animator : public AnimationPlayer {
     // For the few that must pick up where they left off when their object is switched on again.
     bool keepStateOnDisable = false;
 
+    void warmUp() override;
     void start() override;
     void onDisable() override;
     void advance(float dt) override;

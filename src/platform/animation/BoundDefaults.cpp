@@ -38,6 +38,13 @@ void BoundDefaults::capture(const ClipBinding& binding, const SceneObject& anima
             actives_.push_back({t.object, t.target, t.target->activeSelf()});
 }
 
+void BoundDefaults::reserveFor(const AnimationClip& clip) {
+    transforms_.reserve(transforms_.capacity() + clip.transformTracks().size());
+    floats_.reserve(floats_.capacity() + clip.floatTracks().size());
+    colors_.reserve(colors_.capacity() + clip.colorTracks().size());
+    actives_.reserve(actives_.capacity() + clip.activeTracks().size());
+}
+
 void BoundDefaults::restore() const {
     for (const TransformValue& v : transforms_) {
         if (!alive(v.object)) continue;

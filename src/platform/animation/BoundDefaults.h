@@ -17,6 +17,9 @@ class BoundDefaults {
     // Records every target of binding not recorded yet, with the value it holds now. The
     // animated object's own active flag is left out: switching it off is what restores.
     void capture(const ClipBinding& binding, const SceneObject& animated);
+    // Room for the targets of clip on top of what is reserved already, so that capturing them
+    // later allocates nothing.
+    void reserveFor(const AnimationClip& clip);
     void restore() const;
 
   private:

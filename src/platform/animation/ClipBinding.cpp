@@ -82,6 +82,13 @@ void ClipBinding::bind(std::shared_ptr<const AnimationClip> clip, SceneObject& r
     }
 }
 
+void ClipBinding::reserveFor(const AnimationClip& clip) {
+    transforms_.reserve(clip.transformTracks().size());
+    floats_.reserve(clip.floatTracks().size());
+    colors_.reserve(clip.colorTracks().size());
+    actives_.reserve(clip.activeTracks().size());
+}
+
 void ClipBinding::apply(float t, float weight) const {
     for (const TransformTarget& b : transforms_) {
         if (!alive(b.object)) continue;

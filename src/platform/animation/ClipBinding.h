@@ -15,6 +15,8 @@ class ClipBinding {
   public:
     // Resolves the clip's tracks under root; unresolved tracks are reported once and skipped.
     void bind(std::shared_ptr<const AnimationClip> clip, SceneObject& root);
+    // Room for every track of clip, so that binding it later allocates nothing.
+    void reserveFor(const AnimationClip& clip);
     bool bound() const { return clip_ != nullptr; }
     const AnimationClip* clip() const { return clip_.get(); }
     float length() const { return clip_ ? clip_->length() : 0.0f; }

@@ -121,7 +121,54 @@ bool AudioDevice::init(bool loopback, int sampleRate) {
         allSources_.push_back(s);
     }
     freeSources_.assign(allSources_.rbegin(), allSources_.rend());
+    attached_.assign(allSources_.size(), 0);
+    primeSources();
     return true;
+}
+
+// OpenAL hands each property change of a playing source to the mixer in a record it takes
+// from a free list, and allocates one when the list is empty; the mixer returns them. Every
+// source is played once here, silent, and changed twice, so that the list already holds
+// enough records for all of them sounding at once.
+void AudioDevice::primeSources() {
+    if (allSources_.empty()) return;
+    const float silence[16] = {};
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, silence, ALsizei(sizeof silence), sampleRate_);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return;
+    }
+    for (uint32_t s : allSources_) {
+        alSourcei(s, AL_BUFFER, ALint(buffer));
+        alSourcei(s, AL_LOOPING, AL_TRUE);
+        alSourcef(s, AL_GAIN, 0.0f);
+        alSourcePlay(s);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t s : allSources_) {
+            alSourcef(s, AL_GAIN, 0.0f);
+            alSourcef(s, AL_PITCH, 1.0f);
+        }
+        if (loopback_) {
+            float out[2 * 64];
+            render(out, 64);
+        }
+    }
+    for (uint32_t s : allSources_) {
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);
+        alSourcei(s, AL_LOOPING, AL_FALSE);
+        alSourcef(s, AL_GAIN, 1.0f);
+    }
+    alDeleteBuffers(1, &buffer);
+    alGetError();
+}
+
+uint32_t& AudioDevice::attachedBuffer(uint32_t source) {
+    const auto it = std::find(allSources_.begin(), allSources_.end(), source);
+    return attached_[size_t(it - allSources_.begin())];
 }
 
 AudioDevice::~AudioDevice() {
@@ -140,17 +187,24 @@ void AudioDevice::render(float* out, int frames) {
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderFn_)(dev(device_), out, frames);
 }
 
-uint32_t AudioDevice::acquireSource() {
+uint32_t AudioDevice::acquireSource(const AudioClip& clip) {
     if (freeSources_.empty()) return 0;
-    const uint32_t s = freeSources_.back();
-    freeSources_.pop_back();
+    auto pick = freeSources_.end() - 1;
+    const uint32_t buffer = clip.bufferDevice_ == serial_ ? clip.buffer_ : 0;
+    if (buffer)
+        for (auto it = freeSources_.rbegin(); it != freeSources_.rend(); ++it)
+            if (attachedBuffer(*it) == buffer) {
+                pick = std::prev(it.base());
+                break;
+            }
+    const uint32_t s = *pick;
+    freeSources_.erase(pick);
     return s;
 }
 
 void AudioDevice::releaseSource(uint32_t source) {
     if (!source) return;
     alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
     freeSources_.push_back(source);
 }
 
@@ -174,7 +228,13 @@ uint32_t AudioDevice::bufferFor(const AudioClip& clip) {
 void AudioDevice::playClip(uint32_t source, const AudioClip& clip, const SourceParams& p) {
     const uint32_t buffer = clip.sampleCount() ? bufferFor(clip) : 0;
     alSourceStop(source);
-    alSourcei(source, AL_BUFFER, ALint(buffer));
+    uint32_t& attached = attachedBuffer(source);
+    if (attached != buffer) {
+        alSourcei(source, AL_BUFFER, ALint(buffer));
+        attached = buffer;
+    } else {
+        alSourceRewind(source);
+    }
     update(source, p);
     if (buffer) alSourcePlay(source);
 }

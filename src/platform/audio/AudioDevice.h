@@ -40,8 +40,10 @@ class AudioDevice {
     // Loopback only: mixes the next frames into out as interleaved stereo floats.
     void render(float* out, int frames);
 
-    // A source from the pool (0 when all are in use) and its return.
-    uint32_t acquireSource();
+    // A source from the pool (0 when all are in use) and its return. A returned source keeps
+    // its clip: the next play of that clip takes it again (attaching a clip allocates inside
+    // OpenAL).
+    uint32_t acquireSource(const AudioClip& clip);
     void releaseSource(uint32_t source);
     void playClip(uint32_t source, const AudioClip& clip, const SourceParams& p);
     void update(uint32_t source, const SourceParams& p);
@@ -53,7 +55,9 @@ class AudioDevice {
   private:
     AudioDevice() = default;
     bool init(bool loopback, int sampleRate);
+    void primeSources();
     uint32_t bufferFor(const AudioClip& clip);
+    uint32_t& attachedBuffer(uint32_t source);
 
     void* device_ = nullptr;  // ALCdevice
     void* context_ = nullptr; // ALCcontext
@@ -63,6 +67,7 @@ class AudioDevice {
     uint64_t serial_ = 0;
     std::vector<uint32_t> freeSources_;
     std::vector<uint32_t> allSources_;
+    std::vector<uint32_t> attached_; // by index in allSources_: the buffer on that source, or 0
     std::vector<uint32_t> buffers_;
 };
 

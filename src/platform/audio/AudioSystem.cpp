@@ -68,7 +68,7 @@ void AudioSystem::start(AudioSource& source) {
     source.playing_ = true;
     source.silentTime_ = 0.0f;
     if (!device_) return;
-    if (!source.voice_) source.voice_ = device_->acquireSource();
+    if (!source.voice_) source.voice_ = device_->acquireSource(*source.clip);
     if (!source.voice_) {
         Log::once("Audio: every voice is busy; some sounds are not heard");
         return;

@@ -40,6 +40,10 @@ public:
     virtual void lateUpdate() { emptyPasses_ |= kNoLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // Once, when the scene is warmed up after loading (Scene::warmUp), whether the object is
+    // active or not: builds now what a first start() or play would otherwise allocate in the
+    // middle of a run (room for bindings, pools). Changes nothing a player could see or hear.
+    virtual void warmUp() {}
     // Physics callbacks, delivered after the physics step (see the physics module).
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
@@ -72,8 +76,10 @@ public:
     void stopAllRoutines();
     bool isRoutineRunning(RoutineHandle handle) const;
 
-    // The exposed table, built on first use: the declared entries, then expose().
+    // The exposed table, built on first use (or when the scene warms up): the declared entries,
+    // then expose().
     FieldTable& fields();
+    bool hasFieldTable() const { return fields_ != nullptr; }
     // Calls an exposed operation by name; false when there is none.
     bool callOperation(std::string_view name, std::span<const Value> args);
 

@@ -213,6 +213,21 @@ void Scene::removeSystem(SceneSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
 
+void Scene::warmUp() {
+    // Index by index: a component's warm-up must not create objects, but the loop need not rely
+    // on it.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        SceneObject* o = slots_[i].object.get();
+        if (!o) continue;
+        for (size_t k = 0; k < o->components().size(); ++k) {
+            Component* c = o->components()[k].get();
+            c->fields();
+            c->warmUp();
+        }
+    }
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->warmUp(*this);
+}
+
 void Scene::runStarts() {
     if (!startsDue_ || pendingStart_.empty()) return;
     startsDue_ = false; // what start() below enables or adds sets it again

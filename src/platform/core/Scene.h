@@ -55,6 +55,11 @@ public:
     void addSystem(SceneSystem* system);
     void removeSystem(SceneSystem* system);
 
+    // After loading, before the first frame: builds every component's console table (the first
+    // message to a component builds it otherwise), lets every component and system prepare what
+    // a first start or appearance would allocate. Objects created later build theirs on use.
+    void warmUp();
+
     void runFrame(float unscaledDt);
     RoutineScheduler& routines() { return routines_; }
     uint64_t physicsStepCount() const { return physicsSteps_; }

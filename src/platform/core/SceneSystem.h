@@ -18,6 +18,9 @@ public:
     virtual void render(Scene&) {}
     // End of the frame, after end-of-frame routines and destruction.
     virtual void endFrame(Scene&) {}
+    // Once the scene is loaded (Scene::warmUp): prepare what objects still switched off will
+    // need when they first come out, so that their first appearance allocates nothing.
+    virtual void warmUp(Scene&) {}
 };
 
 } // namespace tp

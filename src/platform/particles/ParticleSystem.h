@@ -36,6 +36,7 @@ class ParticleSystem : public Component {
     size_t particleCount() const { return particles_.size(); }
     float cycleTime() const { return cycleTime_; }
 
+    void warmUp() override { ensurePool(); }
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -42,8 +42,16 @@ PhysicsWorld* PhysicsWorld::of(const Scene& scene) {
     return nullptr;
 }
 
-void PhysicsWorld::physicsStep(Scene&, float dt) {
+void PhysicsWorld::physicsStep(Scene& scene, float dt) {
     impl_->step(dt);
+    if (roomDue_) {
+        roomDue_ = false;
+        impl_->reserveInactiveObjects(scene);
+    }
+}
+
+void PhysicsWorld::warmUp(Scene&) {
+    roomDue_ = true;
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

@@ -43,6 +43,10 @@ class PhysicsWorld : public SceneSystem {
     static PhysicsWorld* of(const Scene& scene);
 
     void physicsStep(Scene& scene, float dt) override;
+    // After the next step (which builds what is switched on, as always), room is made for the
+    // colliders and bodies of the objects still switched off, so that a pooled object coming
+    // out mid-run allocates nothing for them. Nothing enters the world before they do.
+    void warmUp(Scene& scene) override;
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& g);
@@ -71,6 +75,7 @@ class PhysicsWorld : public SceneSystem {
   private:
     Scene* scene_;
     std::unique_ptr<detail::PhysicsWorldImpl> impl_;
+    bool roomDue_ = false;
 };
 
 } // namespace tp

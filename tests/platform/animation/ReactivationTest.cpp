@@ -77,6 +77,22 @@ TEST_F(AnimatorReactivationTest, SwitchedOffItselfOrThroughAParentItComesBackAtI
     }
 }
 
+// Warmed up at load while switched off, then set up by the game before it first comes out: what
+// it goes back to is what the game set, recorded when it first played, not at the warm-up.
+TEST_F(AnimatorReactivationTest, WarmedUpWhileOffItGoesBackToWhatWasSetBeforeItCameOut) {
+    screen.setActive(false);
+    scene.warmUp();
+    panel.transform().setLocalPosition(V(7, 0, 0));
+    element.alpha = 0.6f;
+    screen.setActive(true);
+    showIt();
+    screen.setActive(false);
+    EXPECT_FLOAT_EQ(panel.transform().localPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(element.alpha, 0.6f);
+    EXPECT_FLOAT_EQ(element.tint.x, 0.2f);
+    EXPECT_FALSE(badge.activeSelf());
+}
+
 TEST_F(AnimatorReactivationTest, KeepStateOnDisableAndComponentDisableLeaveItWhereItWas) {
     struct Case {
         const char* name;

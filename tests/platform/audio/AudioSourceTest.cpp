@@ -86,6 +86,30 @@ TEST_F(AudioFixture, SourceStopsAtTheEndOfItsClipAndLoopsWhenAsked) {
     EXPECT_LT(levels(1.42, 1.5).both(), 1e-6);
 }
 
+// Voices go back to the pool with their clip still on them, and the next sound takes one again:
+// each play must sound its own clip from its start, whichever voice held which clip before.
+TEST_F(AudioFixture, EveryPlaySoundsItsOwnClipFromItsStartOnAReusedVoice) {
+    AudioSource& a = makeSource("short", glm::vec3(0), 0.0f);
+    AudioSource& b = makeSource("long", glm::vec3(0), 0.0f);
+    a.clip = tone(0.3f, 440.0f, "short");
+    b.clip = tone(0.6f, 440.0f, "long");
+    struct Step {
+        AudioSource* source;
+        double length;
+    };
+    const Step steps[] = {{&a, 0.3}, {&b, 0.6}, {&a, 0.3}, {&a, 0.3}, {&b, 0.6}, {&b, 0.6}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.source->gameObject().name());
+        const double t0 = seconds();
+        step.source->play();
+        run(float(step.length) + 0.2f);
+        EXPECT_FALSE(step.source->isPlaying());
+        EXPECT_GT(levels(t0 + 0.02, t0 + 0.1).both(), 0.1) << "heard from its start";
+        EXPECT_GT(levels(t0 + step.length - 0.08, t0 + step.length - 0.02).both(), 0.1) << "heard to its end";
+        EXPECT_LT(levels(t0 + step.length + 0.05, t0 + step.length + 0.15).both(), 1e-6) << "and no longer";
+    }
+}
+
 TEST_F(AudioFixture, VolumeChangesApplyWhilePlayingAndDestroyingTheObjectStopsIt) {
     AudioSource& s = makeSource("temp", glm::vec3(0), 0.0f);
     s.play();

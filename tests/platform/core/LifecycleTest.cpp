@@ -34,6 +34,7 @@ public:
     void lateUpdate() override { g_log.push_back(name + ":late"); }
     void onDisable() override { g_log.push_back(name + ":disable"); }
     void onDestroy() override { g_log.push_back(name + ":destroy"); }
+    void warmUp() override { g_log.push_back(name + ":warmUp"); }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -41,6 +42,36 @@ protected:
     void SetUp() override { g_log.clear(); }
     Scene scene;
 };
+
+// Warming up prepares every component, switched on or off, and every system, and wakes nothing:
+// a pooled object still gets its awake, enable and start when it first comes out.
+TEST_F(LifecycleTest, WarmUpBuildsEveryTableAndWakesNothing) {
+    struct WarmedSystem : SceneSystem {
+        int warmUps = 0;
+        void warmUp(Scene&) override { ++warmUps; }
+    } system;
+    scene.addSystem(&system);
+    auto& shown = scene.createObject("shown").addComponent<Recorder>("shown");
+    SceneObject& pool = scene.createObject("pool", nullptr, false);
+    auto& pooled = scene.createObject("pooled", &pool).addComponent<Recorder>("pooled");
+    scene.runFrame(0.02f);
+    g_log.clear();
+    EXPECT_FALSE(pooled.hasFieldTable());
+
+    scene.warmUp();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"shown:warmUp", "pooled:warmUp"}));
+    EXPECT_TRUE(shown.hasFieldTable());
+    EXPECT_TRUE(pooled.hasFieldTable());
+    EXPECT_EQ(system.warmUps, 1);
+
+    g_log.clear();
+    pool.setActive(true);
+    scene.runFrame(0.02f);
+    ASSERT_GE(g_log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(g_log.begin(), g_log.begin() + 3),
+              (std::vector<std::string>{"pooled:awake", "pooled:enable", "pooled:start"}));
+    scene.removeSystem(&system);
+}
 
 TEST_F(LifecycleTest, FirstFrameOrderAndFixedSteps) {
     scene.createObject("a").addComponent<Recorder>("a");

@@ -233,6 +233,44 @@ TEST_F(ReactivationTest, PickupsAndMarkersComeBackWithoutAllocatingAndWorkWhereT
     EXPECT_NEAR(second.transform().position().y, 0.25f, 0.05f);
 }
 
+// Warmed up while never switched on, a pool's statics, triggers and bodies stay out of the world
+// until they come out, and then work where the game put them.
+TEST_F(ReactivationTest, PooledObjectsWarmedUpBeforeTheirFirstOutingWorkWhereTheyArePut) {
+    ground();
+    SceneObject& pool = scene.createObject("Pool", nullptr, false);
+    SceneObject& marker = box("Marker", {3, 0.5f, 0}, glm::vec3(1), false);
+    marker.setParent(&pool);
+    SceneObject& pickup = scene.createObject("Pickup", &pool);
+    auto& zone = pickup.addComponent<SphereCollider>();
+    zone.setRadius(0.5f);
+    zone.setTrigger(true);
+    auto& pickupLog = pickup.addComponent<ContactRecorder>();
+    SceneObject& crate = box("Crate", {0, 4, 3}, glm::vec3(0.5f), true);
+    crate.setParent(&pool);
+    scene.warmUp();
+    steps(3);
+    EXPECT_EQ(world.impl().world().getNumCollisionObjects(), 1) << "only the ground";
+    EXPECT_NEAR(rayDown({3, 6, 0}), 6.0f, 0.01f);
+
+    marker.transform().setPosition({-3, 0.5f, 0});
+    pickup.transform().setPosition({6, 1, 0});
+    pool.setActive(true);
+    steps(1);
+    EXPECT_NEAR(rayDown({-3, 6, 0}), 5.0f, 0.01f);
+    EXPECT_NEAR(rayDown({3, 6, 0}), 6.0f, 0.01f);
+    SceneObject& ball = sphere("Ball", {6, 3, 0}, 0.25f);
+    steps(90);
+    EXPECT_EQ(pickupLog.count("trigger-enter"), 1) << "the ball falls through the pickup";
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(crate.transform().position().y, 0.25f, 0.05f) << "the crate fell onto the ground";
+
+    pool.setActive(false);
+    steps(2);
+    pool.setActive(true);
+    steps(1);
+    EXPECT_NEAR(rayDown({-3, 6, 0}), 5.0f, 0.01f) << "parked and back again like any pooled object";
+}
+
 TEST_F(ReactivationTest, ARigDestroyedWhileInactiveLeavesNothingBehind) {
     ground();
     Rig r = rig({0, 3, 0});

@@ -1,6 +1,7 @@
 #include "platform/physics/detail/PhysicsWorldImpl.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
@@ -138,6 +139,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     detachAll();
+    for (StaticRoom& r : staticRooms_) btAlignedFree(r.object);
+    for (StaticRoom& r : bodyRooms_) btAlignedFree(r.object);
+    staticRooms_.clear();
+    bodyRooms_.clear();
     world_.reset();
     solver_.reset();
     broadphase_.reset();
@@ -612,6 +617,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     }
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
+    void* room = takeStaticRoom(p);
     btCollisionShape* shape = makeShape(desc, p, true, c);
     glm::vec3 pos;
     glm::quat rot;
@@ -631,7 +637,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         p.kind = Proxy::Kind::Trigger;
         p.rigidbody = attachedBodyOf(c);
         p.mobile = p.rigidbody != nullptr;
-        auto* o = new btCollisionObject();
+        auto* o = room ? new (room) btCollisionObject() : new btCollisionObject();
         o->setCollisionShape(shape);
         o->setWorldTransform(toBt(pos, rot));
         if (p.mobile) {
@@ -648,7 +654,7 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         p.kind = Proxy::Kind::Static;
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
         info.m_startWorldTransform = toBt(pos, rot);
-        auto* b = new btRigidBody(info);
+        auto* b = room ? new (room) btRigidBody(info) : new btRigidBody(info);
         b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         b->forceActivationState(ISLAND_SLEEPING);
         p.object = b;
@@ -660,6 +666,110 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
         world_->addRigidBody(b, -1, -1);
     else
         world_->addCollisionObject(p.object, -1, -1);
+}
+
+// Engine memory that fits either kind of object a static build makes; freed by the object's
+// own delete like one the engine allocated itself.
+constexpr size_t kStaticObjectBytes = std::max(sizeof(btRigidBody), sizeof(btCollisionObject));
+
+// The lists of a fresh proxy (empty, without storage) take the room's storage.
+void* PhysicsWorldImpl::takeStaticRoom(Proxy& p) {
+    if (staticRooms_.empty()) return nullptr;
+    StaticRoom& r = staticRooms_.back();
+    p.colliders.swap(r.colliders);
+    p.parts.swap(r.parts);
+    p.shapes.swap(r.shapes);
+    void* object = r.object;
+    staticRooms_.pop_back();
+    return object;
+}
+
+// The last room with space for the body's parts; its lists hold one shape more (a compound).
+void* PhysicsWorldImpl::takeBodyRoom(Proxy& p, size_t parts) {
+    for (size_t i = bodyRooms_.size(); i-- > 0;) {
+        StaticRoom& r = bodyRooms_[i];
+        if (r.colliders.capacity() < parts) continue;
+        p.colliders.swap(r.colliders);
+        p.parts.swap(r.parts);
+        p.shapes.swap(r.shapes);
+        void* object = r.object;
+        bodyRooms_.erase(bodyRooms_.begin() + std::ptrdiff_t(i));
+        return object;
+    }
+    return nullptr;
+}
+
+namespace {
+bool underBody(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        for (const auto& comp : p->components())
+            if (dynamic_cast<const Rigidbody*>(comp.get())) return true;
+    return false;
+}
+} // namespace
+
+// Only storage is made: the objects are built and added to the world when they first come out,
+// in the order and at the time they always were. Static meshes are left out (their builds
+// differ).
+void PhysicsWorldImpl::reserveInactiveObjects(Scene& scene) {
+    struct Walk {
+        size_t statics = 0;
+        std::vector<size_t> bodies; // the colliders of each
+        void visit(const SceneObject& o) {
+            if (!o.activeInHierarchy())
+                for (const auto& comp : o.components()) {
+                    if (const auto* c = dynamic_cast<const Collider*>(comp.get()); c && staticFits(*c)) ++statics;
+                    if (const auto* rb = dynamic_cast<const Rigidbody*>(comp.get()); rb && bodyFits(*rb))
+                        bodies.push_back(collidersOf(o, true));
+                }
+            for (const SceneObject* child : o.children()) visit(*child);
+        }
+        static bool staticFits(const Collider& c) {
+            ColliderShape d;
+            if (!c.enabled() || c.world_ || c.parkedIn_ || c.proxy_ >= 0 || !c.shape(d)) return false;
+            if (d.kind != ColliderShape::Kind::Box && d.kind != ColliderShape::Kind::Sphere &&
+                d.kind != ColliderShape::Kind::Capsule)
+                return false;
+            return c.isTrigger() || !underBody(c.gameObject());
+        }
+        static bool bodyFits(const Rigidbody& rb) {
+            return rb.enabled() && !rb.world_ && !rb.parkedIn_ && rb.proxy_ < 0;
+        }
+        // The solid colliders a body there would gather: its own and its children's, down to
+        // the next body.
+        static size_t collidersOf(const SceneObject& o, bool top) {
+            size_t n = 0;
+            for (const auto& comp : o.components()) {
+                if (!top && dynamic_cast<const Rigidbody*>(comp.get())) return 0;
+                const auto* c = dynamic_cast<const Collider*>(comp.get());
+                n += c && c->enabled() && !c->isTrigger() ? 1 : 0;
+            }
+            for (const SceneObject* child : o.children()) n += collidersOf(*child, false);
+            return n;
+        }
+    };
+    Walk walk;
+    for (const SceneObject* root : scene.roots()) walk.visit(*root);
+    const size_t n = walk.statics + walk.bodies.size();
+    proxies_.reserve(proxies_.size() + n);
+    freeProxies_.reserve(freeProxies_.size() + n);
+    world_->getCollisionObjectArray().reserve(world_->getNumCollisionObjects() + int(n));
+    staticRooms_.reserve(staticRooms_.size() + walk.statics);
+    for (size_t i = 0; i < walk.statics; ++i) {
+        StaticRoom& r = staticRooms_.emplace_back();
+        r.colliders.reserve(1);
+        r.parts.reserve(1);
+        r.shapes.reserve(1);
+        r.object = btAlignedAlloc(kStaticObjectBytes, 16);
+    }
+    bodyRooms_.reserve(bodyRooms_.size() + walk.bodies.size());
+    for (size_t parts : walk.bodies) {
+        StaticRoom& r = bodyRooms_.emplace_back();
+        r.colliders.reserve(std::max<size_t>(parts, 1));
+        r.parts.reserve(std::max<size_t>(parts, 1));
+        r.shapes.reserve(parts + 1);
+        r.object = btAlignedAlloc(sizeof(btRigidBody), 16);
+    }
 }
 
 void PhysicsWorldImpl::gatherColliders(Rigidbody& rb) {
@@ -726,6 +836,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     const int index = allocProxy();
     Proxy& p = proxies_[size_t(index)];
+    void* room = takeBodyRoom(p, gathered_.size());
     std::vector<Part>& parts = scratchParts_;
     parts.clear();
     std::vector<Collider*>& used = p.colliders;
@@ -768,7 +879,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, root, btVector3(0, 0, 0));
     info.m_startWorldTransform = toBt(origin + rot * com, rot);
-    auto* body = new btRigidBody(info);
+    auto* body = room ? new (room) btRigidBody(info) : new btRigidBody(info);
     body->setUserIndex(index);
     if (!used.empty()) {
         body->setFriction(used[0]->material().friction);

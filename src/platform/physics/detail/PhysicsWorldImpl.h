@@ -16,6 +16,7 @@
 
 namespace tp {
 class Collider;
+class Scene;
 class Rigidbody;
 class Joint;
 class Transform;
@@ -113,6 +114,9 @@ class PhysicsWorldImpl {
     void jointDisabled(Joint& j);
 
     void sync();
+    // Makes room for the first build of every static collider, trigger and rigid body of the
+    // scene's switched-off objects that has never been built.
+    void reserveInactiveObjects(Scene& scene);
     // sync() plus up-to-date broadphase boxes, for queries.
     void syncForQuery();
     void step(float dt);
@@ -160,6 +164,8 @@ class PhysicsWorldImpl {
     void detachCollider(Collider& c);
     void placeCollider(Collider& c);
     void buildStatic(Collider& c);
+    void* takeStaticRoom(Proxy& p);
+    void* takeBodyRoom(Proxy& p, size_t parts);
     void buildBody(Rigidbody& rb);
     void gatherColliders(Rigidbody& rb);
     void destroyJointsOf(const Rigidbody& rb);
@@ -229,6 +235,16 @@ class PhysicsWorldImpl {
         glm::vec3 pos;
         glm::quat rot;
     };
+    // Room made by reserveInactiveObjects, taken by buildStatic and buildBody: a proxy's lists
+    // and the engine memory its object is built in.
+    struct StaticRoom {
+        std::vector<Collider*> colliders;
+        std::vector<BuiltPart> parts;
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;
+        void* object = nullptr;
+    };
+    std::vector<StaticRoom> staticRooms_;
+    std::vector<StaticRoom> bodyRooms_; // lists with room for the parts of one body each
     std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
