@@ -16,6 +16,7 @@
 #include "session/prefKeys.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -67,15 +68,32 @@ struct GameRig {
     }
 };
 
-// A saved-data folder of a returning player; returns the navigation cache folder in it.
+// A saved-data folder of a returning player, made empty for every call in a folder of this
+// process's own; returns the navigation cache folder in it. Saved data left by an earlier run
+// (missions done, money, help panels seen) changes what a run does, and a help panel still to
+// be seen stops time in the middle of a measurement: every one-time panel is marked seen.
 inline std::string prepareSavedData(Prefs::Durability durability = Prefs::Durability::Process,
                                     const char* folder = "tp_bench_game") {
-    const std::string dir = (std::filesystem::temp_directory_path() / folder).string();
-    Files::setDataFolderOverride(dir);
-    Files::createFolder(dir);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / (std::string(folder) + "." + std::to_string(getpid()));
+    static const bool cleanUpAtExit = [] {
+        std::atexit([] { // the saved-data file may still be open: removing it is harmless here
+            for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+                if (e.path().extension() == "." + std::to_string(getpid())) fs::remove_all(e.path());
+        });
+        return true;
+    }();
+    (void)cleanUpAtExit;
+    Prefs::instance().close();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    Files::setDataFolderOverride(dir.string());
+    Files::createFolder(dir.string());
     Prefs::instance().open(durability);
-    Prefs::instance().setInt(prefKeys::tutorial_completed, 1);
-    return dir + "/navcache";
+    for (std::string_view seen : {prefKeys::tutorial_completed, prefKeys::customize_tut, prefKeys::tutorial_hats,
+                                  prefKeys::tutorial_capsule, prefKeys::tutorial_missions})
+        Prefs::instance().setInt(seen, 1);
+    return (dir / "navcache").string();
 }
 
 // The shipped park without the listed kinds of placement.

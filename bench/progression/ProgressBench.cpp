@@ -71,7 +71,6 @@ Sequence playSequence(GameRig& rig, bool first) {
 }
 
 void BM_StatisticsSequenceFrames(benchmark::State& state) {
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "tp_bench_progress");
     GameRig rig(bench::prepareSavedData(Prefs::Durability::Process, "tp_bench_progress"),
                 bench::parkWithout({"props", "people", "animals"}, "tp_bench_progress_park.json"));
     rig.frames(1);
@@ -104,7 +103,6 @@ double percentile(std::vector<double> v, double q) {
 // Home screen frames: one candy into the wallet every frame (each a durable write and a new
 // counter), against the same frames without.
 void BM_WalletWritesPerFrame(benchmark::State& state) {
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "tp_bench_wallet");
     GameRig rig(bench::prepareSavedData(Prefs::Durability::Power, "tp_bench_wallet"),
                 bench::parkWithout({"props", "people", "animals"}, "tp_bench_progress_park.json"));
     rig.frames(30);
