@@ -18,6 +18,7 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (on && object_) object_->scene().startsDue_ = true;
     if (!object_ || !object_->activeInHierarchy()) return;
+    object_->scene().syncPasses(this);
     if (on) {
         if (!awoken_) {
             awoken_ = true;

@@ -18,7 +18,7 @@ void eraseLast(std::vector<SceneObject*>& list, SceneObject* o) {
 
 Scene::Scene() {
     slots_.emplace_back(); // index 0 is "no object"
-    for (auto& list : passes_) list.reserve(256);
+    for (auto& list : passes_) list.reserve(1024);
     current_ = this;
     Time::reset();
     Input::instance().reset();
@@ -117,55 +117,62 @@ void Scene::processDestroys() {
     for (size_t i = 0; i < destroyQueue_.size(); ++i)
         if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
     destroyQueue_.clear();
-    if (componentsDirty_) {
-        for (size_t pass = 0; pass < passes_.size(); ++pass)
-            compactPass(pass, [](const Component* c) { return c == nullptr; });
-        componentsDirty_ = false;
-    }
 }
 
 void Scene::rootAdded(SceneObject* o) { roots_.push_back(o); }
 void Scene::rootRemoved(SceneObject* o) { eraseLast(roots_, o); }
 
 void Scene::registerComponent(Component* c) {
-    for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        c->passSlot_[pass] = int(passes_[pass].size());
-        passes_[pass].push_back(c);
-    }
+    c->registered_ = true;
+    c->sequence_ = nextSequence_++;
     c->startSlot_ = int(pendingStart_.size());
     pendingStart_.push_back(c);
     startsDue_ = true;
 }
 
 void Scene::unregisterComponent(Component* c) {
-    for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        int& slot = c->passSlot_[pass];
-        if (slot < 0) continue;
-        passes_[pass][size_t(slot)] = nullptr;
-        slot = -1;
-        componentsDirty_ = true;
-    }
+    c->registered_ = false;
+    syncPasses(c);
     if (c->startSlot_ >= 0) {
         pendingStart_[size_t(c->startSlot_)] = nullptr; // runStarts drops the hole
         c->startSlot_ = -1;
     }
 }
 
-// Drops the entries gone matches, keeping the order, and renumbers the slots of the rest.
-template <class Gone>
-void Scene::compactPass(size_t pass, Gone gone) {
-    std::vector<Component*>& list = passes_[pass];
-    size_t keep = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (gone(c)) {
-            if (c) c->passSlot_[pass] = -1;
-            continue;
-        }
-        if (c) c->passSlot_[pass] = int(keep); // a hole kept here closes at the frame's end
-        list[keep++] = c;
+void Scene::syncPasses(Component* c) {
+    const bool live = c->registered_ && c->started_ && c->isActiveAndEnabled();
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        const uint8_t bit = uint8_t(1u << pass);
+        const bool want = live && !(c->emptyPasses_ & bit);
+        if (want == bool(c->inPasses_ & bit)) continue;
+        if (want)
+            insertLive(pass, c);
+        else
+            removeLive(pass, c);
     }
-    list.resize(keep);
+}
+
+namespace {
+auto bySequence = [](const auto& entry, uint64_t sequence) { return entry.sequence < sequence; };
+}
+
+void Scene::insertLive(size_t pass, Component* c) {
+    auto& list = passes_[pass];
+    auto it = std::lower_bound(list.begin(), list.end(), c->sequence_, bySequence);
+    const size_t at = size_t(it - list.begin());
+    list.insert(it, PassEntry{c->sequence_, c});
+    if (at < passNext_[pass]) ++passNext_[pass];
+    c->inPasses_ |= uint8_t(1u << pass);
+}
+
+void Scene::removeLive(size_t pass, Component* c) {
+    auto& list = passes_[pass];
+    auto it = std::lower_bound(list.begin(), list.end(), c->sequence_, bySequence);
+    c->inPasses_ &= uint8_t(~(1u << pass));
+    if (it == list.end() || it->component != c) return;
+    const size_t at = size_t(it - list.begin());
+    list.erase(it);
+    if (at < passNext_[pass]) --passNext_[pass];
 }
 
 SceneObject* Scene::findByName(std::string_view name) const {
@@ -225,6 +232,7 @@ void Scene::runStarts() {
         if (c->isActiveAndEnabled() && !c->started_) {
             c->started_ = true;
             c->startSlot_ = -1;
+            syncPasses(c);
             c->start();
             continue;
         }
@@ -248,24 +256,22 @@ void Scene::runStarts() {
 }
 
 void Scene::dispatch(Pass pass) {
-    std::vector<Component*>& list = passes_[size_t(pass)];
-    const uint8_t empty = pass == Pass::FixedUpdate ? Component::kNoFixedUpdate
-                          : pass == Pass::Update    ? Component::kNoUpdate
-                                                    : Component::kNoLateUpdate;
-    bool dropped = false;
-    const size_t n = list.size(); // components added during the pass wait for the next
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    const size_t p = size_t(pass);
+    const std::vector<PassEntry>& list = passes_[p];
+    const uint8_t empty = uint8_t(1u << p);
+    // Hooks may change what is live (and so this list); passNext_ follows their changes.
+    size_t& next = passNext_[p];
+    for (next = 0; next < list.size();) {
+        Component* c = list[next++].component;
         switch (pass) {
         case Pass::FixedUpdate: c->fixedUpdate(); break;
         case Pass::Update: c->update(); break;
         case Pass::LateUpdate: c->lateUpdate(); break;
         }
-        // The hook may have destroyed its own component: read the entry again.
-        if (list[i] == c && (c->emptyPasses_ & empty)) dropped = true;
+        // Destruction waits for the frame's end, so c is still there.
+        if (c->emptyPasses_ & empty) syncPasses(c);
     }
-    if (dropped) compactPass(size_t(pass), [empty](const Component* c) { return c && (c->emptyPasses_ & empty); });
+    next = 0;
 }
 
 void Scene::runFrame(float unscaledDt) {

@@ -69,8 +69,12 @@ private:
     void runStarts();
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
-    template <class Gone>
-    void compactPass(size_t pass, Gone gone);
+    // Puts c into the pass lists it belongs in now and out of the others: a component is
+    // listed while registered, started, enabled and active in the hierarchy, except in the
+    // passes it left empty. Called after every change of any of these.
+    void syncPasses(Component* c);
+    void insertLive(size_t pass, Component* c);
+    void removeLive(size_t pass, Component* c);
     void processDestroys();
     void destroyNow(SceneObject& object);
     void rootAdded(SceneObject* o);
@@ -88,8 +92,18 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    // Per pass (fixed update, update, late update), in creation order; nullptr for removed.
-    std::array<std::vector<Component*>, 3> passes_;
+    // Per pass (fixed update, update, late update): the live components in registration
+    // order, so a pass visits only what it calls however many pooled objects sleep.
+    struct PassEntry {
+        uint64_t sequence;
+        Component* component;
+    };
+    std::array<std::vector<PassEntry>, 3> passes_;
+    // While a pass runs: the index of the next entry it visits (insertions and removals
+    // before it shift it: an entry gained before the current one waits for the next pass, one
+    // gained after it is visited in this one, as when every component was listed).
+    std::array<size_t, 3> passNext_{};
+    uint64_t nextSequence_ = 1;
     std::vector<Component*> pendingStart_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
@@ -107,7 +121,6 @@ private:
     size_t liveObjects_ = 0;
     uint64_t created_ = 0;
     int maxStepsPerFrame_ = 8;
-    bool componentsDirty_ = false;
     // Set when a component may have become ready to start (added, enabled, its object
     // activated): the start list, mostly components of inactive objects, is walked only then.
     bool startsDue_ = false;

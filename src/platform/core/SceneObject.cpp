@@ -50,6 +50,9 @@ void SceneObject::refreshActive(bool parentActive) {
     } else {
         componentsBecameInactive();
     }
+    // After the hooks: the lists follow the state they left (what they changed elsewhere
+    // synced itself).
+    for (size_t i = 0; i < components_.size(); ++i) scene_->syncPasses(components_[i].get());
     // Hooks may change the tree; re-read the size each turn.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
 }
