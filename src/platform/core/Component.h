@@ -98,8 +98,8 @@ private:
     bool registered_ = false; // between the scene's register and unregister
     // Order of registration: the pass lists keep their entries sorted by it.
     uint64_t sequence_ = 0;
-    // Where the component sits in the scene's start list (-1: not there), so that removal
-    // takes constant time however many components wait there.
+    // 1 while the component is listed among those ready to start (active, enabled, not yet
+    // started), else -1; the pass lists take it once it has started.
     int startSlot_ = -1;
 };
 

@@ -16,8 +16,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setTag(std::string tag) {
     if (tag == tag_) return;
+    scene_->untag(this);
     tag_ = std::move(tag);
-    ++scene_->tagsVersion_;
+    scene_->tag(this);
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
@@ -45,7 +46,6 @@ void SceneObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now) {
-        scene_->startsDue_ = true;
         componentsBecameActive();
     } else {
         componentsBecameInactive();
