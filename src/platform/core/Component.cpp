@@ -16,8 +16,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (on && object_) object_->scene().startsDue_ = true;
     if (!object_ || !object_->activeInHierarchy()) return;
+    object_->scene().syncPasses(this);
     if (on) {
         if (!awoken_) {
             awoken_ = true;

@@ -96,11 +96,16 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // onEnable delivered and not yet matched by onDisable
+    // Bit 1 << pass of the scene's passes (fixed update, update, late update).
     static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
     uint8_t emptyPasses_ = 0;
-    // Where the component sits in each of the scene's pass lists and in its start list (-1:
-    // not there), so that removal takes constant time however many components there are.
-    int passSlot_[3] = {-1, -1, -1};
+    // The passes whose list of live components holds this one (bits as above).
+    uint8_t inPasses_ = 0;
+    bool registered_ = false; // between the scene's register and unregister
+    // Order of registration: the pass lists keep their entries sorted by it.
+    uint64_t sequence_ = 0;
+    // 1 while the component is listed among those ready to start (active, enabled, not yet
+    // started), else -1; the pass lists take it once it has started.
     int startSlot_ = -1;
 };
 

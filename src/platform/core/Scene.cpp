@@ -18,7 +18,8 @@ void eraseLast(std::vector<SceneObject*>& list, SceneObject* o) {
 
 Scene::Scene() {
     slots_.emplace_back(); // index 0 is "no object"
-    for (auto& list : passes_) list.reserve(256);
+    for (auto& list : passes_) list.reserve(1024);
+    ready_.reserve(256);
     current_ = this;
     Time::reset();
     Input::instance().reset();
@@ -54,7 +55,7 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent, bool act
     }
     ++liveObjects_;
     ++created_;
-    ++tagsVersion_;
+    tag(o);
     return *o;
 }
 
@@ -91,13 +92,13 @@ void Scene::destroyNow(SceneObject& object) {
     } else {
         rootRemoved(&object);
     }
+    untag(&object);
     const uint32_t index = object.handle_.index;
     Slot& slot = slots_[index];
     ++slot.generation;
     freeSlots_.push_back(index);
     slot.object.reset(); // last: `object` dies here
     --liveObjects_;
-    ++tagsVersion_;
 }
 
 void Scene::processDestroys() {
@@ -117,55 +118,74 @@ void Scene::processDestroys() {
     for (size_t i = 0; i < destroyQueue_.size(); ++i)
         if (SceneObject* o = resolve(destroyQueue_[i])) destroyNow(*o);
     destroyQueue_.clear();
-    if (componentsDirty_) {
-        for (size_t pass = 0; pass < passes_.size(); ++pass)
-            compactPass(pass, [](const Component* c) { return c == nullptr; });
-        componentsDirty_ = false;
-    }
 }
 
 void Scene::rootAdded(SceneObject* o) { roots_.push_back(o); }
 void Scene::rootRemoved(SceneObject* o) { eraseLast(roots_, o); }
 
 void Scene::registerComponent(Component* c) {
-    for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        c->passSlot_[pass] = int(passes_[pass].size());
-        passes_[pass].push_back(c);
-    }
-    c->startSlot_ = int(pendingStart_.size());
-    pendingStart_.push_back(c);
-    startsDue_ = true;
+    c->registered_ = true;
+    c->sequence_ = nextSequence_++;
+    syncPasses(c);
 }
 
 void Scene::unregisterComponent(Component* c) {
-    for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        int& slot = c->passSlot_[pass];
-        if (slot < 0) continue;
-        passes_[pass][size_t(slot)] = nullptr;
-        slot = -1;
-        componentsDirty_ = true;
+    c->registered_ = false;
+    syncPasses(c);
+}
+
+namespace {
+auto bySequence = [](const auto& entry, uint64_t sequence) { return entry.sequence < sequence; };
+
+// Into a list kept in registration order; a walk over it goes on from where it was. (Entries
+// before the walk's next one are those up to the current one, whether or not it is still
+// listed.)
+template <class List, class Cursor>
+void insertOrdered(List& list, Cursor& walk, Component* c, uint64_t sequence) {
+    auto it = std::lower_bound(list.begin(), list.end(), sequence, bySequence);
+    list.insert(it, typename List::value_type{sequence, c});
+    if (sequence <= walk.current) ++walk.next; // the current one back in counts as visited
+}
+
+template <class List, class Cursor>
+void eraseOrdered(List& list, Cursor& walk, Component* c, uint64_t sequence) {
+    auto it = std::lower_bound(list.begin(), list.end(), sequence, bySequence);
+    if (it == list.end() || it->component != c) return;
+    list.erase(it);
+    if (sequence <= walk.current) --walk.next;
+}
+} // namespace
+
+void Scene::syncPasses(Component* c) {
+    const bool ready = c->registered_ && c->isActiveAndEnabled();
+    const bool waiting = ready && !c->started_;
+    if (waiting != (c->startSlot_ >= 0)) {
+        if (waiting)
+            insertOrdered(ready_, readyCursor_, c, c->sequence_);
+        else
+            eraseOrdered(ready_, readyCursor_, c, c->sequence_);
+        c->startSlot_ = waiting ? 1 : -1;
     }
-    if (c->startSlot_ >= 0) {
-        pendingStart_[size_t(c->startSlot_)] = nullptr; // runStarts drops the hole
-        c->startSlot_ = -1;
+    const bool live = ready && c->started_;
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        const uint8_t bit = uint8_t(1u << pass);
+        const bool want = live && !(c->emptyPasses_ & bit);
+        if (want == bool(c->inPasses_ & bit)) continue;
+        if (want)
+            insertLive(pass, c);
+        else
+            removeLive(pass, c);
     }
 }
 
-// Drops the entries gone matches, keeping the order, and renumbers the slots of the rest.
-template <class Gone>
-void Scene::compactPass(size_t pass, Gone gone) {
-    std::vector<Component*>& list = passes_[pass];
-    size_t keep = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (gone(c)) {
-            if (c) c->passSlot_[pass] = -1;
-            continue;
-        }
-        if (c) c->passSlot_[pass] = int(keep); // a hole kept here closes at the frame's end
-        list[keep++] = c;
-    }
-    list.resize(keep);
+void Scene::insertLive(size_t pass, Component* c) {
+    insertOrdered(passes_[pass], passCursors_[pass], c, c->sequence_);
+    c->inPasses_ |= uint8_t(1u << pass);
+}
+
+void Scene::removeLive(size_t pass, Component* c) {
+    eraseOrdered(passes_[pass], passCursors_[pass], c, c->sequence_);
+    c->inPasses_ &= uint8_t(~(1u << pass));
 }
 
 SceneObject* Scene::findByName(std::string_view name) const {
@@ -184,14 +204,34 @@ const std::vector<SceneObject*>& Scene::tagged(std::string_view tag) const {
     TagList* list = nullptr;
     for (TagList& l : tagLists_)
         if (l.tag == tag) list = &l;
-    if (!list) list = &tagLists_.emplace_back(TagList{std::string(tag), 0, {}});
-    if (list->version != tagsVersion_) {
-        list->objects.clear();
+    if (!list) {
+        list = &tagLists_.emplace_back(TagList{std::string(tag), {}});
         for (const Slot& s : slots_)
             if (s.object && s.object->tag_ == tag) list->objects.push_back(s.object.get());
-        list->version = tagsVersion_;
     }
     return list->objects;
+}
+
+namespace {
+auto bySlot = [](const SceneObject* a, uint32_t index) { return a->handle().index < index; };
+}
+
+void Scene::tag(SceneObject* o) {
+    for (TagList& l : tagLists_) {
+        if (l.tag != o->tag_) continue;
+        auto it = std::lower_bound(l.objects.begin(), l.objects.end(), o->handle_.index, bySlot);
+        l.objects.insert(it, o);
+        return;
+    }
+}
+
+void Scene::untag(SceneObject* o) {
+    for (TagList& l : tagLists_) {
+        if (l.tag != o->tag_) continue;
+        auto it = std::lower_bound(l.objects.begin(), l.objects.end(), o->handle_.index, bySlot);
+        if (it != l.objects.end() && *it == o) l.objects.erase(it);
+        return;
+    }
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
@@ -229,58 +269,39 @@ void Scene::warmUp() {
 }
 
 void Scene::runStarts() {
-    if (!startsDue_ || pendingStart_.empty()) return;
-    startsDue_ = false; // what start() below enables or adds sets it again
-    // start() may add components (appended, started in a later pass) or remove some.
-    const size_t n = pendingStart_.size();
-    size_t keep = 0;
-    for (size_t i = 0; i < n && i < pendingStart_.size(); ++i) {
-        Component* c = pendingStart_[i];
-        if (!c) continue; // removed
-        if (c->isActiveAndEnabled() && !c->started_) {
-            c->started_ = true;
-            c->startSlot_ = -1;
-            c->start();
-            continue;
-        }
-        // start() above may have removed this entry or one before it: read it again.
-        c = pendingStart_[i];
-        if (c && !c->started_) {
-            c->startSlot_ = int(keep);
-            pendingStart_[keep++] = c;
-        } else if (c) {
-            c->startSlot_ = -1;
-        }
+    // start() may add components (they start next time, as components added during a pass
+    // act in the next), or make others ready: those after the one starting start now.
+    const uint64_t addedBefore = nextSequence_;
+    Cursor& walk = readyCursor_;
+    while (walk.next < ready_.size() && ready_[walk.next].sequence < addedBefore) {
+        const PassEntry e = ready_[walk.next++];
+        walk.current = e.sequence;
+        e.component->started_ = true;
+        syncPasses(e.component); // out of the ready list, into the passes
+        e.component->start();
     }
-    // Entries appended during the pass follow the kept ones.
-    size_t tail = n < pendingStart_.size() ? pendingStart_.size() - n : 0;
-    for (size_t i = 0; i < tail; ++i) {
-        Component* c = pendingStart_[n + i];
-        if (c) c->startSlot_ = int(keep);
-        pendingStart_[keep++] = c; // a hole here is dropped next time
-    }
-    pendingStart_.resize(keep);
+    walk = {};
 }
 
 void Scene::dispatch(Pass pass) {
-    std::vector<Component*>& list = passes_[size_t(pass)];
-    const uint8_t empty = pass == Pass::FixedUpdate ? Component::kNoFixedUpdate
-                          : pass == Pass::Update    ? Component::kNoUpdate
-                                                    : Component::kNoLateUpdate;
-    bool dropped = false;
-    const size_t n = list.size(); // components added during the pass wait for the next
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    const size_t p = size_t(pass);
+    const std::vector<PassEntry>& list = passes_[p];
+    const uint8_t empty = uint8_t(1u << p);
+    // Hooks may change what is live (and so this list); the cursor follows their changes.
+    Cursor& walk = passCursors_[p];
+    while (walk.next < list.size()) {
+        const PassEntry e = list[walk.next++];
+        walk.current = e.sequence;
+        Component* c = e.component;
         switch (pass) {
         case Pass::FixedUpdate: c->fixedUpdate(); break;
         case Pass::Update: c->update(); break;
         case Pass::LateUpdate: c->lateUpdate(); break;
         }
-        // The hook may have destroyed its own component: read the entry again.
-        if (list[i] == c && (c->emptyPasses_ & empty)) dropped = true;
+        // Destruction waits for the frame's end, so c is still there.
+        if (c->emptyPasses_ & empty) syncPasses(c);
     }
-    if (dropped) compactPass(size_t(pass), [empty](const Component* c) { return c && (c->emptyPasses_ & empty); });
+    walk = {};
 }
 
 void Scene::runFrame(float unscaledDt) {

@@ -43,8 +43,8 @@ public:
 
     SceneObject* findByName(std::string_view name) const;              // active objects only
     SceneObject* findByNameIncludingInactive(std::string_view name) const;
-    // By tag, in scene order: each tag asked for keeps its list of objects (active or not) until
-    // an object is created, destroyed or retagged, so a search every frame costs the tagged few.
+    // By tag, in scene order: each tag asked for keeps its list of objects (active or not), kept
+    // up to date as objects are created, destroyed or retagged, so a search costs the tagged few.
     SceneObject* findWithTag(std::string_view tag) const;              // first active with tag
     void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -74,13 +74,21 @@ private:
     void runStarts();
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
-    template <class Gone>
-    void compactPass(size_t pass, Gone gone);
+    // Puts c into the lists it belongs in now and out of the others: a component is in the
+    // pass lists while registered, started, enabled and active in the hierarchy, except in the
+    // passes it left empty, and among the ready ones while all that but not yet started.
+    // Called after every change of any of these.
+    void syncPasses(Component* c);
+    void insertLive(size_t pass, Component* c);
+    void removeLive(size_t pass, Component* c);
     void processDestroys();
     void destroyNow(SceneObject& object);
     void rootAdded(SceneObject* o);
     void rootRemoved(SceneObject* o);
     const std::vector<SceneObject*>& tagged(std::string_view tag) const;
+    // Keep the tag lists asked for so far in step with o's tag.
+    void tag(SceneObject* o);
+    void untag(SceneObject* o);
 
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -93,18 +101,34 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    // Per pass (fixed update, update, late update), in creation order; nullptr for removed.
-    std::array<std::vector<Component*>, 3> passes_;
-    std::vector<Component*> pendingStart_;
+    // Per pass (fixed update, update, late update): the live components in registration
+    // order, so a pass visits only what it calls however many pooled objects sleep.
+    struct PassEntry {
+        uint64_t sequence;
+        Component* component;
+    };
+    std::array<std::vector<PassEntry>, 3> passes_;
+    // Where a walk over such a list is: the index of the next entry and the sequence of the
+    // one being called (0 when no walk runs). Insertions and removals before it move next, so
+    // an entry gained before the current one waits for the next walk and one gained after it
+    // is visited in this one, as when every component was listed.
+    struct Cursor {
+        size_t next = 0;
+        uint64_t current = 0;
+    };
+    std::array<Cursor, 3> passCursors_{};
+    uint64_t nextSequence_ = 1;
+    // Components ready to start (registered, active, enabled, not started), in registration
+    // order, and runStarts' walk over them.
+    std::vector<PassEntry> ready_;
+    Cursor readyCursor_;
     std::vector<ObjectHandle> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     struct TagList {
         std::string tag;
-        uint64_t version = 0; // of tagsVersion_ when gathered
-        std::vector<SceneObject*> objects;
+        std::vector<SceneObject*> objects; // by slot index, the scene order
     };
     mutable std::vector<TagList> tagLists_;
-    uint64_t tagsVersion_ = 1; // objects created, destroyed or retagged
     std::vector<SceneSystem*> systems_;
     RoutineScheduler routines_;
     double physicsTime_ = 0.0;
@@ -112,10 +136,6 @@ private:
     size_t liveObjects_ = 0;
     uint64_t created_ = 0;
     int maxStepsPerFrame_ = 8;
-    bool componentsDirty_ = false;
-    // Set when a component may have become ready to start (added, enabled, its object
-    // activated): the start list, mostly components of inactive objects, is walked only then.
-    bool startsDue_ = false;
     static inline Scene* current_ = nullptr;
 };
 

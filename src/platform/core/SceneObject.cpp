@@ -16,8 +16,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setTag(std::string tag) {
     if (tag == tag_) return;
+    scene_->untag(this);
     tag_ = std::move(tag);
-    ++scene_->tagsVersion_;
+    scene_->tag(this);
 }
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
@@ -45,11 +46,13 @@ void SceneObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now) {
-        scene_->startsDue_ = true;
         componentsBecameActive();
     } else {
         componentsBecameInactive();
     }
+    // After the hooks: the lists follow the state they left (what they changed elsewhere
+    // synced itself).
+    for (size_t i = 0; i < components_.size(); ++i) scene_->syncPasses(components_[i].get());
     // Hooks may change the tree; re-read the size each turn.
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
 }

@@ -133,6 +133,10 @@ void UiSystem::pressShortcuts() {
 
 void UiSystem::layout(Scene& scene, glm::ivec2 screen) {
     ++layoutCount_;
+    if (partsScene_ != &scene) {
+        parts_.clear();
+        partsScene_ = &scene;
+    }
     entries_.clear();
     roots_.clear();
     for (Canvas* c : Canvas::all())
@@ -172,12 +176,28 @@ void UiSystem::layout(Scene& scene, glm::ivec2 screen) {
     }
 }
 
+UiSystem::Parts UiSystem::partsOf(const SceneObject& o) {
+    const ObjectHandle h = o.handle();
+    if (h.index >= parts_.size()) parts_.resize(size_t(h.index) + 1 + h.index / 2);
+    Parts& p = parts_[h.index];
+    if (p.scene != &o.scene() || p.generation != h.generation || p.components != o.components().size())
+        p = Parts{&o.scene(),
+                  h.generation,
+                  o.components().size(),
+                  o.getComponent<RectTransform>(),
+                  o.getComponent<CanvasGroup>(),
+                  o.getComponent<Button>(),
+                  o.getComponent<ScrollRect>()};
+    return p;
+}
+
 void UiSystem::visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, glm::vec2 pMax, glm::vec4 tint,
                      glm::ivec4 clip, bool interactable, bool blocks, float canvasScale) {
     if (!o.activeSelf()) return;
     glm::mat3 m = parent;
     glm::vec2 mn = pMin, mx = pMax;
-    RectTransform* rt = o.getComponent<RectTransform>();
+    const Parts parts = partsOf(o);
+    RectTransform* rt = parts.rect;
     if (rt) {
         const glm::vec2 span = pMax - pMin;
         const glm::vec2 aMin = pMin + rt->anchorMin * span, aMax = pMin + rt->anchorMax * span;
@@ -198,15 +218,15 @@ void UiSystem::visit(SceneObject& o, const glm::mat3& parent, glm::vec2 pMin, gl
         mn = rt->rectMin;
         mx = rt->rectMax;
     }
-    if (auto* g = o.getComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = parts.group; g && g->enabled()) {
         tint.w *= g->alpha;
         interactable = interactable && g->interactable;
         blocks = blocks && g->blocksRaycasts;
     }
-    if (auto* b = o.getComponent<Button>(); b && b->enabled()) tint *= b->tint();
+    if (auto* b = parts.button; b && b->enabled()) tint *= b->tint();
     if (rt) entries_.push_back({rt, &o, tint, clip, interactable, blocks});
     if (rt)
-        if (auto* s = o.getComponent<ScrollRect>(); s && s->enabled()) clip = intersect(clip, screenBox(*rt));
+        if (auto* s = parts.scroll; s && s->enabled()) clip = intersect(clip, screenBox(*rt));
     for (SceneObject* child : o.children())
         visit(*child, m, mn, mx, tint, clip, interactable, blocks, canvasScale);
 }
@@ -380,7 +400,7 @@ void UiSystem::handleTouches(Scene& scene, float dt) {
     if (focused_ && !focused_->isActiveAndEnabled()) focused_ = nullptr;
     // Scroll views glide after a drag.
     for (const Entry& e : entries_)
-        if (auto* s = e.object->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) s->glide(dt);
+        if (auto* s = partsOf(*e.object).scroll; s && s->isActiveAndEnabled()) s->glide(dt);
 }
 
 Button* UiSystem::findButton(Scene& scene, std::string_view path) {

@@ -21,6 +21,7 @@ class RectTransform;
 class Button;
 class Joystick;
 class ScrollRect;
+class CanvasGroup;
 class InputField;
 class RenderSystem;
 
@@ -78,6 +79,19 @@ class UiSystem : public SceneSystem, public OverlaySource {
     // Released keys press the buttons that carry them (KeyShortcut).
     void pressShortcuts();
     Button* handlerButton(const Entry& e) const;
+    // The components layout reads on an object, looked up once: objects only ever gain
+    // components, and a slot taken by a new object comes with a new generation. Forgotten
+    // when the system is handed another scene.
+    struct Parts {
+        const Scene* scene = nullptr;
+        uint32_t generation = 0;
+        size_t components = 0;
+        RectTransform* rect = nullptr;
+        CanvasGroup* group = nullptr;
+        Button* button = nullptr;
+        ScrollRect* scroll = nullptr;
+    };
+    Parts partsOf(const SceneObject& o);
     void pointerBegan(int id, glm::vec2 p);
     const Entry* hit(glm::vec2 p) const;
     Capture* captureOf(int id);
@@ -87,6 +101,8 @@ class UiSystem : public SceneSystem, public OverlaySource {
     std::vector<Capture> captures_;
     std::vector<int> overUi_;
     std::vector<class Canvas*> roots_;
+    std::vector<Parts> parts_; // by the object's slot index
+    const Scene* partsScene_ = nullptr;
     uint64_t layoutCount_ = 0;
     InputField* focused_ = nullptr;
     ObjectHandle focusedObject_;

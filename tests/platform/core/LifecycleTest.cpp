@@ -173,6 +173,69 @@ TEST_F(LifecycleTest, RemovalsOverSeveralFramesTakeOutExactlyTheirOwnComponents)
     EXPECT_EQ(g_log, (std::vector<std::string>{"c:update", "e:update", "f:update", "c:late", "e:late", "f:late"}));
 }
 
+// A pass visits only live components, yet in the order they were added: one switched on
+// during a pass acts in it when it comes after the one running (not when before), one switched
+// off is skipped at once, and one back on takes its old place, not the end.
+TEST_F(LifecycleTest, SwitchingOnAndOffDuringAPassKeepsTheOrderOfAdding) {
+    std::vector<SceneObject*> o;
+    std::vector<Recorder*> r;
+    for (const char* n : {"a", "b", "c", "d", "e"}) {
+        o.push_back(&scene.createObject(n));
+        r.push_back(&o.back()->addComponent<Recorder>(n));
+    }
+    scene.runFrame(0.001f);
+    o[1]->setActive(false);
+    r[3]->setEnabled(false);
+    r[2]->onUpdate = [&](Recorder& self) {
+        self.setEnabled(false);
+        o[1]->setActive(true);
+        self.setEnabled(true);
+        r[3]->setEnabled(true);
+        o[4]->setActive(false);
+        o[0]->setActive(false);
+        o[0]->setActive(true);
+    };
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:update", "c:update", "c:disable", "b:enable", "c:enable",
+                                               "d:enable", "e:disable",
+                                               "a:disable", "a:enable", "d:update", "a:late", "b:late", "c:late",
+                                               "d:late"}));
+    r[2]->onUpdate = nullptr;
+    o[4]->setActive(true);
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:update", "b:update", "c:update", "d:update", "e:update", "a:late",
+                                               "b:late", "c:late", "d:late", "e:late"}));
+}
+
+// Starts go in the order of adding too: a start that readies a component added after it starts
+// that one in the same round, one added before it (or added by the start) in the next.
+TEST_F(LifecycleTest, StartsReadiedDuringStartsFollowTheOrderOfAdding) {
+    std::vector<SceneObject*> o;
+    std::vector<Recorder*> r;
+    for (const char* n : {"a", "b", "c", "d"}) {
+        o.push_back(&scene.createObject(n, nullptr, false));
+        r.push_back(&o.back()->addComponent<Recorder>(n));
+    }
+    r[1]->onStart = [&](Recorder&) {
+        o[0]->setActive(true);
+        o[3]->setActive(true);
+        scene.createObject("e").addComponent<Recorder>("e");
+    };
+    o[1]->setActive(true);
+    o[2]->setActive(true);
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b:start", "a:awake", "a:enable", "d:awake", "d:enable", "e:awake",
+                                               "e:enable", "c:start", "d:start", "b:update", "c:update", "d:update",
+                                               "b:late", "c:late", "d:late"}));
+    g_log.clear();
+    scene.runFrame(0.001f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:start", "e:start", "a:update", "b:update", "c:update", "d:update",
+                                               "e:update", "a:late", "b:late", "c:late", "d:late", "e:late"}));
+}
+
 TEST_F(LifecycleTest, StaleHandlesNeverResolveToAReusedSlot) {
     SceneObject& a = scene.createObject("a");
     ObjectHandle old = a.handle();

@@ -90,5 +90,26 @@ TEST_F(Layout, InactiveBranchesAreSkippedAndGroupsMultiplyAlpha) {
     (void)b;
 }
 
+// Layout remembers what each object carries: a part added later counts from the next layout, and
+// a new object in a destroyed one's slot is not taken for it.
+TEST_F(Layout, PartsAddedLaterAndReusedSlotsAreSeen) {
+    SceneObject& plain = scene.createObject("plain", canvasObject);
+    auto& doomed = element("doomed", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    ui.layout(scene, {1080, 1920});
+    EXPECT_EQ(ui.elementCount(), 2u); // canvas, doomed
+    auto& late = plain.addComponent<RectTransform>();
+    late.setAnchors({0, 0}, {0, 0});
+    late.pivot = {0, 0};
+    late.sizeDelta = {100, 100};
+    const uint32_t slot = doomed.gameObject().handle().index;
+    scene.destroy(doomed.gameObject());
+    frame();
+    SceneObject& bare = scene.createObject("bare", canvasObject);
+    ASSERT_EQ(bare.handle().index, slot);
+    ui.layout(scene, {1080, 1920});
+    EXPECT_EQ(ui.elementCount(), 2u); // canvas, plain
+    expectRect(late, {0, 0}, {100, 100});
+}
+
 } // namespace
 } // namespace tp
