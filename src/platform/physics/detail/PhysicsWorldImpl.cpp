@@ -116,8 +116,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     dispatcher_->setNearCallback(&PhysicsWorldImpl::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<Solver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setForceUpdateAllAabbs(false);
     world_->getSimulationIslandManager()->getUnionFind().allocate(4096); // one entry per object
@@ -305,6 +304,7 @@ bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
         p.object->setInterpolationWorldTransform(to);
         world_->updateSingleAabb(p.object);
     }
+    world_->moved(*p.object);
     queueRefilter(index, kRefilterGrow | kRefilterBoxFresh);
     return true;
 }
@@ -383,6 +383,7 @@ void PhysicsWorldImpl::park(int index) {
                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b->setInterpolationWorldTransform(b->getWorldTransform());
     b->forceActivationState(DISABLE_SIMULATION);
+    world_->moved(*b);
     ++parkedCount_;
     orderDirty_ = true;
 }
@@ -393,7 +394,7 @@ void PhysicsWorldImpl::park(int index) {
 void PhysicsWorldImpl::holdInDynamicSet(const Proxy& p) {
     auto* bp = static_cast<btDbvtProxy*>(p.object->getBroadphaseHandle());
     if (!bp || bp->stage == btDbvtBroadphase::STAGECOUNT) return;
-    broadphase_->setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, dispatcher_.get());
+    DynamicsWorld::keepAmongMoving(*broadphase_, *bp);
 }
 
 // Shapes are compared as they would be built now: what changed while inactive is rebuilt.
@@ -458,6 +459,7 @@ bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
         body->setAngularVelocity(toBt(rb.angularVelocity_) * body->getAngularFactor());
     }
     world_->updateSingleAabb(body);
+    world_->moved(*body);
     orderDirty_ = true;
     return true;
 }
@@ -801,6 +803,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 // pairs the switch allows or refuses are revisited once, before the next step.
 void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
     Proxy& p = proxies_[size_t(rb.proxy_)];
+    world_->moved(body); // its velocity and activation are set here
     const bool inWorld = body.isInWorld();
     const bool wasDynamic = p.dynamic, wasNoCollide = p.noCollide;
     int flags = body.getCollisionFlags() &
@@ -1077,9 +1080,16 @@ void PhysicsWorldImpl::pushTransforms() {
             p.object->setWorldTransform(to);
             p.object->setInterpolationWorldTransform(to);
             p.object->activate(true);
+            world_->moved(*p.object);
         } else {
             if (!p.mobile) makeMobile(p);
-            moveKinematic(*p.object, to);
+            // A bone under a parent that moved back, or set to where it was, keeps its box and
+            // its velocity from standing still.
+            const btTransform& from = p.object->getWorldTransform();
+            if (rescaled || !(from.getOrigin() == to.getOrigin() && from.getBasis() == to.getBasis())) {
+                moveKinematic(*p.object, to);
+                world_->moved(*p.object);
+            }
         }
         // Moving objects get fresh boxes when the world steps; queries before that ask for them.
         if (rescaled)
@@ -1128,6 +1138,7 @@ bool PhysicsWorldImpl::rescale(int index, const glm::vec3& scale) {
     root->setLocalScaling(btVector3(ratio, ratio, ratio));
     for (const auto& s : p.shapes) keepBoxMargin(*s);
     if (p.compound) static_cast<btCompoundShape*>(root)->recalculateLocalAabb();
+    world_->moved(*p.object);
     // Contact points are kept in the bodies' frames and would still hold the old surface.
     clearManifoldsOf(*p.object);
     if (p.kind != Proxy::Kind::Body) return true;
@@ -1253,6 +1264,7 @@ void PhysicsWorldImpl::applyMoves() {
         }
         p.writeBack = true;
         world_->updateSingleAabb(b);
+        world_->moved(*b);
     }
     movers_.clear();
 }

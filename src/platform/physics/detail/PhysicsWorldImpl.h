@@ -4,6 +4,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/detail/DynamicsWorld.h"
 #include "platform/physics/detail/TriggerOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -135,7 +136,7 @@ class PhysicsWorldImpl {
                       QueryTriggers triggers);
     Collider* colliderOf(const Proxy& p, int childIndex) const;
 
-    btDiscreteDynamicsWorld& world() { return *world_; }
+    DynamicsWorld& world() { return *world_; }
     int objectCount() const;
     int activeBodyCount() const;
     int jointCount() const;
@@ -197,9 +198,9 @@ class PhysicsWorldImpl {
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<Proxy> proxies_;
