@@ -27,7 +27,7 @@ struct Park {
 
     explicit Park(bool visitEveryObject) {
         scene.addSystem(&world);
-        world.impl().world().setVisitEveryObject(visitEveryObject);
+        world.impl().setVisitEveryObject(visitEveryObject);
         SceneObject& g = scene.createObject("Ground");
         g.transform().setPosition({0, -0.5f, 0});
         g.addComponent<BoxCollider>().setSize({40, 1, 40});

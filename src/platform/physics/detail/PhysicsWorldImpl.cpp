@@ -132,7 +132,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     events_.reserve(1024);
     bodyOrder_.reserve(1024);
     refilter_.reserve(1024);
-    triggerPairs_.reserve(4096);
+    triggerPairs_.live.reserve(4096);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

@@ -137,6 +137,12 @@ class PhysicsWorldImpl {
     Collider* colliderOf(const Proxy& p, int childIndex) const;
 
     DynamicsWorld& world() { return *world_; }
+    // On: every object and trigger pair visited on every step, nothing kept from the step before
+    // (to compare the two).
+    void setVisitEveryObject(bool on) {
+        world_->setVisitEveryObject(on);
+        triggerPairs_.retestAll = on;
+    }
     int objectCount() const;
     int activeBodyCount() const;
     int jointCount() const;
@@ -233,7 +239,7 @@ class PhysicsWorldImpl {
     std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
-    std::vector<TriggerOverlap*> triggerPairs_; // the live trigger pair tests
+    TriggerPairs triggerPairs_;
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
     float lastDt_ = 0.02f;
