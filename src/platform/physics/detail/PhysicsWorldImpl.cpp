@@ -106,6 +106,10 @@ bool nearIdentity(const glm::quat& q) {
 
 } // namespace
 
+int layerOf(const Proxy& p) {
+    return p.source->object().layer() & 31;
+}
+
 // Before main: the engine's blocks must all come from the one allocator that frees them.
 [[maybe_unused]] const bool g_bulletAllocatorInstalled = (installBulletAllocator(), true);
 
@@ -280,7 +284,6 @@ bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.source->lossyScale();
-    p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
     c.child_ = 0;
@@ -445,7 +448,6 @@ bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
     p.source = &rb.transform();
     p.version = p.source->version();
     p.scale = p.source->lossyScale();
-    p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     btRigidBody* body = p.body();
     const glm::quat r = p.source->rotation();
@@ -625,7 +627,6 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
-    p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
     c.child_ = 0;
@@ -783,7 +784,6 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
     p.comOffset = p.builtCom = com;
-    p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     for (size_t i = 0; i < p.colliders.size(); ++i) {
         p.colliders[i]->proxy_ = index;
@@ -967,7 +967,7 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
         b.kind == Proxy::Kind::Parked || a.noCollide || b.noCollide)
         return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
-    if (!layersCollide(a.layer, b.layer)) return false;
+    if (!layersCollide(layerOf(a), layerOf(b))) return false;
     if (a.kind == Proxy::Kind::Trigger || b.kind == Proxy::Kind::Trigger) return a.mobile || b.mobile;
     return a.dynamic || b.dynamic;
 }
@@ -1050,7 +1050,6 @@ void PhysicsWorldImpl::pushTransforms() {
         Proxy& p = proxies_[i];
         if (p.kind == Proxy::Kind::Parked) holdInDynamicSet(p);
         if (p.kind == Proxy::Kind::Free || p.kind == Proxy::Kind::Parked) continue;
-        p.layer = uint8_t(p.source->object().layer() & 31);
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
         p.version = v;
@@ -1205,7 +1204,7 @@ struct MoveBlockCallback : btCollisionWorld::ClosestRayResultCallback {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == self) return false;
         const Proxy* p = world.proxyAt(o->getUserIndex());
-        return p && p->kind == Proxy::Kind::Static && !p->noCollide && world.layersCollide(layer, p->layer);
+        return p && p->kind == Proxy::Kind::Static && !p->noCollide && world.layersCollide(layer, layerOf(*p));
     }
     const PhysicsWorldImpl& world;
     int self;
@@ -1226,7 +1225,7 @@ glm::vec3 PhysicsWorldImpl::blockedMove(const Proxy& p, int index, const glm::ve
         if (len < 1e-5f) return from;
         const glm::vec3 dir = d / len;
         const btVector3 a = toBt(from), b = toBt(from + d + dir * extent);
-        MoveBlockCallback cb(*this, a, b, index, p.layer);
+        MoveBlockCallback cb(*this, a, b, index, layerOf(p));
         world_->rayTest(a, b, cb);
         if (!cb.hasHit()) return from + d;
         const float allowed = std::max(0.0f, cb.m_closestHitFraction * (len + extent) - extent);

@@ -42,7 +42,6 @@ struct Proxy {
     Kind kind = Kind::Free;
     Kind parkedFrom = Kind::Free; // what a parked proxy was
     int activation = 0;           // a parked static's or trigger's activation state
-    uint8_t layer = 0;
     bool mobile = false;  // can move: body, moved static, trigger carried by a body
     bool dynamic = false; // simulated (not kinematic)
     bool compound = false;
@@ -72,6 +71,10 @@ struct Proxy {
 
     btRigidBody* body() const { return btRigidBody::upcast(object); }
 };
+
+// The layer of a proxy's object as it is now: read where pairs are filtered rather than copied on
+// every sync, which would visit every object of the park.
+int layerOf(const Proxy& p);
 
 // A touching collider pair after a step; a has the lower serial.
 struct Touch {
