@@ -82,7 +82,7 @@ void PhysicsWorldImpl::collectTouches() {
         }
         addTouch(t, *p0, *p1);
     }
-    for (const TriggerOverlap* pair : triggerPairs_) {
+    for (const TriggerOverlap* pair : triggerPairs_.live) {
         if (!pair->overlapping()) continue;
         const Proxy* p0 = proxyAt(pair->objectA()->getUserIndex());
         const Proxy* p1 = proxyAt(pair->objectB()->getUserIndex());

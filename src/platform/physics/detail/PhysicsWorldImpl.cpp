@@ -107,6 +107,10 @@ bool nearIdentity(const glm::quat& q) {
 
 } // namespace
 
+int layerOf(const Proxy& p) {
+    return p.source->object().layer() & 31;
+}
+
 // Before main: the engine's blocks must all come from the one allocator that frees them.
 [[maybe_unused]] const bool g_bulletAllocatorInstalled = (installBulletAllocator(), true);
 
@@ -117,8 +121,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     dispatcher_->setNearCallback(&PhysicsWorldImpl::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<Solver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setForceUpdateAllAabbs(false);
     world_->getSimulationIslandManager()->getUnionFind().allocate(4096); // one entry per object
@@ -134,7 +137,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& owner) : owner_(owner) {
     events_.reserve(1024);
     bodyOrder_.reserve(1024);
     refilter_.reserve(1024);
-    triggerPairs_.reserve(4096);
+    triggerPairs_.live.reserve(4096);
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
@@ -286,7 +289,6 @@ bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.source->lossyScale();
-    p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
     c.child_ = 0;
@@ -310,6 +312,7 @@ bool PhysicsWorldImpl::unparkCollider(Collider& c, int index) {
         p.object->setInterpolationWorldTransform(to);
         world_->updateSingleAabb(p.object);
     }
+    world_->moved(*p.object);
     queueRefilter(index, kRefilterGrow | kRefilterBoxFresh);
     return true;
 }
@@ -388,6 +391,7 @@ void PhysicsWorldImpl::park(int index) {
                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
     b->setInterpolationWorldTransform(b->getWorldTransform());
     b->forceActivationState(DISABLE_SIMULATION);
+    world_->moved(*b);
     ++parkedCount_;
     orderDirty_ = true;
 }
@@ -398,7 +402,7 @@ void PhysicsWorldImpl::park(int index) {
 void PhysicsWorldImpl::holdInDynamicSet(const Proxy& p) {
     auto* bp = static_cast<btDbvtProxy*>(p.object->getBroadphaseHandle());
     if (!bp || bp->stage == btDbvtBroadphase::STAGECOUNT) return;
-    broadphase_->setAabb(bp, bp->m_aabbMin, bp->m_aabbMax, dispatcher_.get());
+    DynamicsWorld::keepAmongMoving(*broadphase_, *bp);
 }
 
 // Shapes are compared as they would be built now: what changed while inactive is rebuilt.
@@ -449,7 +453,6 @@ bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
     p.source = &rb.transform();
     p.version = p.source->version();
     p.scale = p.source->lossyScale();
-    p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     btRigidBody* body = p.body();
     const glm::quat r = p.source->rotation();
@@ -463,6 +466,7 @@ bool PhysicsWorldImpl::unpark(Rigidbody& rb, int index) {
         body->setAngularVelocity(toBt(rb.angularVelocity_) * body->getAngularFactor());
     }
     world_->updateSingleAabb(body);
+    world_->moved(*body);
     orderDirty_ = true;
     return true;
 }
@@ -629,7 +633,6 @@ void PhysicsWorldImpl::buildStatic(Collider& c) {
     p.source = &c.transform();
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
-    p.layer = uint8_t(c.gameObject().layer() & 31);
     p.depth = depthOf(c.gameObject());
     c.proxy_ = index;
     c.child_ = 0;
@@ -892,7 +895,6 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
     p.version = p.source->version();
     p.scale = p.builtScale = p.source->lossyScale();
     p.comOffset = p.builtCom = com;
-    p.layer = uint8_t(rb.gameObject().layer() & 31);
     p.depth = depthOf(rb.gameObject());
     for (size_t i = 0; i < p.colliders.size(); ++i) {
         p.colliders[i]->proxy_ = index;
@@ -912,6 +914,7 @@ void PhysicsWorldImpl::buildBody(Rigidbody& rb) {
 // pairs the switch allows or refuses are revisited once, before the next step.
 void PhysicsWorldImpl::applySettings(Rigidbody& rb, btRigidBody& body) {
     Proxy& p = proxies_[size_t(rb.proxy_)];
+    world_->moved(body); // its velocity and activation are set here
     const bool inWorld = body.isInWorld();
     const bool wasDynamic = p.dynamic, wasNoCollide = p.noCollide;
     int flags = body.getCollisionFlags() &
@@ -1075,7 +1078,7 @@ bool PhysicsWorldImpl::pairAllowed(int ia, int ib) const {
         b.kind == Proxy::Kind::Parked || a.noCollide || b.noCollide)
         return false;
     if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
-    if (!layersCollide(a.layer, b.layer)) return false;
+    if (!layersCollide(layerOf(a), layerOf(b))) return false;
     if (a.kind == Proxy::Kind::Trigger || b.kind == Proxy::Kind::Trigger) return a.mobile || b.mobile;
     return a.dynamic || b.dynamic;
 }
@@ -1158,7 +1161,6 @@ void PhysicsWorldImpl::pushTransforms() {
         Proxy& p = proxies_[i];
         if (p.kind == Proxy::Kind::Parked) holdInDynamicSet(p);
         if (p.kind == Proxy::Kind::Free || p.kind == Proxy::Kind::Parked) continue;
-        p.layer = uint8_t(p.source->object().layer() & 31);
         const uint64_t v = p.source->version();
         if (v == p.version) continue;
         p.version = v;
@@ -1188,9 +1190,16 @@ void PhysicsWorldImpl::pushTransforms() {
             p.object->setWorldTransform(to);
             p.object->setInterpolationWorldTransform(to);
             p.object->activate(true);
+            world_->moved(*p.object);
         } else {
             if (!p.mobile) makeMobile(p);
-            moveKinematic(*p.object, to);
+            // A bone under a parent that moved back, or set to where it was, keeps its box and
+            // its velocity from standing still.
+            const btTransform& from = p.object->getWorldTransform();
+            if (rescaled || !(from.getOrigin() == to.getOrigin() && from.getBasis() == to.getBasis())) {
+                moveKinematic(*p.object, to);
+                world_->moved(*p.object);
+            }
         }
         // Moving objects get fresh boxes when the world steps; queries before that ask for them.
         if (rescaled)
@@ -1239,6 +1248,7 @@ bool PhysicsWorldImpl::rescale(int index, const glm::vec3& scale) {
     root->setLocalScaling(btVector3(ratio, ratio, ratio));
     for (const auto& s : p.shapes) keepBoxMargin(*s);
     if (p.compound) static_cast<btCompoundShape*>(root)->recalculateLocalAabb();
+    world_->moved(*p.object);
     // Contact points are kept in the bodies' frames and would still hold the old surface.
     clearManifoldsOf(*p.object);
     if (p.kind != Proxy::Kind::Body) return true;
@@ -1305,7 +1315,7 @@ struct MoveBlockCallback : btCollisionWorld::ClosestRayResultCallback {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getUserIndex() == self) return false;
         const Proxy* p = world.proxyAt(o->getUserIndex());
-        return p && p->kind == Proxy::Kind::Static && !p->noCollide && world.layersCollide(layer, p->layer);
+        return p && p->kind == Proxy::Kind::Static && !p->noCollide && world.layersCollide(layer, layerOf(*p));
     }
     const PhysicsWorldImpl& world;
     int self;
@@ -1326,7 +1336,7 @@ glm::vec3 PhysicsWorldImpl::blockedMove(const Proxy& p, int index, const glm::ve
         if (len < 1e-5f) return from;
         const glm::vec3 dir = d / len;
         const btVector3 a = toBt(from), b = toBt(from + d + dir * extent);
-        MoveBlockCallback cb(*this, a, b, index, p.layer);
+        MoveBlockCallback cb(*this, a, b, index, layerOf(p));
         world_->rayTest(a, b, cb);
         if (!cb.hasHit()) return from + d;
         const float allowed = std::max(0.0f, cb.m_closestHitFraction * (len + extent) - extent);
@@ -1364,6 +1374,7 @@ void PhysicsWorldImpl::applyMoves() {
         }
         p.writeBack = true;
         world_->updateSingleAabb(b);
+        world_->moved(*b);
     }
     movers_.clear();
 }

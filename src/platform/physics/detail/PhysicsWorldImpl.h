@@ -4,6 +4,7 @@
 #include "platform/physics/ColliderShape.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/detail/DynamicsWorld.h"
 #include "platform/physics/detail/TriggerOverlap.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -42,7 +43,6 @@ struct Proxy {
     Kind kind = Kind::Free;
     Kind parkedFrom = Kind::Free; // what a parked proxy was
     int activation = 0;           // a parked static's or trigger's activation state
-    uint8_t layer = 0;
     bool mobile = false;  // can move: body, moved static, trigger carried by a body
     bool dynamic = false; // simulated (not kinematic)
     bool compound = false;
@@ -72,6 +72,10 @@ struct Proxy {
 
     btRigidBody* body() const { return btRigidBody::upcast(object); }
 };
+
+// The layer of a proxy's object as it is now: read where pairs are filtered rather than copied on
+// every sync, which would visit every object of the park.
+int layerOf(const Proxy& p);
 
 // A touching collider pair after a step; a has the lower serial.
 struct Touch {
@@ -139,7 +143,13 @@ class PhysicsWorldImpl {
                       QueryTriggers triggers);
     Collider* colliderOf(const Proxy& p, int childIndex) const;
 
-    btDiscreteDynamicsWorld& world() { return *world_; }
+    DynamicsWorld& world() { return *world_; }
+    // On: every object and trigger pair visited on every step, nothing kept from the step before
+    // (to compare the two).
+    void setVisitEveryObject(bool on) {
+        world_->setVisitEveryObject(on);
+        triggerPairs_.retestAll = on;
+    }
     int objectCount() const;
     int activeBodyCount() const;
     int jointCount() const;
@@ -203,9 +213,9 @@ class PhysicsWorldImpl {
     PhysicsWorld& owner_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<DynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<Proxy> proxies_;
@@ -248,7 +258,7 @@ class PhysicsWorldImpl {
     std::vector<Part> scratchParts_;
     std::vector<Collider*> gathered_;
     std::array<uint32_t, 32> layerMasks_;
-    std::vector<TriggerOverlap*> triggerPairs_; // the live trigger pair tests
+    TriggerPairs triggerPairs_;
     std::vector<Touch> current_, previous_;
     std::vector<Event> events_;
     float lastDt_ = 0.02f;

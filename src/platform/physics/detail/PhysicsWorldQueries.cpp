@@ -23,8 +23,7 @@ bool queryAccepts(const PhysicsWorldImpl& w, const btBroadphaseProxy* proxy, uin
     const Proxy* p = w.proxyAt(o->getUserIndex());
     if (!p || p->kind == Proxy::Kind::Free || p->kind == Proxy::Kind::Parked || p->noCollide) return false;
     if (p->kind == Proxy::Kind::Trigger && triggers == QueryTriggers::Ignore) return false;
-    // The object's layer now: a query may skip the sync that copies it into the proxy.
-    return (mask >> (p->source->object().layer() & 31)) & 1u;
+    return (mask >> layerOf(*p)) & 1u;
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {

@@ -1,6 +1,7 @@
 #include "platform/physics/detail/TriggerOverlap.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <new>
 
@@ -33,22 +34,48 @@ bool TriggerOverlap::handles(const btCollisionObject& o) {
 }
 
 TriggerOverlap* TriggerOverlap::create(btDispatcher& dispatcher, const btCollisionObject& a,
-                                       const btCollisionObject& b, std::vector<TriggerOverlap*>& live) {
+                                       const btCollisionObject& b, TriggerPairs& pairs) {
     btCollisionAlgorithmConstructionInfo info(&dispatcher, 0);
-    void* mem = dispatcher.allocateCollisionAlgorithm(sizeof(TriggerOverlap));
-    return new (mem) TriggerOverlap(info, a, b, live);
+    // The dispatcher's pool hands out slots of the engine's largest pair algorithm without
+    // checking the size asked for; one that does not fit comes from the heap, which the
+    // dispatcher frees alike.
+    auto& d = static_cast<btCollisionDispatcher&>(dispatcher);
+    const bool fits = int(sizeof(TriggerOverlap)) <=
+                      d.getCollisionConfiguration()->getCollisionAlgorithmPool()->getElementSize();
+    void* mem = fits ? dispatcher.allocateCollisionAlgorithm(sizeof(TriggerOverlap))
+                     : btAlignedAlloc(sizeof(TriggerOverlap), 16);
+    return new (mem) TriggerOverlap(info, a, b, pairs);
+}
+
+void TriggerOverlap::Seen::take(const btTransform& t, const btCollisionShape& s) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) pose[3 * r + c] = t.getBasis()[r][c];
+    for (int c = 0; c < 3; ++c) {
+        pose[9 + c] = t.getOrigin()[c];
+        scaling[c] = s.getLocalScaling()[c];
+    }
+    margin = s.getMargin();
+}
+
+bool TriggerOverlap::Seen::same(const btTransform& t, const btCollisionShape& s) const {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (pose[3 * r + c] != t.getBasis()[r][c]) return false;
+    for (int c = 0; c < 3; ++c)
+        if (pose[9 + c] != t.getOrigin()[c] || scaling[c] != s.getLocalScaling()[c]) return false;
+    return margin == s.getMargin();
 }
 
 TriggerOverlap::TriggerOverlap(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObject& a,
-                               const btCollisionObject& b, std::vector<TriggerOverlap*>& live)
-    : btCollisionAlgorithm(info), a_(&a), b_(&b), live_(&live), slot_(int(live.size())) {
-    live.push_back(this);
+                               const btCollisionObject& b, TriggerPairs& pairs)
+    : btCollisionAlgorithm(info), a_(&a), b_(&b), pairs_(&pairs), slot_(int(pairs.live.size())) {
+    pairs.live.push_back(this);
     manifold_ = m_dispatcher->getNewManifold(&a, &b);
 }
 
 TriggerOverlap::~TriggerOverlap() {
     m_dispatcher->releaseManifold(manifold_);
-    std::vector<TriggerOverlap*>& live = *live_;
+    std::vector<TriggerOverlap*>& live = pairs_->live;
     TriggerOverlap* last = live.back();
     live[size_t(slot_)] = last;
     last->slot_ = slot_;
@@ -57,9 +84,17 @@ TriggerOverlap::~TriggerOverlap() {
 
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                       const btDispatcherInfo&, btManifoldResult*) {
-    const btConvexShape* s0 = convexOf(body0->getCollisionShape());
-    const btConvexShape* s1 = convexOf(body1->getCollisionShape());
-    overlapping_ = s0 && s1 && convexShapesOverlap(*s0, body0->getWorldTransform(), *s1, body1->getWorldTransform());
+    const btCollisionShape& shape0 = *body0->getCollisionShape();
+    const btCollisionShape& shape1 = *body1->getCollisionShape();
+    const btTransform& t0 = body0->getWorldTransform();
+    const btTransform& t1 = body1->getWorldTransform();
+    if (tested_ && !pairs_->retestAll && seen_[0].same(t0, shape0) && seen_[1].same(t1, shape1)) return;
+    tested_ = true;
+    seen_[0].take(t0, shape0);
+    seen_[1].take(t1, shape1);
+    const btConvexShape* s0 = convexOf(&shape0);
+    const btConvexShape* s1 = convexOf(&shape1);
+    overlapping_ = s0 && s1 && convexShapesOverlap(*s0, t0, *s1, t1);
 }
 
 } // namespace tp::detail

@@ -13,17 +13,25 @@
 
 namespace tp::detail {
 
+class TriggerOverlap;
+
+// The world's register of live trigger pair tests.
+struct TriggerPairs {
+    std::vector<TriggerOverlap*> live;
+    bool retestAll = false; // no answer kept from the step before
+};
+
 class TriggerOverlap final : public btCollisionAlgorithm {
   public:
     // Whether the object's shape suits this test.
     static bool handles(const btCollisionObject& o);
     // Makes the algorithm of a trigger pair whose two objects are handled, from the dispatcher's
-    // pool, and lists it in `live`.
+    // pool, and lists it in the register.
     static TriggerOverlap* create(btDispatcher& dispatcher, const btCollisionObject& a, const btCollisionObject& b,
-                                  std::vector<TriggerOverlap*>& live);
+                                  TriggerPairs& pairs);
 
     TriggerOverlap(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObject& a,
-                   const btCollisionObject& b, std::vector<TriggerOverlap*>& live);
+                   const btCollisionObject& b, TriggerPairs& pairs);
     ~TriggerOverlap() override;
 
     void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
@@ -40,12 +48,24 @@ class TriggerOverlap final : public btCollisionAlgorithm {
     bool overlapping() const { return overlapping_; }
 
   private:
+    // What an object's shape was tested at: a pair whose two objects are where and as large as
+    // they were keeps its answer (a trigger on the ground beside a person standing still).
+    struct Seen {
+        float pose[12]; // basis rows, then origin
+        float scaling[3];
+        float margin;
+        void take(const btTransform& t, const btCollisionShape& s);
+        bool same(const btTransform& t, const btCollisionShape& s) const;
+    };
+
     const btCollisionObject* a_;
     const btCollisionObject* b_;
-    std::vector<TriggerOverlap*>* live_;
+    TriggerPairs* pairs_;
     btPersistentManifold* manifold_;
     int slot_;
     bool overlapping_ = false;
+    bool tested_ = false;
+    Seen seen_[2];
 };
 
 // Whether two convex shapes, placed in the world, overlap or touch (margins included).
