@@ -44,13 +44,19 @@ public:
     // active or not: builds now what a first start() or play would otherwise allocate in the
     // middle of a run (room for bindings, pools). Changes nothing a player could see or hear.
     virtual void warmUp() {}
-    // Physics callbacks, delivered after the physics step (see the physics module).
-    virtual void onCollisionEnter(const Collision&) {}
-    virtual void onCollisionStay(const Collision&) {}
-    virtual void onCollisionExit(const Collision&) {}
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
+    // Physics callbacks, delivered after the physics step (see the physics module). Like the
+    // passes above, a callback the class leaves empty marks itself, and the physics stops
+    // calling it: a bone's collider touches things every step and has nothing to say.
+    virtual void onCollisionEnter(const Collision&) { emptyContacts_ |= kNoCollisionEnter; }
+    virtual void onCollisionStay(const Collision&) { emptyContacts_ |= kNoCollisionStay; }
+    virtual void onCollisionExit(const Collision&) { emptyContacts_ |= kNoCollisionExit; }
+    virtual void onTriggerEnter(Collider&) { emptyContacts_ |= kNoTriggerEnter; }
+    virtual void onTriggerStay(Collider&) { emptyContacts_ |= kNoTriggerStay; }
+    virtual void onTriggerExit(Collider&) { emptyContacts_ |= kNoTriggerExit; }
+    static constexpr uint8_t kNoCollisionEnter = 1, kNoCollisionStay = 2, kNoCollisionExit = 4,
+                             kNoTriggerEnter = 8, kNoTriggerStay = 16, kNoTriggerExit = 32;
+    // True once the callback of that bit was found empty.
+    bool ignoresContact(uint8_t bit) const { return (emptyContacts_ & bit) != 0; }
     // Adds the computed fields and operations the console and animation events may use; the
     // stored ones are declared beside their members (TP_FIELD, TP_OP: Declare.h).
     virtual void expose(FieldTable&) {}
@@ -99,6 +105,7 @@ private:
     // Bit 1 << pass of the scene's passes (fixed update, update, late update).
     static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
     uint8_t emptyPasses_ = 0;
+    uint8_t emptyContacts_ = 0; // kNoCollisionEnter... of the callbacks found empty
     // The passes whose list of live components holds this one (bits as above).
     uint8_t inPasses_ = 0;
     bool registered_ = false; // between the scene's register and unregister

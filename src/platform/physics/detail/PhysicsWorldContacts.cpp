@@ -160,8 +160,13 @@ void PhysicsWorldImpl::deliver(const Event& e, bool toA) {
     if (Rigidbody* rb = placedBodyOf(*self))
         if (&rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
 
+    // Filled in for the first component that takes the collision: most touches (bones on
+    // bones, on the ground) reach none.
     Collision col;
-    if (!e.touch.trigger) {
+    bool filled = e.touch.trigger;
+    auto collision = [&]() -> const Collision& {
+        if (filled) return col;
+        filled = true;
         col.collider = other;
         col.gameObject = &other->gameObject();
         col.rigidbody = placedBodyOf(*other);
@@ -173,13 +178,20 @@ void PhysicsWorldImpl::deliver(const Event& e, bool toA) {
         }
         col.impulse = e.touch.impulseOnA * sign;
         col.relativeVelocity = e.touch.relativeVelocityOfB * sign;
-    }
+        return col;
+    };
+    static constexpr uint8_t kEmpty[2][3] = {
+        {Component::kNoCollisionEnter, Component::kNoCollisionStay, Component::kNoCollisionExit},
+        {Component::kNoTriggerEnter, Component::kNoTriggerStay, Component::kNoTriggerExit}};
+    const uint8_t empty = kEmpty[e.touch.trigger ? 1 : 0][e.kind == EventKind::Enter  ? 0
+                                                          : e.kind == EventKind::Stay ? 1
+                                                                                      : 2];
     for (SceneObject* o : targets) {
         if (!o || !o->activeInHierarchy()) continue;
         const auto& comps = o->components();
         for (size_t k = 0; k < comps.size(); ++k) {
             Component* c = comps[k].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (c->ignoresContact(empty) || !c->isActiveAndEnabled()) continue;
             if (!self->inWorld() || !other->inWorld()) return;
             if (e.touch.trigger) {
                 switch (e.kind) {
@@ -196,13 +208,13 @@ void PhysicsWorldImpl::deliver(const Event& e, bool toA) {
             } else {
                 switch (e.kind) {
                 case EventKind::Enter:
-                    c->onCollisionEnter(col);
+                    c->onCollisionEnter(collision());
                     break;
                 case EventKind::Stay:
-                    c->onCollisionStay(col);
+                    c->onCollisionStay(collision());
                     break;
                 case EventKind::Exit:
-                    c->onCollisionExit(col);
+                    c->onCollisionExit(collision());
                     break;
                 }
             }
